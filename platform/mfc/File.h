@@ -1,0 +1,123 @@
+// Files in the framework's model: CFile over an OS file, CMemFile over a
+// growable memory buffer, CStdioFile for text lines. Errors raise
+// CFileException.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/mfc/Object.h"
+#include "platform/mfc/String.h"
+
+class CFile : public CObject {
+ public:
+  enum OpenFlags : UINT {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareCompat = 0x0000,
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeNoInherit = 0x0080,
+    modeCreate = 0x1000,
+    modeNoTruncate = 0x2000,
+    typeText = 0x4000,
+    typeBinary = 0x8000,
+  };
+  enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+  CFile() = default;
+  CFile(const char* fileName, UINT openFlags);  // throws CFileException
+  ~CFile() override;
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  // FALSE (and *error filled when given) instead of throwing.
+  virtual BOOL Open(const char* fileName, UINT openFlags, CFileException* error = nullptr);
+  virtual void Close();
+  virtual void Abort();  // closes, never throws
+  virtual UINT Read(void* buf, UINT count);
+  virtual void Write(const void* buf, UINT count);
+  virtual ULONGLONG Seek(LONGLONG offset, UINT from);
+  ULONGLONG SeekToBegin() { return Seek(0, begin); }
+  ULONGLONG SeekToEnd() { return Seek(0, end); }
+  virtual ULONGLONG GetPosition() const;
+  virtual ULONGLONG GetLength() const;
+  virtual void SetLength(ULONGLONG newLength);
+  virtual void Flush();
+  virtual CString GetFilePath() const { return m_strFileName; }
+  virtual CString GetFileName() const;
+  BOOL IsOpen() const;
+
+  static void Rename(const char* oldName, const char* newName);  // throws
+  static void Remove(const char* fileName);                      // throws
+
+ protected:
+  std::FILE* m_fp = nullptr;
+  CString m_strFileName;
+};
+
+class CMemFile : public CFile {
+ public:
+  CMemFile() = default;
+  // Reads from (and writes over) a copy of the given bytes.
+  CMemFile(const BYTE* data, UINT size);
+  ~CMemFile() override = default;
+
+  BOOL Open(const char*, UINT, CFileException* = nullptr) override { return FALSE; }
+  void Close() override {}
+  void Abort() override {}
+  UINT Read(void* buf, UINT count) override;
+  void Write(const void* buf, UINT count) override;
+  ULONGLONG Seek(LONGLONG offset, UINT from) override;
+  ULONGLONG GetPosition() const override { return m_pos; }
+  ULONGLONG GetLength() const override { return m_data.size(); }
+  void SetLength(ULONGLONG newLength) override;
+  void Flush() override {}
+
+  const std::vector<BYTE>& Data() const { return m_data; }
+  std::vector<BYTE> Detach();
+
+ private:
+  std::vector<BYTE> m_data;
+  size_t m_pos = 0;
+};
+
+class CStdioFile : public CFile {
+ public:
+  CStdioFile() = default;
+  CStdioFile(const char* fileName, UINT openFlags) : CFile(fileName, openFlags) {}
+  // One line without its line break; FALSE at the end of the file.
+  virtual BOOL ReadString(CString& line);
+  // Writes the text as it is (no line break added).
+  virtual void WriteString(const char* text);
+};
+
+// File system helpers the Parts use.
+BOOL VlFileExists(const char* path);
+BOOL VlDirectoryExists(const char* path);
+CString VlPathJoin(const char* dir, const char* name);
+CString VlPathDirectory(const char* path);  // without a trailing separator
+CString VlPathFileName(const char* path);
+CString VlPathExtension(const char* path);  // with its dot, or empty
+CString VlPathWithoutExtension(const char* path);
+
+// Finds files by a wildcard pattern ("dir/*.qslib"), in name order.
+class CFileFind {
+ public:
+  BOOL FindFile(const char* pattern = "*");
+  BOOL FindNextFile();  // FALSE when the current one is the last
+  CString GetFileName() const;
+  CString GetFilePath() const;
+  CString GetFileTitle() const;
+  BOOL IsDirectory() const;
+  BOOL IsDots() const;
+  void Close();
+
+ private:
+  std::vector<CString> m_paths;
+  std::vector<bool> m_dirs;
+  int m_index = -1;
+};

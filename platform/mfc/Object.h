@@ -1,0 +1,94 @@
+// Root object with run-time class information, dynamic creation and
+// serialisation, in the framework's model. Classes register themselves by
+// name when their library is loaded, so an archive can create them by name.
+#pragma once
+
+#include "platform/mfc/AfxTypes.h"
+
+class CObject;
+class CArchive;
+class CDumpContext;
+
+// Or'ed into a serial class's schema: the class reads older schemas itself
+// (through CArchive::GetObjectSchema) instead of refusing them.
+constexpr UINT VERSIONABLE_SCHEMA = 0x80000000u;
+// The schema of classes that are not serial.
+constexpr UINT NO_SCHEMA = 0xFFFFu;
+
+struct CRuntimeClass {
+  const char* m_lpszClassName;
+  int m_nObjectSize;
+  UINT m_wSchema;  // NO_SCHEMA for classes that are not serial
+  CObject* (*m_pfnCreateObject)();
+  const CRuntimeClass* m_pBaseClass;
+
+  CObject* CreateObject() const;  // null when the class is not creatable
+  BOOL IsDerivedFrom(const CRuntimeClass* base) const;
+
+  // Registry of every class declared with the macros below.
+  static const CRuntimeClass* FromName(const char* className);
+  static CObject* CreateObject(const char* className);
+  static void Register(const CRuntimeClass* cls);
+};
+
+class CObject {
+ public:
+  virtual ~CObject() = default;
+  virtual const CRuntimeClass* GetRuntimeClass() const;
+  virtual void Serialize(CArchive& ar);
+  virtual void AssertValid() const {}
+  virtual void Dump(CDumpContext&) const {}
+
+  BOOL IsKindOf(const CRuntimeClass* cls) const;
+  BOOL IsSerializable() const;
+
+  static const CRuntimeClass classCObject;
+
+ protected:
+  CObject() = default;
+  CObject(const CObject&) = default;
+  CObject& operator=(const CObject&) = default;
+};
+
+#define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
+
+namespace vl_detail {
+struct ClassRegistrar {
+  explicit ClassRegistrar(const CRuntimeClass* cls) { CRuntimeClass::Register(cls); }
+};
+}  // namespace vl_detail
+
+#define DECLARE_DYNAMIC(class_name)                    \
+ public:                                               \
+  static const CRuntimeClass class##class_name;        \
+  const CRuntimeClass* GetRuntimeClass() const override;
+
+#define DECLARE_DYNCREATE(class_name) \
+  DECLARE_DYNAMIC(class_name)         \
+  static CObject* CreateObject();
+
+#define DECLARE_SERIAL(class_name)  \
+  DECLARE_DYNCREATE(class_name)     \
+  friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
+
+#define VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)                 \
+  const CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), schema, \
+                                                       pfnNew, RUNTIME_CLASS(base_class_name)}; \
+  const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); } \
+  static const vl_detail::ClassRegistrar vl_registrar_##class_name(RUNTIME_CLASS(class_name));
+
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
+  VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, NO_SCHEMA, nullptr)
+
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                        \
+  CObject* class_name::CreateObject() { return new class_name; }               \
+  VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, NO_SCHEMA, class_name::CreateObject)
+
+// Reading `ar >> p` checks that the object read is a class_name (or null).
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                             \
+  CObject* class_name::CreateObject() { return new class_name; }                          \
+  VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
+  CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                  \
+    pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));              \
+    return ar;                                                                            \
+  }
