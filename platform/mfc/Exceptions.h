@@ -80,6 +80,14 @@ class CNotSupportedException : public CException {
   CNotSupportedException() : CException(CString("Operation not supported.")) {}
 };
 
+// A bad index, count or position handed to a collection, where the framework
+// would only assert.
+class CInvalidArgException : public CException {
+ public:
+  CInvalidArgException() : CException(CString("Invalid argument.")) {}
+  explicit CInvalidArgException(CString message) : CException(std::move(message)) {}
+};
+
 [[noreturn]] void AfxThrowArchiveException(int cause, const char* detail = nullptr);
 [[noreturn]] void AfxThrowFileException(int cause, int osError = 0, const char* fileName = nullptr);
 [[noreturn]] void AfxThrowMemoryException();

@@ -9,6 +9,8 @@
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
 
+class CFileException;
+
 class CFile : public CObject {
  public:
   enum OpenFlags : UINT {
@@ -55,8 +57,13 @@ class CFile : public CObject {
   static void Remove(const char* fileName);                      // throws
 
  protected:
+  enum class LastOp { none, read, write };
+  void SwitchTo(LastOp op);
+  void CheckOpen() const;  // throws invalidFile when closed
+
   std::FILE* m_fp = nullptr;
   CString m_strFileName;
+  LastOp m_lastOp = LastOp::none;
 };
 
 class CMemFile : public CFile {

@@ -58,37 +58,43 @@ struct ClassRegistrar {
 };
 }  // namespace vl_detail
 
-#define DECLARE_DYNAMIC(class_name)                    \
- public:                                               \
-  static const CRuntimeClass class##class_name;        \
+#define DECLARE_DYNAMIC(class_name)             \
+ public:                                        \
+  static const CRuntimeClass class##class_name; \
   const CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
   DECLARE_DYNAMIC(class_name)         \
   static CObject* CreateObject();
 
-#define DECLARE_SERIAL(class_name)  \
-  DECLARE_DYNCREATE(class_name)     \
+#define DECLARE_SERIAL(class_name) \
+  DECLARE_DYNCREATE(class_name)    \
   friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
 
-#define VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)                 \
+#define VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)                  \
   const CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), schema, \
                                                        pfnNew, RUNTIME_CLASS(base_class_name)}; \
-  const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); } \
+  const CRuntimeClass* class_name::GetRuntimeClass() const {                                    \
+    return RUNTIME_CLASS(class_name);                                                           \
+  }                                                                                             \
   static const vl_detail::ClassRegistrar vl_registrar_##class_name(RUNTIME_CLASS(class_name));
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, NO_SCHEMA, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                        \
-  CObject* class_name::CreateObject() { return new class_name; }               \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name) \
+  CObject* class_name::CreateObject() {                  \
+    return new class_name;                               \
+  }                                                      \
   VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, NO_SCHEMA, class_name::CreateObject)
 
 // Reading `ar >> p` checks that the object read is a class_name (or null).
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                             \
-  CObject* class_name::CreateObject() { return new class_name; }                          \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                              \
+  CObject* class_name::CreateObject() {                                                     \
+    return new class_name;                                                                  \
+  }                                                                                         \
   VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
-  CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                  \
-    pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));              \
-    return ar;                                                                            \
+  CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                    \
+    pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));               \
+    return ar;                                                                              \
   }

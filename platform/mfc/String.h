@@ -15,8 +15,8 @@ class CString {
   CString() = default;
   CString(const CString&) = default;
   CString(CString&&) noexcept = default;
-  CString(const char* s);                 // null gives an empty string
-  CString(const char* s, int length);     // exactly length bytes
+  CString(const char* s);              // null gives an empty string
+  CString(const char* s, int length);  // exactly length bytes
   CString(char ch, int repeat = 1);
   explicit CString(std::string_view s) : m_s(s) {}
   explicit CString(std::string s) : m_s(std::move(s)) {}
@@ -85,6 +85,7 @@ class CString {
   int FindOneOf(const char* set) const;
 
   // printf formatting; never overruns whatever the length of the result.
+  // A CString argument for %s is passed as GetString().
   void Format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   void FormatV(const char* fmt, va_list args);
   void AppendFormat(const char* fmt, ...) __attribute__((format(printf, 2, 3)));

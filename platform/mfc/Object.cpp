@@ -1,0 +1,75 @@
+#include "platform/mfc/Object.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, const CRuntimeClass*, std::less<>> byName;
+};
+
+// Function-local so that registration from other libraries' static
+// initialisers never runs before the map exists.
+Registry& GetRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+const CRuntimeClass CObject::classCObject = {"CObject", sizeof(CObject), NO_SCHEMA, nullptr,
+                                             nullptr};
+
+static const vl_detail::ClassRegistrar vl_registrar_CObject(&CObject::classCObject);
+
+CObject* CRuntimeClass::CreateObject() const {
+  return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
+}
+
+BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
+  if (base == nullptr) return FALSE;
+  for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass) {
+    if (c == base) return TRUE;
+  }
+  return FALSE;
+}
+
+const CRuntimeClass* CRuntimeClass::FromName(const char* className) {
+  if (className == nullptr) return nullptr;
+  Registry& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  const auto it = r.byName.find(std::string_view(className));
+  return it == r.byName.end() ? nullptr : it->second;
+}
+
+CObject* CRuntimeClass::CreateObject(const char* className) {
+  const CRuntimeClass* cls = FromName(className);
+  return cls ? cls->CreateObject() : nullptr;
+}
+
+void CRuntimeClass::Register(const CRuntimeClass* cls) {
+  if (cls == nullptr || cls->m_lpszClassName == nullptr) return;
+  Registry& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  // The first registration of a name wins: a later duplicate must not make
+  // archives create a different class than the one they were written with.
+  r.byName.emplace(cls->m_lpszClassName, cls);
+}
+
+const CRuntimeClass* CObject::GetRuntimeClass() const {
+  return &classCObject;
+}
+
+void CObject::Serialize(CArchive&) {}
+
+BOOL CObject::IsKindOf(const CRuntimeClass* cls) const {
+  return GetRuntimeClass()->IsDerivedFrom(cls);
+}
+
+BOOL CObject::IsSerializable() const {
+  const CRuntimeClass* cls = GetRuntimeClass();
+  return cls->m_wSchema != NO_SCHEMA && cls->m_pfnCreateObject != nullptr;
+}
