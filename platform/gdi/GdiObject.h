@@ -1,0 +1,125 @@
+// Pens, brushes, fonts and rectangular regions in the framework's model.
+//
+// A GDI object wraps a shared handle. A device context that has the object
+// selected holds the handle too, so destroying the wrapper while it is still
+// selected leaves the device drawing with it (as GDI does) instead of
+// dangling; the handle goes with its last holder.
+#pragma once
+
+#include <memory>
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/mfc/Object.h"
+#include "platform/mfc/String.h"
+
+class CDC;
+
+// GetObjectType answers.
+constexpr UINT OBJ_PEN = 1;
+constexpr UINT OBJ_BRUSH = 2;
+constexpr UINT OBJ_REGION = 8;
+constexpr UINT OBJ_FONT = 6;
+
+// The handle of a stock object; never deleted.
+HGDIOBJ GetStockObject(int index);
+
+class CGdiObject : public CObject {
+  DECLARE_DYNAMIC(CGdiObject)
+ public:
+  CGdiObject();
+  ~CGdiObject() override;
+  CGdiObject(const CGdiObject&) = delete;
+  CGdiObject& operator=(const CGdiObject&) = delete;
+
+  HGDIOBJ GetSafeHandle() const { return m_handle.get(); }
+  operator HGDIOBJ() const { return m_handle.get(); }
+  BOOL IsEmpty() const { return m_handle == nullptr; }
+
+  // Drops this wrapper's hold on the handle; FALSE when there was none.
+  BOOL DeleteObject();
+  // Makes this wrapper refer to stock object index; FALSE for an unknown one.
+  BOOL CreateStockObject(int index);
+  // Copies the LOGPEN, LOGBRUSH or LOGFONT (or region box as a RECT) into
+  // buffer; the number of bytes copied, 0 when empty or count is too small.
+  int GetObject(int count, void* buffer) const;
+  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_REGION; 0 when empty.
+  UINT GetObjectType() const;
+
+  // The wrapper that made the handle, or the stock wrapper; null when the
+  // wrapper is gone or the handle is null.
+  static CGdiObject* FromHandle(HGDIOBJ handle);
+
+  // For the library's own use: the shared handle.
+  const std::shared_ptr<VlGdiHandle>& SharedHandle() const { return m_handle; }
+
+ protected:
+  void Adopt(std::shared_ptr<VlGdiHandle> handle);
+
+ private:
+  friend struct VlGdiStock;
+  std::shared_ptr<VlGdiHandle> m_handle;
+};
+
+class CPen : public CGdiObject {
+  DECLARE_DYNAMIC(CPen)
+ public:
+  CPen();
+  // As CreatePen; an invalid style leaves the pen empty.
+  CPen(int penStyle, int width, COLORREF color);
+  // style: PS_SOLID ... PS_INSIDEFRAME, optionally or'ed with PS_GEOMETRIC and
+  // cap/join flags. width in logical units, 0 meaning one device pixel.
+  // A negative width counts as 0. FALSE for an unknown style.
+  BOOL CreatePen(int penStyle, int width, COLORREF color);
+  BOOL CreatePen(int penStyle, int width, const LOGBRUSH* brush, int styleCount = 0,
+                 const DWORD* styles = nullptr);
+  BOOL CreatePenIndirect(const LOGPEN* logPen);
+  int GetLogPen(LOGPEN* logPen) const;
+  static CPen* FromHandle(HPEN handle);
+};
+
+class CBrush : public CGdiObject {
+  DECLARE_DYNAMIC(CBrush)
+ public:
+  CBrush();
+  explicit CBrush(COLORREF color);
+  CBrush(int hatchIndex, COLORREF color);
+  BOOL CreateSolidBrush(COLORREF color);
+  BOOL CreateHatchBrush(int hatchIndex, COLORREF color);
+  // BS_SOLID, BS_NULL (BS_HOLLOW) and BS_HATCHED; FALSE for another style.
+  BOOL CreateBrushIndirect(const LOGBRUSH* logBrush);
+  int GetLogBrush(LOGBRUSH* logBrush) const;
+  static CBrush* FromHandle(HBRUSH handle);
+};
+
+class CFont : public CGdiObject {
+  DECLARE_DYNAMIC(CFont)
+ public:
+  CFont();
+  // The LOGFONT is kept as given and read back unchanged by GetLogFont; the
+  // face name is cut to 31 characters. Height in logical units of the device
+  // the font is used on: > 0 the cell height, < 0 the character (em) height,
+  // 0 a default size. Escapement in tenths of a degree.
+  BOOL CreateFontIndirect(const LOGFONT* logFont);
+  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                  BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* faceName);
+  // pointSize in tenths of a point, for dc (or 96 pixels per inch without).
+  BOOL CreatePointFont(int pointSize, const char* faceName, CDC* dc = nullptr);
+  int GetLogFont(LOGFONT* logFont) const;
+  static CFont* FromHandle(HFONT handle);
+};
+
+// A rectangular region in device units, as clip regions are.
+class CRgn : public CGdiObject {
+  DECLARE_DYNAMIC(CRgn)
+ public:
+  CRgn();
+  BOOL CreateRectRgn(int x1, int y1, int x2, int y2);
+  BOOL CreateRectRgnIndirect(LPCRECT rect);
+  void SetRectRgn(int x1, int y1, int x2, int y2);
+  // NULLREGION or SIMPLEREGION; RGN_ERROR when empty.
+  int GetRgnBox(LPRECT rect) const;
+  BOOL PtInRegion(int x, int y) const;
+  BOOL RectInRegion(LPCRECT rect) const;
+  static CRgn* FromHandle(HRGN handle);
+};
