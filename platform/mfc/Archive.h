@@ -3,6 +3,36 @@
 // Reading is hardened: a damaged or hostile stream raises CArchiveException
 // with a message; it never reads past the end or allocates from an absurd
 // count.
+//
+// Stream layout (all integers little-endian):
+// - object or class tag, a WORD: 0 null; 1..0x7FFE a reference to the object
+//   with that index; 0xFFFF a new class (WORD schema, WORD name length, the
+//   name) followed, for an object, by the object's data; 0x8000|i the class
+//   with index i; 0x7FFF followed by a DWORD for indices from 0x7FFF on (the
+//   DWORD has bit 31 set for a class).
+// - classes and objects share one index space, counted from 1 in the order
+//   they first appear; a new object takes its index before its data, so
+//   references inside it to itself resolve.
+//
+// Ownership while loading: the archive hands out the objects it creates and
+// owns none of them. When an exception leaves the Serialize of an object
+// that ReadObject created, that object was never handed out: ReadObject
+// deletes it and passes the exception on. Objects it had already returned
+// belong to whoever received them (usually the object being read, whose
+// destructor then releases them), so nothing is deleted twice. A Serialize
+// that enters `this` anywhere outside itself before its reading is done must
+// therefore take it out again when an exception passes. A later reference to
+// a deleted object is a badIndex error, never a dangling pointer.
+//
+// Nesting: every object read or written inside another is one level deeper
+// on the stack. Both directions refuse (with an archive error) to go deeper
+// than GetMaxDepth(), which follows from the size of the stack the archive
+// runs on; run deep work through RunWithLargeStack (BigStack.h).
+//
+// File position: loading reads through the file without read-ahead, so the
+// file's position is always exactly after the last byte read. Storing
+// buffers; GetFile() writes the buffer out first, so the position seen
+// through it is exact too.
 #pragma once
 
 #include <memory>
@@ -27,7 +57,8 @@ class CArchive {
   BOOL IsLoading() const;
   BOOL IsStoring() const;
   BOOL IsBufferEmpty() const;
-  CFile* GetFile() const { return m_file; }
+  // While storing, writes out the buffered bytes first.
+  CFile* GetFile() const;
   void Flush();
   void Close();  // flushes when storing
   void Abort();  // closes without flushing or throwing
@@ -48,6 +79,8 @@ class CArchive {
   BOOL PeekDword(DWORD& value);
   // Bytes left to read in the underlying file (for sanity checks of counts).
   ULONGLONG BytesRemaining() const;
+  // How deep objects may nest in one another on the current stack.
+  UINT GetMaxDepth() const;
 
   // Objects and classes.
   void WriteObject(const CObject* obj);
@@ -67,7 +100,9 @@ class CArchive {
   // rest of the stream could hold at minElementSize bytes an element.
   DWORD_PTR ReadCount(DWORD_PTR limit, UINT minElementSize);
 
-  // Text lines (for the framework's text archives).
+  // Text lines (for the framework's text archives): WriteString writes the
+  // text as it is; ReadString reads up to a line break and drops it, FALSE
+  // at the end of the file.
   void WriteString(const char* s);
   BOOL ReadString(CString& s);
 

@@ -1,0 +1,46 @@
+// The printer device settings and the printer's name, kept from one print
+// job to the next in the "Printer" section of the profile.
+#pragma once
+
+#include "platform/mfc/AfxTypes.h"
+#include "platform/mfc/String.h"
+
+class CProfileStore;
+
+// The device-mode fields the print dialog hands over (the Win32 DEVMODE
+// members of the same names).
+struct DEVMODE {
+  char dmDeviceName[32];
+  SHORT dmOrientation;
+  SHORT dmPaperSize;
+  SHORT dmScale;
+  SHORT dmCopies;
+  SHORT dmPrintQuality;
+  SHORT dmColor;
+  SHORT dmDuplex;
+  SHORT dmTTOption;
+};
+
+class CPrinterSettings {
+ public:
+  CPrinterSettings() = default;
+  virtual ~CPrinterSettings() = default;
+
+  void SaveToProfile(CProfileStore& profile) const;
+  void LoadFromProfile(CProfileStore& profile);
+  void CopyFrom(const CPrinterSettings& other);
+  // Null leaves every value as it is.
+  void SetFromDevMode(const DEVMODE* devMode);
+  void SetPrinterName(const CString& name) { m_printerName = name; }
+
+  SHORT m_orientation = 1;  // 1 portrait, 2 landscape
+  SHORT m_paperSize = 9;    // A4
+  SHORT m_scale = 100;      // percent
+  SHORT m_copies = 1;
+  SHORT m_printQuality = -4;  // high
+  SHORT m_color = 2;          // colour
+  SHORT m_duplex = 1;         // simplex
+  SHORT m_ttOption = 1;       // TrueType as bitmap
+  CString m_printerName;
+  int m_spare = 0;
+};

@@ -1,0 +1,127 @@
+// What the design layers need of the application shell, as one interface
+// owned down here: the shell implements it, tests fake it, and a headless
+// implementation answers until the shell installs its own.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/mfc/AfxTypes.h"
+#include "platform/mfc/Geometry.h"
+#include "platform/mfc/String.h"
+
+class CObject;
+class CPardoDoc;
+class CSheet;
+class CSymbolPart;
+class CQSStatusBar;
+class CPreferences;
+class CColorArray;
+class CTextLog;
+class CTraceLog;
+class CWnd;
+
+class ShellServices {
+ public:
+  static constexpr const char* kCaption = "Vorlant";
+
+  ShellServices() = default;
+  virtual ~ShellServices();
+  ShellServices(const ShellServices&) = delete;
+  ShellServices& operator=(const ShellServices&) = delete;
+
+  // The current document that editing, reading and deleting work on.
+  virtual CPardoDoc* GetActiveDocument() const = 0;
+  // Answers the previous current document.
+  virtual CPardoDoc* SetActiveDocument(CPardoDoc* document) = 0;
+
+  // Every message box of the program, with the caption "Vorlant". A text
+  // that begins with "ERROR : " or "WARNING : " is also written as one line
+  // into the conversion log while that log is open. Buttons without an icon
+  // get the exclamation icon (OK, OK/Cancel, Yes/No/Cancel, Yes/No).
+  // Answers the button pressed (IDOK ...).
+  int MessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);
+
+  // Never null; a shell without a visible bar hands out one that shows
+  // nothing.
+  virtual CQSStatusBar* GetStatusBar() = 0;
+
+  // Symbols bar.
+  virtual void SymbolsBarFill(CPardoDoc* document) = 0;
+  virtual void SymbolsBarAddPart(CSymbolPart* part) = 0;
+  virtual void SymbolsBarRemovePart(CSymbolPart* part) = 0;
+  virtual void SymbolsBarClear() = 0;
+  // Design hierarchy pane and sheet windows.
+  virtual BOOL HierarchyAddSheet(CSheet* sheet, CPardoDoc* document) = 0;
+  virtual void HierarchyRemoveSheet(CSheet* sheet) = 0;
+  virtual void HierarchyRenameSheet(CSheet* sheet, const CString& name) = 0;
+  virtual void OpenSheetWindow(CSheet* sheet) = 0;
+  // Repaints a rectangle in design units (normalised, widened by 25 units)
+  // in the given view and in the bird's-eye pane. Nothing without windows.
+  virtual void InvalidateObjectRect(CWnd* view, const CRect& rect) {}
+
+  // Drains the message queue; long loops call it to stay responsive.
+  virtual void PumpWaitingMessages() = 0;
+
+  virtual CPreferences& Preferences() = 0;
+  virtual CColorArray& Colors() = 0;
+  // The import conversion log, open only while an import runs.
+  virtual CTextLog& ConversionLog() = 0;
+  // The global trace log unless overridden.
+  virtual CTraceLog& TraceLog();
+
+  // Raised while a design object is cloned or a stored selection is read
+  // back; objects read meanwhile that the document already owns in another
+  // form are parked as temporary objects.
+  BYTE GetCloning() const { return m_cloning; }
+  void SetCloning(BYTE cloning) { m_cloning = cloning; }
+  // Takes ownership, unless the list already holds that very object.
+  void AddTempObject(CObject* object);
+  // Deletes every temporary object.
+  void DeleteTempObjects();
+  int GetTempObjectCount() const { return static_cast<int>(m_tempObjects.size()); }
+
+ protected:
+  // Shows the box; type already carries the icon.
+  virtual int ShowMessageBox(const CString& text, const char* caption, UINT type, UINT helpId) = 0;
+
+ private:
+  BYTE m_cloning = 0;
+  std::vector<std::unique_ptr<CObject>> m_tempObjects;
+};
+
+// The process-wide shell. Until one is installed, a headless shell answers.
+ShellServices& Shell();
+// Installs a shell (null: the headless one again); answers the previous
+// one. The caller keeps ownership.
+ShellServices* SetShellServices(ShellServices* shell);
+
+// Makes a document current for the scope's lifetime and restores the one
+// before (every drawing of a sheet, a paste).
+class CActiveDocumentScope {
+ public:
+  explicit CActiveDocumentScope(CPardoDoc* document)
+      : m_previous(Shell().SetActiveDocument(document)) {}
+  ~CActiveDocumentScope() { Shell().SetActiveDocument(m_previous); }
+  CActiveDocumentScope(const CActiveDocumentScope&) = delete;
+  CActiveDocumentScope& operator=(const CActiveDocumentScope&) = delete;
+
+ private:
+  CPardoDoc* m_previous;
+};
+
+// Raises the cloning flag for a clone; the outermost one deletes the
+// temporary objects when it ends.
+class CCloningScope {
+ public:
+  CCloningScope() : m_saved(Shell().GetCloning()) { Shell().SetCloning(1); }
+  ~CCloningScope() {
+    Shell().SetCloning(m_saved);
+    if (!m_saved) Shell().DeleteTempObjects();
+  }
+  CCloningScope(const CCloningScope&) = delete;
+  CCloningScope& operator=(const CCloningScope&) = delete;
+
+ private:
+  BYTE m_saved;
+};

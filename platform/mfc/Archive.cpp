@@ -1,0 +1,641 @@
+#include "platform/mfc/Archive.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <unordered_map>
+
+#include "platform/mfc/BigStack.h"
+
+namespace {
+
+// Tags of the stream (see Archive.h).
+constexpr WORD kNullTag = 0;
+constexpr WORD kNewClassTag = 0xFFFF;
+constexpr WORD kClassTag = 0x8000;
+constexpr WORD kBigObjectTag = 0x7FFF;
+constexpr DWORD kBigClassTag = 0x80000000u;
+constexpr DWORD kMaxMapIndex = 0x7FFFFFFEu;
+
+// The framework refuses longer class names; so do we, in both directions.
+constexpr WORD kMaxClassNameLength = 63;
+
+// Lengths and counts up to this many bytes are read without first asking
+// the file how much is left: such a read allocates little and runs into
+// the end of the file on its own.
+constexpr ULONGLONG kCheapBytes = 4096;
+
+// Stack one nesting level may take: the archive's frames plus a design
+// object's Serialize and its array and string locals, with room for
+// sanitizer builds, whose frames are several times larger.
+constexpr size_t kStackPerLevel = 8 * 1024;
+// Assumed when the stack's size cannot be found out.
+constexpr size_t kDefaultStack = size_t(8) << 20;
+
+[[noreturn]] void Fail(CArchiveException::Cause cause, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+
+void Fail(CArchiveException::Cause cause, const char* fmt, ...) {
+  CString detail;
+  va_list args;
+  va_start(args, fmt);
+  detail.FormatV(fmt, args);
+  va_end(args);
+  throw CArchiveException(cause, detail);
+}
+
+// A class name from the stream, fit for a message.
+std::string Printable(const char* s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  }
+  return out;
+}
+
+template <typename T>
+void PutLE(BYTE* out, T v) {
+  for (size_t i = 0; i < sizeof(T); ++i)
+    out[i] = static_cast<BYTE>(static_cast<ULONGLONG>(v) >> (8 * i));
+}
+
+template <typename T>
+T GetLE(const BYTE* in) {
+  ULONGLONG v = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<ULONGLONG>(in[i]) << (8 * i);
+  return static_cast<T>(v);
+}
+
+size_t StackSize() {
+  const VlStackExtent stack = VlCurrentStack();
+  return stack.size != 0 ? stack.size : kDefaultStack;
+}
+
+// Fails when the frame of the caller is close to the end of its stack: the
+// last line of defence should the per-level estimate be too low.
+void CheckStackLeft() {
+  const VlStackExtent stack = VlCurrentStack();
+  if (stack.size == 0) return;
+  const char* frame = static_cast<const char*>(__builtin_frame_address(0));
+  if (frame < stack.low || frame > stack.low + stack.size) return;  // not on that stack
+  const size_t reserve = std::max<size_t>(128 * 1024, stack.size / 16);
+  if (static_cast<size_t>(frame - stack.low) < reserve)
+    Fail(CArchiveException::genericException, "objects nested too deeply for the stack");
+}
+
+}  // namespace
+
+struct CArchive::Impl {
+  enum class Kind : BYTE { object, cls, dead };
+  struct Entry {
+    Kind kind;
+    UINT schema;  // of a class: the schema stored with it
+    const void* ptr;
+  };
+
+  // Storing.
+  std::vector<BYTE> buffer;
+  size_t used = 0;
+  std::unordered_map<const CObject*, DWORD> objectIndex;
+  std::unordered_map<const CRuntimeClass*, DWORD> classIndex;
+  // Loading; entry 0 stands for null.
+  std::vector<Entry> entries{Entry{Kind::object, NO_SCHEMA, nullptr}};
+  ULONGLONG fileLength = ULLONG_MAX;  // not yet asked
+
+  DWORD mapCount = 1;  // the next index of the shared index space
+  UINT schema = NO_SCHEMA;
+  UINT depth = 0;
+  int uncaughtAtStart = 0;
+
+  DWORD NextIndex() {
+    if (mapCount > kMaxMapIndex)
+      Fail(CArchiveException::genericException, "more than %u objects and classes", kMaxMapIndex);
+    return mapCount++;
+  }
+};
+
+namespace {
+
+// One nesting level of objects, for the life of one Serialize call.
+class NestingLevel {
+ public:
+  NestingLevel(UINT& depth, UINT maxDepth) : m_depth(depth) {
+    if (depth >= maxDepth)
+      Fail(CArchiveException::genericException, "objects nested more than %u deep", maxDepth);
+    CheckStackLeft();
+    ++m_depth;
+  }
+  ~NestingLevel() { --m_depth; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+
+ private:
+  UINT& m_depth;
+};
+
+}  // namespace
+
+CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buf: the archive keeps its own*/)
+    : m_impl(std::make_unique<Impl>()), m_file(file), m_mode(mode) {
+  if (file == nullptr) throw CInvalidArgException(CString("An archive needs a file."));
+  if (IsStoring()) m_impl->buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
+  m_impl->uncaughtAtStart = std::uncaught_exceptions();
+}
+
+CArchive::~CArchive() {
+  // Write out what is buffered unless an exception is on its way: the
+  // stream is then incomplete anyway. Close() is the way to see write
+  // errors; a destructor cannot report them.
+  if (m_file != nullptr && IsStoring() && !(m_mode & bNoFlushOnDelete) &&
+      std::uncaught_exceptions() <= m_impl->uncaughtAtStart) {
+    try {
+      if (m_impl->used != 0) m_file->Write(m_impl->buffer.data(), static_cast<UINT>(m_impl->used));
+    } catch (...) {
+    }
+  }
+}
+
+BOOL CArchive::IsLoading() const {
+  return (m_mode & load) != 0;
+}
+BOOL CArchive::IsStoring() const {
+  return (m_mode & load) == 0;
+}
+BOOL CArchive::IsBufferEmpty() const {
+  return m_impl->used == 0;
+}
+
+CFile* CArchive::GetFile() const {
+  if (m_file != nullptr && IsStoring() && m_impl->used != 0) {
+    m_file->Write(m_impl->buffer.data(), static_cast<UINT>(m_impl->used));
+    m_impl->used = 0;
+  }
+  return m_file;
+}
+
+void CArchive::Flush() {
+  if (m_file == nullptr || !IsStoring()) return;
+  GetFile();
+  m_file->Flush();
+}
+
+void CArchive::Close() {
+  if (m_file == nullptr) return;
+  if (IsStoring()) Flush();
+  m_file = nullptr;
+}
+
+void CArchive::Abort() {
+  m_impl->used = 0;
+  m_file = nullptr;
+}
+
+// ------------------------------------------------------------ raw bytes
+
+UINT CArchive::Read(void* buf, UINT count) {
+  if (m_file == nullptr) Fail(CArchiveException::genericException, "the archive is closed");
+  if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
+  auto* out = static_cast<BYTE*>(buf);
+  UINT done = 0;
+  while (done < count) {
+    const UINT n = m_file->Read(out + done, count - done);
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+void CArchive::EnsureRead(void* buf, UINT count) {
+  const UINT n = Read(buf, count);
+  if (n != count) Fail(CArchiveException::endOfFile, "%u bytes wanted, %u left", count, n);
+}
+
+void CArchive::Write(const void* buf, UINT count) {
+  if (m_file == nullptr) Fail(CArchiveException::genericException, "the archive is closed");
+  if (IsLoading()) AfxThrowArchiveException(CArchiveException::readOnly);
+  Impl& d = *m_impl;
+  if (count <= d.buffer.size() - d.used) {
+    std::memcpy(d.buffer.data() + d.used, buf, count);
+    d.used += count;
+    return;
+  }
+  GetFile();  // writes out the buffer
+  if (count >= d.buffer.size()) {
+    m_file->Write(buf, count);
+  } else {
+    std::memcpy(d.buffer.data(), buf, count);
+    d.used = count;
+  }
+}
+
+BOOL CArchive::PeekDword(DWORD& value) {
+  if (m_file == nullptr) Fail(CArchiveException::genericException, "the archive is closed");
+  if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
+  BYTE bytes[4];
+  const UINT n = Read(bytes, 4);
+  if (n != 0) m_file->Seek(-static_cast<LONGLONG>(n), CFile::current);
+  if (n != 4) return FALSE;
+  value = GetLE<DWORD>(bytes);
+  return TRUE;
+}
+
+ULONGLONG CArchive::BytesRemaining() const {
+  if (m_file == nullptr || IsStoring()) return 0;
+  if (m_impl->fileLength == ULLONG_MAX) m_impl->fileLength = m_file->GetLength();
+  const ULONGLONG pos = m_file->GetPosition();
+  return pos < m_impl->fileLength ? m_impl->fileLength - pos : 0;
+}
+
+UINT CArchive::GetMaxDepth() const {
+  return static_cast<UINT>(std::min<size_t>(StackSize() / kStackPerLevel, UINT_MAX));
+}
+
+// ------------------------------------------------------------ scalars
+
+namespace {
+template <typename T>
+void StoreScalar(CArchive& ar, T v) {
+  BYTE bytes[sizeof(T)];
+  PutLE(bytes, v);
+  ar.Write(bytes, sizeof(T));
+}
+template <typename T>
+T LoadScalar(CArchive& ar) {
+  BYTE bytes[sizeof(T)];
+  ar.EnsureRead(bytes, sizeof(T));
+  return GetLE<T>(bytes);
+}
+}  // namespace
+
+CArchive& CArchive::operator<<(BYTE v) {
+  Write(&v, 1);
+  return *this;
+}
+CArchive& CArchive::operator<<(WORD v) {
+  StoreScalar(*this, v);
+  return *this;
+}
+CArchive& CArchive::operator<<(DWORD v) {
+  StoreScalar(*this, v);
+  return *this;
+}
+CArchive& CArchive::operator<<(LONGLONG v) {
+  StoreScalar(*this, static_cast<ULONGLONG>(v));
+  return *this;
+}
+CArchive& CArchive::operator<<(float v) {
+  DWORD bits;
+  static_assert(sizeof bits == sizeof v);
+  std::memcpy(&bits, &v, sizeof bits);
+  return *this << bits;
+}
+CArchive& CArchive::operator<<(double v) {
+  ULONGLONG bits;
+  static_assert(sizeof bits == sizeof v);
+  std::memcpy(&bits, &v, sizeof bits);
+  StoreScalar(*this, bits);
+  return *this;
+}
+
+CArchive& CArchive::operator>>(BYTE& v) {
+  EnsureRead(&v, 1);
+  return *this;
+}
+CArchive& CArchive::operator>>(char& v) {
+  v = static_cast<char>(LoadScalar<BYTE>(*this));
+  return *this;
+}
+CArchive& CArchive::operator>>(bool& v) {
+  v = LoadScalar<BYTE>(*this) != 0;
+  return *this;
+}
+CArchive& CArchive::operator>>(WORD& v) {
+  v = LoadScalar<WORD>(*this);
+  return *this;
+}
+CArchive& CArchive::operator>>(SHORT& v) {
+  v = static_cast<SHORT>(LoadScalar<WORD>(*this));
+  return *this;
+}
+CArchive& CArchive::operator>>(DWORD& v) {
+  v = LoadScalar<DWORD>(*this);
+  return *this;
+}
+CArchive& CArchive::operator>>(LONG& v) {
+  v = static_cast<LONG>(LoadScalar<DWORD>(*this));
+  return *this;
+}
+CArchive& CArchive::operator>>(LONGLONG& v) {
+  v = static_cast<LONGLONG>(LoadScalar<ULONGLONG>(*this));
+  return *this;
+}
+CArchive& CArchive::operator>>(ULONGLONG& v) {
+  v = LoadScalar<ULONGLONG>(*this);
+  return *this;
+}
+CArchive& CArchive::operator>>(float& v) {
+  const DWORD bits = LoadScalar<DWORD>(*this);
+  std::memcpy(&v, &bits, sizeof v);
+  return *this;
+}
+CArchive& CArchive::operator>>(double& v) {
+  const ULONGLONG bits = LoadScalar<ULONGLONG>(*this);
+  std::memcpy(&v, &bits, sizeof v);
+  return *this;
+}
+
+// ------------------------------------------------------------ counts
+
+void CArchive::WriteCount(DWORD_PTR count) {
+  if (count < 0xFFFF) {
+    *this << static_cast<WORD>(count);
+    return;
+  }
+  if (count > 0xFFFFFFFFu) Fail(CArchiveException::genericException, "count too large to store");
+  *this << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(count);
+}
+
+DWORD_PTR CArchive::ReadCount() {
+  const WORD small = LoadScalar<WORD>(*this);
+  if (small != 0xFFFF) return small;
+  return LoadScalar<DWORD>(*this);
+}
+
+DWORD_PTR CArchive::ReadCount(DWORD_PTR limit, UINT minElementSize) {
+  const DWORD_PTR count = ReadCount();
+  if (count > limit)
+    Fail(CArchiveException::badIndex, "count %llu above the limit of %llu",
+         static_cast<unsigned long long>(count), static_cast<unsigned long long>(limit));
+  if (minElementSize != 0 && count != 0) {
+    const ULONGLONG left = BytesRemaining();
+    if (count > left / minElementSize)
+      Fail(CArchiveException::endOfFile, "count %llu of %u-byte elements, %llu bytes left",
+           static_cast<unsigned long long>(count), minElementSize,
+           static_cast<unsigned long long>(left));
+  }
+  return count;
+}
+
+// ------------------------------------------------------------ text
+
+void CArchive::WriteString(const char* s) {
+  if (s != nullptr) Write(s, static_cast<UINT>(std::strlen(s)));
+}
+
+BOOL CArchive::ReadString(CString& s) {
+  std::string line;
+  bool any = false;
+  char ch = 0;
+  while (Read(&ch, 1) == 1) {
+    any = true;
+    if (ch == '\n') break;
+    line += ch;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  s = CString(std::move(line));
+  return any ? TRUE : FALSE;
+}
+
+CArchive& operator<<(CArchive& ar, const CString& s) {
+  const auto length = static_cast<DWORD>(s.GetLength());
+  // 0xFFFE as a 16-bit length would read as the Unicode marker: from there
+  // on the 32-bit form is used.
+  if (length < 0xFF) {
+    ar << static_cast<BYTE>(length);
+  } else if (length < 0xFFFE) {
+    ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(length);
+  } else {
+    ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << length;
+  }
+  ar.Write(s.GetString(), length);
+  return ar;
+}
+
+CArchive& operator>>(CArchive& ar, CString& s) {
+  BYTE small = 0;
+  ar >> small;
+  DWORD length = small;
+  if (small == 0xFF) {
+    WORD mid = 0;
+    ar >> mid;
+    if (mid == 0xFFFE)
+      Fail(CArchiveException::badIndex, "Unicode text is not supported in this archive");
+    length = mid;
+    if (mid == 0xFFFF) ar >> length;
+  }
+  if (length > static_cast<DWORD>(INT_MAX))
+    Fail(CArchiveException::badIndex, "string of %u bytes", length);
+  if (length > kCheapBytes) {
+    const ULONGLONG left = ar.BytesRemaining();
+    if (length > left)
+      Fail(CArchiveException::endOfFile, "string of %u bytes, %llu bytes left", length,
+           static_cast<unsigned long long>(left));
+  }
+  std::string text(length, '\0');
+  ar.EnsureRead(text.data(), length);
+  s = CString(std::move(text));
+  return ar;
+}
+
+CArchive& operator<<(CArchive& ar, const POINT& p) {
+  return ar << p.x << p.y;
+}
+CArchive& operator>>(CArchive& ar, POINT& p) {
+  return ar >> p.x >> p.y;
+}
+CArchive& operator<<(CArchive& ar, const SIZE& s) {
+  return ar << s.cx << s.cy;
+}
+CArchive& operator>>(CArchive& ar, SIZE& s) {
+  return ar >> s.cx >> s.cy;
+}
+CArchive& operator<<(CArchive& ar, const RECT& r) {
+  return ar << r.left << r.top << r.right << r.bottom;
+}
+CArchive& operator>>(CArchive& ar, RECT& r) {
+  return ar >> r.left >> r.top >> r.right >> r.bottom;
+}
+
+// ------------------------------------------------------------ schema
+
+UINT CArchive::GetObjectSchema() {
+  const UINT schema = m_impl->schema;
+  m_impl->schema = NO_SCHEMA;
+  return schema;
+}
+
+void CArchive::SetObjectSchema(UINT schema) {
+  m_impl->schema = schema;
+}
+
+// ------------------------------------------------------------ classes and objects
+
+namespace {
+void WriteIndexTag(CArchive& ar, DWORD index, bool isClass) {
+  if (index < kBigObjectTag) {
+    ar << static_cast<WORD>(isClass ? (kClassTag | index) : index);
+  } else {
+    ar << kBigObjectTag << (isClass ? (kBigClassTag | index) : index);
+  }
+}
+}  // namespace
+
+void CArchive::WriteClass(const CRuntimeClass* cls) {
+  if (IsLoading()) AfxThrowArchiveException(CArchiveException::readOnly);
+  if (cls == nullptr) throw CInvalidArgException(CString("WriteClass needs a class."));
+  Impl& d = *m_impl;
+  if (const auto it = d.classIndex.find(cls); it != d.classIndex.end()) {
+    WriteIndexTag(*this, it->second, true);
+    return;
+  }
+  const size_t nameLength = cls->m_lpszClassName ? std::strlen(cls->m_lpszClassName) : 0;
+  if (cls->m_wSchema == NO_SCHEMA || nameLength == 0 || nameLength > kMaxClassNameLength)
+    Fail(CArchiveException::badClass, "class %s cannot be stored",
+         cls->m_lpszClassName ? cls->m_lpszClassName : "(unnamed)");
+  *this << kNewClassTag << static_cast<WORD>(cls->m_wSchema & 0xFFFF)
+        << static_cast<WORD>(nameLength);
+  Write(cls->m_lpszClassName, static_cast<UINT>(nameLength));
+  d.classIndex.emplace(cls, d.NextIndex());
+}
+
+const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* schema,
+                                         DWORD* objTag) {
+  if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
+  Impl& d = *m_impl;
+  const WORD tag = LoadScalar<WORD>(*this);
+  const CRuntimeClass* cls = nullptr;
+  UINT storedSchema = NO_SCHEMA;
+
+  if (tag == kNewClassTag) {
+    const WORD wSchema = LoadScalar<WORD>(*this);
+    const WORD nameLength = LoadScalar<WORD>(*this);
+    if (nameLength == 0 || nameLength > kMaxClassNameLength)
+      Fail(CArchiveException::badClass, "class name of %u bytes", nameLength);
+    char name[kMaxClassNameLength + 1] = {};
+    EnsureRead(name, nameLength);
+    cls = std::memchr(name, '\0', nameLength) ? nullptr : CRuntimeClass::FromName(name);
+    if (cls == nullptr || cls->m_wSchema == NO_SCHEMA)
+      Fail(CArchiveException::badClass, "unknown class \"%s\"",
+           Printable(name, nameLength).c_str());
+    const UINT current = cls->m_wSchema & ~VERSIONABLE_SCHEMA;
+    if (wSchema != current && !(cls->m_wSchema & VERSIONABLE_SCHEMA))
+      Fail(CArchiveException::badSchema, "class %s stored with schema %u, reads only %u",
+           cls->m_lpszClassName, wSchema, current);
+    storedSchema = wSchema;
+    d.NextIndex();
+    d.entries.push_back({Impl::Kind::cls, storedSchema, cls});
+  } else {
+    DWORD full = 0;
+    if (tag == kBigObjectTag) {
+      full = LoadScalar<DWORD>(*this);
+    } else {
+      full = (tag & kClassTag) ? (kBigClassTag | (tag & ~kClassTag)) : tag;
+    }
+    if (!(full & kBigClassTag)) {
+      if (objTag == nullptr)
+        Fail(CArchiveException::badIndex, "object reference %u where a class was expected", full);
+      *objTag = full;
+      return nullptr;
+    }
+    const DWORD index = full & ~kBigClassTag;
+    if (index == 0 || index >= d.entries.size() || d.entries[index].kind != Impl::Kind::cls)
+      Fail(CArchiveException::badIndex, "class reference %u names no class", index);
+    cls = static_cast<const CRuntimeClass*>(d.entries[index].ptr);
+    storedSchema = d.entries[index].schema;
+  }
+
+  if (expected != nullptr && !cls->IsDerivedFrom(expected))
+    Fail(CArchiveException::badClass, "found %s where %s was expected", cls->m_lpszClassName,
+         expected->m_lpszClassName);
+  if (schema != nullptr) {
+    *schema = storedSchema;
+  } else {
+    d.schema = storedSchema;
+  }
+  return cls;
+}
+
+void CArchive::SerializeClass(const CRuntimeClass* cls) {
+  if (IsStoring()) {
+    WriteClass(cls);
+  } else {
+    ReadClass(cls);
+  }
+}
+
+void CArchive::MapObject(const CObject* obj) {
+  Impl& d = *m_impl;
+  if (IsStoring()) {
+    d.objectIndex[obj] = d.NextIndex();
+  } else {
+    d.NextIndex();
+    d.entries.push_back({Impl::Kind::object, NO_SCHEMA, obj});
+  }
+}
+
+void CArchive::WriteObject(const CObject* obj) {
+  if (IsLoading()) AfxThrowArchiveException(CArchiveException::readOnly);
+  Impl& d = *m_impl;
+  if (obj == nullptr) {
+    *this << kNullTag;
+    return;
+  }
+  if (const auto it = d.objectIndex.find(obj); it != d.objectIndex.end()) {
+    WriteIndexTag(*this, it->second, false);
+    return;
+  }
+  const CRuntimeClass* cls = obj->GetRuntimeClass();
+  if (!obj->IsSerializable())
+    Fail(CArchiveException::badClass, "class %s cannot be stored", cls->m_lpszClassName);
+  // Refused here as on loading: a stream written deeper could not be read.
+  NestingLevel level(d.depth, GetMaxDepth());
+  WriteClass(cls);
+  d.objectIndex.emplace(obj, d.NextIndex());
+  const_cast<CObject*>(obj)->Serialize(*this);
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* cls) {
+  Impl& d = *m_impl;
+  UINT schema = NO_SCHEMA;
+  DWORD tag = 0;
+  const CRuntimeClass* found = ReadClass(cls, &schema, &tag);
+  if (found == nullptr) {
+    if (tag >= d.entries.size())
+      Fail(CArchiveException::badIndex, "object reference %u beyond the %zu entries read", tag,
+           d.entries.size() - 1);
+    const Impl::Entry& entry = d.entries[tag];
+    if (entry.kind == Impl::Kind::cls)
+      Fail(CArchiveException::badIndex, "object reference %u names a class", tag);
+    if (entry.kind == Impl::Kind::dead)
+      Fail(CArchiveException::badIndex, "object reference %u names an object that failed to load",
+           tag);
+    auto* obj = static_cast<CObject*>(const_cast<void*>(entry.ptr));
+    if (obj != nullptr && cls != nullptr && !obj->IsKindOf(cls))
+      Fail(CArchiveException::badClass, "object %u is a %s where %s was expected", tag,
+           obj->GetRuntimeClass()->m_lpszClassName, cls->m_lpszClassName);
+    return obj;
+  }
+
+  NestingLevel level(d.depth, GetMaxDepth());
+  std::unique_ptr<CObject> obj(found->CreateObject());
+  if (!obj) Fail(CArchiveException::badClass, "class %s cannot be created", found->m_lpszClassName);
+  const DWORD index = d.NextIndex();
+  d.entries.push_back({Impl::Kind::object, NO_SCHEMA, obj.get()});
+
+  const UINT outerSchema = d.schema;
+  d.schema = schema;
+  try {
+    obj->Serialize(*this);
+  } catch (...) {
+    // The object is deleted on the way out; nothing may reach it any more.
+    d.entries[index].kind = Impl::Kind::dead;
+    d.entries[index].ptr = nullptr;
+    d.schema = outerSchema;
+    throw;
+  }
+  d.schema = outerSchema;
+  return obj.release();
+}

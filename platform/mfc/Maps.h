@@ -1,0 +1,266 @@
+// The framework's hash maps, with its exact iteration order: callers act on
+// "the first entry" of a map and the design file stores maps in this order.
+// The bucket table (17 buckets unless InitHashTable says otherwise) is made
+// at the first insertion and never grows; a new association goes to the head
+// of its bucket; iteration walks the buckets upwards, each from head to tail.
+// Strings hash as h = h * 33 + byte; pointers and words as their low 32 bits
+// shifted right by four. The maps do not own the objects they point to.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/mfc/Arrays.h"
+
+namespace vl_detail {
+
+constexpr UINT kDefaultHashTableSize = 17;
+
+inline UINT HashString(const char* key) {
+  UINT hash = 0;
+  if (key == nullptr) return hash;
+  // Bytes are signed chars, sign-extended, as the framework hashes them:
+  // keys with Windows-1252 letters keep the framework's iteration order.
+  for (; *key != '\0'; ++key) hash = (hash << 5) + hash + static_cast<UINT>(static_cast<int>(static_cast<signed char>(*key)));
+  return hash;
+}
+inline UINT HashPointer(void* key) {
+  return static_cast<UINT>(reinterpret_cast<UINT_PTR>(key)) >> 4;
+}
+inline UINT HashWord(WORD key) {
+  return static_cast<UINT>(key) >> 4;
+}
+
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE, UINT (*HASH)(ARG_KEY)>
+class MapOf : public CObject {
+ protected:
+  struct Assoc {
+    Assoc* next = nullptr;
+    UINT bucket = 0;
+    const MapOf* owner = nullptr;  // null while the association is free
+    KEY key{};
+    VALUE value{};
+  };
+
+ public:
+  using BASE_KEY = KEY;
+  using BASE_ARG_KEY = ARG_KEY;
+  using BASE_VALUE = VALUE;
+  using BASE_ARG_VALUE = ARG_VALUE;
+
+  explicit MapOf(INT_PTR blockSize = 10) {}
+  MapOf(const MapOf&) = delete;
+  MapOf& operator=(const MapOf&) = delete;
+
+  INT_PTR GetCount() const { return m_count; }
+  INT_PTR GetSize() const { return m_count; }
+  BOOL IsEmpty() const { return m_count == 0; }
+
+  BOOL Lookup(ARG_KEY key, VALUE& value) const {
+    UINT bucket = 0;
+    const Assoc* assoc = Find(key, bucket);
+    if (assoc == nullptr) return FALSE;
+    value = assoc->value;
+    return TRUE;
+  }
+  // The value under key, made null, zero or empty when the key is new.
+  VALUE& operator[](ARG_KEY key) {
+    UINT bucket = 0;
+    Assoc* assoc = Find(key, bucket);
+    if (assoc == nullptr) {
+      if (m_table.empty()) m_table.assign(m_hashSize, nullptr);
+      assoc = NewAssoc();
+      assoc->bucket = bucket;
+      assoc->key = KEY(key);
+      assoc->next = m_table[bucket];
+      m_table[bucket] = assoc;
+    }
+    return assoc->value;
+  }
+  void SetAt(ARG_KEY key, ARG_VALUE value) {
+    VALUE copy(value);  // value may be an entry of this map
+    (*this)[key] = std::move(copy);
+  }
+  // FALSE when the key is not there.
+  BOOL RemoveKey(ARG_KEY key) {
+    if (m_table.empty()) return FALSE;
+    UINT bucket = HASH(key) % m_hashSize;
+    for (Assoc** link = &m_table[bucket]; *link != nullptr; link = &(*link)->next) {
+      if ((*link)->key == key) {
+        Assoc* assoc = *link;
+        *link = assoc->next;
+        FreeAssoc(assoc);
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
+  // Keeps the table size for the next insertion.
+  void RemoveAll() {
+    std::vector<Assoc*>().swap(m_table);
+    m_pool.clear();
+    m_free = nullptr;
+    m_count = 0;
+  }
+
+  POSITION GetStartPosition() const { return m_count == 0 ? nullptr : BEFORE_START_POSITION; }
+  // The association at position; position moves on to the next one, null
+  // after the last.
+  void GetNextAssoc(POSITION& position, KEY& key, VALUE& value) const {
+    const Assoc* assoc = nullptr;
+    if (position == BEFORE_START_POSITION) {
+      for (UINT b = 0; b < m_table.size() && assoc == nullptr; ++b) assoc = m_table[b];
+      if (assoc == nullptr) ThrowBadArgument("the map is empty");
+    } else {
+      assoc = reinterpret_cast<const Assoc*>(position);
+      if (assoc == nullptr || assoc->owner != this)
+        ThrowBadArgument("map position that is not an entry of this map");
+    }
+    const Assoc* next = assoc->next;
+    for (UINT b = assoc->bucket + 1; next == nullptr && b < m_table.size(); ++b) next = m_table[b];
+    position = reinterpret_cast<POSITION>(const_cast<Assoc*>(next));
+    key = assoc->key;
+    value = assoc->value;
+  }
+
+  UINT GetHashTableSize() const { return m_hashSize; }
+  // Sets the bucket count used from the next insertion on; only while the
+  // map is empty, since entries are never moved between buckets.
+  void InitHashTable(UINT hashSize, BOOL allocNow = TRUE) {
+    if (hashSize == 0) ThrowBadArgument("a hash table needs at least one bucket");
+    if (m_count != 0) ThrowBadArgument("the hash table of a filled map cannot be resized");
+    std::vector<Assoc*>().swap(m_table);
+    m_hashSize = hashSize;
+    if (allocNow) m_table.assign(m_hashSize, nullptr);
+  }
+
+ protected:
+  // Calls f(key, value) for each association in iteration order.
+  template <class F>
+  void ForEachAssoc(F f) const {
+    for (const Assoc* head : m_table)
+      for (const Assoc* a = head; a != nullptr; a = a->next) f(a->key, a->value);
+  }
+
+ private:
+  Assoc* Find(ARG_KEY key, UINT& bucket) const {
+    bucket = HASH(key) % m_hashSize;
+    if (m_table.empty()) return nullptr;
+    for (Assoc* a = m_table[bucket]; a != nullptr; a = a->next)
+      if (a->key == key) return a;
+    return nullptr;
+  }
+  Assoc* NewAssoc() {
+    Assoc* assoc = m_free;
+    if (assoc != nullptr) {
+      m_free = assoc->next;
+    } else {
+      assoc = &m_pool.emplace_back();
+    }
+    assoc->owner = this;
+    assoc->next = nullptr;
+    ++m_count;
+    return assoc;
+  }
+  void FreeAssoc(Assoc* assoc) {
+    assoc->key = KEY{};
+    assoc->value = VALUE{};
+    assoc->owner = nullptr;
+    assoc->next = m_free;
+    m_free = assoc;
+    // As the framework does: an emptied map gives back its table and pool.
+    if (--m_count == 0) RemoveAll();
+  }
+
+  // Associations live in the pool so that their addresses (the POSITIONs)
+  // stay fixed; removed ones wait on the free chain for reuse.
+  std::deque<Assoc> m_pool;
+  Assoc* m_free = nullptr;
+  std::vector<Assoc*> m_table;
+  UINT m_hashSize = kDefaultHashTableSize;
+  INT_PTR m_count = 0;
+};
+
+}  // namespace vl_detail
+
+class CMapStringToOb
+    : public vl_detail::MapOf<CString, const char*, CObject*, CObject*, vl_detail::HashString> {
+  DECLARE_SERIAL(CMapStringToOb)
+ public:
+  using MapOf::MapOf;
+  // Count, then key and object (with its class tag) per association in
+  // iteration order; loading enters them with SetAt in stream order.
+  void Serialize(CArchive& ar) override;
+};
+
+// Not serialisable.
+class CMapStringToPtr
+    : public vl_detail::MapOf<CString, const char*, void*, void*, vl_detail::HashString> {
+  DECLARE_DYNAMIC(CMapStringToPtr)
+ public:
+  using MapOf::MapOf;
+};
+
+class CMapStringToString : public vl_detail::MapOf<CString, const char*, CString, const CString&,
+                                                   vl_detail::HashString> {
+  DECLARE_SERIAL(CMapStringToString)
+ public:
+  using MapOf::MapOf;
+  void Serialize(CArchive& ar) override;
+};
+
+// Not serialisable.
+class CMapPtrToPtr : public vl_detail::MapOf<void*, void*, void*, void*, vl_detail::HashPointer> {
+  DECLARE_DYNAMIC(CMapPtrToPtr)
+ public:
+  using MapOf::MapOf;
+};
+
+class CMapWordToOb : public vl_detail::MapOf<WORD, WORD, CObject*, CObject*, vl_detail::HashWord> {
+  DECLARE_SERIAL(CMapWordToOb)
+ public:
+  using MapOf::MapOf;
+  // Count, then the 16-bit key and the object per association.
+  void Serialize(CArchive& ar) override;
+};
+
+// Not serialisable.
+class CMapPtrToWord : public vl_detail::MapOf<void*, void*, WORD, WORD, vl_detail::HashPointer> {
+  DECLARE_DYNAMIC(CMapPtrToWord)
+ public:
+  using MapOf::MapOf;
+};
+
+// Not serialisable.
+class CMapWordToPtr : public vl_detail::MapOf<WORD, WORD, void*, void*, vl_detail::HashWord> {
+  DECLARE_DYNAMIC(CMapWordToPtr)
+ public:
+  using MapOf::MapOf;
+};
+
+// A pointer-valued map that hands out TYPE pointers (and KEY keys).
+template <class BASE_CLASS, class KEY, class VALUE>
+class CTypedPtrMap : public BASE_CLASS {
+  using Base = BASE_CLASS;
+  using Ref = vl_detail::TypedPtrRef<typename BASE_CLASS::BASE_VALUE, VALUE>;
+
+ public:
+  using BASE_CLASS::BASE_CLASS;
+
+  BOOL Lookup(typename Base::BASE_ARG_KEY key, VALUE& value) const {
+    typename Base::BASE_VALUE found{};
+    if (!Base::Lookup(key, found)) return FALSE;
+    value = static_cast<VALUE>(found);
+    return TRUE;
+  }
+  Ref operator[](typename Base::BASE_ARG_KEY key) { return Ref(Base::operator[](key)); }
+  void SetAt(typename Base::BASE_ARG_KEY key, VALUE value) { Base::SetAt(key, value); }
+  BOOL RemoveKey(typename Base::BASE_ARG_KEY key) { return Base::RemoveKey(key); }
+  void GetNextAssoc(POSITION& position, KEY& key, VALUE& value) const {
+    typename Base::BASE_KEY k{};
+    typename Base::BASE_VALUE v{};
+    Base::GetNextAssoc(position, k, v);
+    key = static_cast<KEY>(k);
+    value = static_cast<VALUE>(v);
+  }
+};

@@ -1,0 +1,3 @@
+#include "platform/qsdraw/Rectangle.h"
+
+IMPLEMENT_SERIAL(CRectangle, CTwoPointObject, VERSIONABLE_SCHEMA | 1)

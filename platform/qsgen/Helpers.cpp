@@ -1,0 +1,111 @@
+#include "platform/qsgen/Helpers.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+template <class Array, class Key>
+int RemoveRepeats(Array& array, Key key) {
+  using K = decltype(key(array.GetAt(0)));
+  std::set<K> seen;
+  int kept = 0;
+  const int n = static_cast<int>(array.GetSize());
+  for (int i = 0; i < n; ++i) {
+    auto value = array.GetAt(i);
+    if (seen.insert(key(value)).second) array.SetAt(kept++, value);
+  }
+  const int dropped = n - kept;
+  if (dropped > 0) array.RemoveAt(kept, dropped);
+  return dropped;
+}
+
+CString Upper(const CString& key) {
+  CString upper(key);
+  upper.MakeUpper();
+  return upper;
+}
+
+// Works on the entries taken out of the map, so the outcome does not depend
+// on the map's iteration order.
+template <class Map, class Value>
+int RebuildUpper(Map& map, CStringArray* renamed) {
+  std::vector<std::pair<CString, Value>> entries;
+  POSITION pos = map.GetStartPosition();
+  while (pos) {
+    CString key;
+    Value value{};
+    map.GetNextAssoc(pos, key, value);
+    entries.emplace_back(key, value);
+  }
+  // Keys that are upper-case already first, then the others; byte order
+  // within each group.
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    const bool aUpper = Upper(a.first) == a.first;
+    const bool bUpper = Upper(b.first) == b.first;
+    if (aUpper != bUpper) return aUpper;
+    return a.first < b.first;
+  });
+  map.RemoveAll();
+  int clashes = 0;
+  for (const auto& [key, value] : entries) {
+    const CString upper = Upper(key);
+    Value existing{};
+    if (!map.Lookup(upper, existing)) {
+      map.SetAt(upper, value);
+      continue;
+    }
+    if (existing == value) continue;  // nothing lost
+    CString candidate;
+    for (int n = 1;; ++n) {
+      candidate.Format("%s_%d", upper.GetString(), n);
+      if (!map.Lookup(candidate, existing)) break;
+    }
+    map.SetAt(candidate, value);
+    if (renamed) renamed->Add(candidate);
+    ++clashes;
+  }
+  return clashes;
+}
+
+}  // namespace
+
+BOOL ElementInArray(const char* text, const CStringArray& strings) {
+  const CString wanted(text);
+  for (int i = 0; i < static_cast<int>(strings.GetSize()); ++i) {
+    if (strings.GetAt(i) == wanted) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL ElementInArray(const CObject* object, const CObArray& objects) {
+  for (int i = 0; i < static_cast<int>(objects.GetSize()); ++i) {
+    if (objects.GetAt(i) == object) return TRUE;
+  }
+  return FALSE;
+}
+
+int RemoveDuplicates(CObArray& objects) {
+  return RemoveRepeats(objects, [](CObject* p) { return static_cast<const void*>(p); });
+}
+int RemoveDuplicates(CPtrArray& pointers) {
+  return RemoveRepeats(pointers, [](void* p) { return static_cast<const void*>(p); });
+}
+int RemoveDuplicates(CDWordArray& values) {
+  return RemoveRepeats(values, [](DWORD v) { return v; });
+}
+int RemoveDuplicates(CStringArray& strings) {
+  return RemoveRepeats(strings, [](const CString& s) { return s.str(); });
+}
+
+int MapToUpper(CMapStringToOb& map, CStringArray* renamed) {
+  return RebuildUpper<CMapStringToOb, CObject*>(map, renamed);
+}
+int MapToUpper(CMapStringToPtr& map, CStringArray* renamed) {
+  return RebuildUpper<CMapStringToPtr, void*>(map, renamed);
+}
+int MapToUpper(CMapStringToString& map, CStringArray* renamed) {
+  return RebuildUpper<CMapStringToString, CString>(map, renamed);
+}

@@ -1,0 +1,37 @@
+// An object that can live in an undo store (CUndoStorArray): the store
+// disposes of it through Destroy and replays its records through UndoAction.
+#pragma once
+
+#include "platform/qsgen/ObjectEx.h"
+
+class CPtrArray;
+
+class CUndoableObject : public CObjectEx {
+  DECLARE_SERIAL(CUndoableObject)
+
+ public:
+  // The kinds of UndoAction, as the store replays a step.
+  enum : BYTE {
+    undoTakeOut = 1,  // the object leaves the sheet
+    undoPutBack = 2,  // the object comes back to the sheet
+    undoSwap = 3,     // the object exchanges its contents with the stored copy
+  };
+
+  CUndoableObject() = default;
+  ~CUndoableObject() override = default;
+
+  // The object's own data: none. The class tag that precedes it carries the
+  // schema, so data can be added later without breaking stored files.
+  void Serialize(CArchive& ar) override;
+
+  // The store's final release of an object its history no longer needs.
+  // The default deletes the object; an override must leave it deleted too
+  // (directly or through whatever owns it), as the store forgets it.
+  virtual void Destroy();
+
+  // Called by the store while it replays a step: `kind` is one of the
+  // undo* values, `areas` gathers rectangles to repaint, `sheet` is the
+  // store's sheet and `other` the stored copy (undoSwap only, else null).
+  // The default does nothing.
+  virtual void UndoAction(BYTE kind, CPtrArray* areas, CObject* sheet, CUndoableObject* other);
+};

@@ -1,0 +1,220 @@
+// Objects and classes in the archive: tags byte for byte, shared and cyclic
+// references, class checks on reading, and the big-index escape.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/mfc/Archive.h"
+#include "tests/platform/archive/ArchiveTestClasses.h"
+#include "tests/platform/archive/StreamBytes.h"
+
+class CArTiny : public CObject {
+  DECLARE_SERIAL(CArTiny)
+ public:
+  CArTiny() = default;
+  explicit CArTiny(BYTE v) : m_v(v) {}
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar << m_v;
+    } else {
+      ar >> m_v;
+    }
+  }
+  BYTE m_v = 0;
+};
+
+class CArTiny2 : public CArTiny {
+  DECLARE_SERIAL(CArTiny2)
+};
+
+IMPLEMENT_SERIAL(CArTiny, CObject, 1)
+IMPLEMENT_SERIAL(CArTiny2, CArTiny, 2)
+
+namespace {
+
+class ArchiveObjects : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(CArNode::s_live, 0) << "nodes leaked or freed twice"; }
+};
+
+TEST_F(ArchiveObjects, TagsShareOneIndexSpace) {
+  CArTiny a(0xA1), b(0xB2);
+  CArTiny2 c;
+  c.m_v = 0xC3;
+  const Bytes bytes = StoreBytes([&](CArchive& ar) {
+    ar << &a << &b << &a << static_cast<CObject*>(nullptr) << &c << &b << &c;
+  });
+  const Bytes expected = StreamBuilder()
+                             .newClass(1, "CArTiny")
+                             .b(0xA1)  // class 1, object 2
+                             .w(0x8001)
+                             .b(0xB2)    // known class, object 3
+                             .w(0x0002)  // a again
+                             .w(0x0000)  // null
+                             .newClass(2, "CArTiny2")
+                             .b(0xC3)    // class 4, object 5
+                             .w(0x0003)  // b again
+                             .w(0x0005)  // c again
+                             .bytes();
+  EXPECT_EQ(Hex(bytes, 100), Hex(expected, 100));
+
+  LoadBytes(bytes, [](CArchive& ar) {
+    std::unique_ptr<CObject> a2(ar.ReadObject(nullptr));
+    std::unique_ptr<CObject> b2(ar.ReadObject(RUNTIME_CLASS(CArTiny)));
+    EXPECT_EQ(ar.ReadObject(nullptr), a2.get());
+    EXPECT_EQ(ar.ReadObject(nullptr), nullptr);
+    std::unique_ptr<CObject> c2(ar.ReadObject(RUNTIME_CLASS(CArTiny)));  // derived is fine
+    EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(CArTiny)), b2.get());
+    EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(CArTiny2)), c2.get());
+    ASSERT_TRUE(c2->IsKindOf(RUNTIME_CLASS(CArTiny2)));
+    EXPECT_EQ(static_cast<CArTiny*>(a2.get())->m_v, 0xA1);
+    EXPECT_EQ(static_cast<CArTiny*>(b2.get())->m_v, 0xB2);
+    EXPECT_EQ(static_cast<CArTiny*>(c2.get())->m_v, 0xC3);
+  });
+}
+
+TEST_F(ArchiveObjects, GraphWithSharedAndCyclicLinksReadsBackAsOneGraph) {
+  auto root = std::make_unique<CArNode>("root", 1);
+  CArNode* x = root->Add(std::make_unique<CArNode>("x", 2));
+  CArNode* y = root->Add(std::make_unique<CArNode>("y", 3));
+  CArNode* z = x->Add(std::make_unique<CArNode>("z", 4));
+  root->m_link = y;        // y is reached twice
+  x->m_link = root.get();  // back to an object still being written
+  y->m_link = y;           // itself
+  z->m_link = x;           // its parent
+
+  const Bytes bytes = StoreBytes([&](CArchive& ar) {
+    ar << root.get();
+    ar << y;  // written again at the top level: only a reference
+  });
+
+  LoadBytes(bytes, [](CArchive& ar) {
+    CArNode* read = nullptr;
+    ar >> read;
+    std::unique_ptr<CArNode> back(read);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->m_children.size(), 2u);
+    CArNode* x2 = back->m_children[0].get();
+    CArNode* y2 = back->m_children[1].get();
+    ASSERT_EQ(x2->m_children.size(), 1u);
+    CArNode* z2 = x2->m_children[0].get();
+    EXPECT_TRUE(back->m_name == "root" && x2->m_name == "x" && y2->m_name == "y" &&
+                z2->m_name == "z");
+    EXPECT_EQ(z2->m_value, 4);
+    EXPECT_EQ(back->m_link, y2);
+    EXPECT_EQ(x2->m_link, back.get());
+    EXPECT_EQ(y2->m_link, y2);
+    EXPECT_EQ(z2->m_link, x2);
+    CArNode* again = nullptr;
+    ar >> again;
+    EXPECT_EQ(again, y2);
+    EXPECT_EQ(CArNode::s_live, 8);  // the originals and the copies
+  });
+}
+
+TEST_F(ArchiveObjects, ReadingChecksTheClassOfNewAndKnownObjects) {
+  CArNode node("n");
+  const Bytes bytes = StoreBytes([&](CArchive& ar) { ar << &node << &node; });
+  // A new object of the wrong class is refused before it is made.
+  LoadBytes(bytes, [](CArchive& ar) {
+    try {
+      CArOther* other = nullptr;
+      ar >> other;
+      FAIL() << "read a CArNode as a CArOther";
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+      EXPECT_NE(std::string(e.what()).find("CArNode"), std::string::npos) << e.what();
+    }
+  });
+  // A known object of the wrong class is refused too.
+  LoadBytes(bytes, [](CArchive& ar) {
+    std::unique_ptr<CObject> first(ar.ReadObject(nullptr));
+    try {
+      ar.ReadObject(RUNTIME_CLASS(CArOther));
+      FAIL() << "reference to a CArNode read as a CArOther";
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+    }
+  });
+}
+
+TEST_F(ArchiveObjects, MappedObjectsCanBeReferredTo) {
+  CArNode top("top");
+  auto child = std::make_unique<CArNode>("child");
+  child->m_link = &top;
+  const Bytes bytes = StoreBytes([&](CArchive& ar) {
+    ar.MapObject(&top);  // takes index 1
+    ar << child.get();
+  });
+  EXPECT_EQ(bytes[0], 0xFF);  // the class comes first: index 2
+  LoadBytes(bytes, [](CArchive& ar) {
+    CArNode top2("top2");
+    ar.MapObject(&top2);
+    CArNode* read = nullptr;
+    ar >> read;
+    std::unique_ptr<CArNode> child2(read);
+    ASSERT_NE(child2, nullptr);
+    EXPECT_EQ(child2->m_link, &top2);
+  });
+}
+
+TEST_F(ArchiveObjects, IndicesFrom0x7FFFUseTheBigTag) {
+  // Fill the index space up to just below the escape.
+  const DWORD filler = 0x7FFD;
+  std::vector<CArTiny> pool(filler);
+  CArTiny x(1), y(2);
+  CArTiny2 z, w;
+  const Bytes bytes = StoreBytes([&](CArchive& ar) {
+    for (CArTiny& p : pool) ar.MapObject(&p);
+    ar << &x  // class 0x7FFE, object 0x7FFF
+       << &x  // big object reference
+       << &y  // class 0x7FFE still fits the short class tag; object 0x8000
+       << &z  // class 0x8001, object 0x8002
+       << &w  // big class reference; object 0x8003
+       << &w;
+  });
+  const Bytes expected = StreamBuilder()
+                             .newClass(1, "CArTiny")
+                             .b(1)
+                             .w(0x7FFF)
+                             .d(0x7FFF)
+                             .w(0xFFFE)
+                             .b(2)
+                             .newClass(2, "CArTiny2")
+                             .b(0)
+                             .w(0x7FFF)
+                             .d(0x80008001)
+                             .b(0)
+                             .w(0x7FFF)
+                             .d(0x8003)
+                             .bytes();
+  EXPECT_EQ(Hex(bytes, 100), Hex(expected, 100));
+
+  LoadBytes(bytes, [&](CArchive& ar) {
+    for (DWORD i = 0; i < filler; ++i) ar.MapObject(nullptr);
+    std::unique_ptr<CObject> x2(ar.ReadObject(nullptr));
+    EXPECT_EQ(ar.ReadObject(nullptr), x2.get());
+    std::unique_ptr<CObject> y2(ar.ReadObject(RUNTIME_CLASS(CArTiny)));
+    std::unique_ptr<CObject> z2(ar.ReadObject(RUNTIME_CLASS(CArTiny2)));
+    std::unique_ptr<CObject> w2(ar.ReadObject(RUNTIME_CLASS(CArTiny2)));
+    EXPECT_EQ(ar.ReadObject(nullptr), w2.get());
+    EXPECT_EQ(static_cast<CArTiny*>(y2.get())->m_v, 2);
+    EXPECT_NE(z2, w2);
+  });
+}
+
+TEST_F(ArchiveObjects, ObjectsOfClassesThatCannotBeReadBackAreNotStored) {
+  class CPlain : public CObject {};  // CObject's run-time class: not serial
+  CPlain plain;
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  try {
+    ar << &plain;
+    FAIL() << "stored an object that could not be read back";
+  } catch (const CArchiveException& e) {
+    EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+  }
+  EXPECT_THROW(ar.WriteClass(RUNTIME_CLASS(CObject)), CArchiveException);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/Maps.h"
+
+namespace {
+
+// An independent model of the framework's map: buckets of keys, a new key at
+// the front of its bucket, iteration bucket by bucket.
+struct ReferenceMap {
+  explicit ReferenceMap(uint32_t size) : buckets(size) {}
+  static uint32_t Hash(const std::string& key) {
+    uint32_t h = 0;
+    for (signed char c : key) h = h * 33u + static_cast<unsigned>(static_cast<int>(c));
+    return h;
+  }
+  std::list<std::string>& Bucket(const std::string& key) {
+    return buckets[Hash(key) % buckets.size()];
+  }
+  void Set(const std::string& key) {
+    auto& b = Bucket(key);
+    for (const auto& k : b)
+      if (k == key) return;
+    b.push_front(key);
+  }
+  void Remove(const std::string& key) { Bucket(key).remove(key); }
+  std::vector<std::string> Order() const {
+    std::vector<std::string> order;
+    for (const auto& b : buckets) order.insert(order.end(), b.begin(), b.end());
+    return order;
+  }
+  std::vector<std::list<std::string>> buckets;
+};
+
+std::vector<std::string> Keys(const CMapStringToString& m) {
+  std::vector<std::string> keys;
+  CString key, value;
+  for (POSITION p = m.GetStartPosition(); p != nullptr;) {
+    m.GetNextAssoc(p, key, value);
+    keys.push_back(key.GetString());
+  }
+  return keys;
+}
+
+class CItem : public CObject {
+ public:
+  explicit CItem(int id) : m_id(id) {}
+  int m_id;
+};
+
+}  // namespace
+
+TEST(Maps, LookupSetAtAndRemoveKey) {
+  CMapStringToString m;
+  CString value;
+  EXPECT_FALSE(m.Lookup("a", value)) << "an empty map has no table yet";
+  EXPECT_FALSE(m.RemoveKey("a"));
+  m.SetAt("a", "1");
+  m.SetAt("b", "2");
+  m["c"] = "3";
+  m.SetAt("a", "one");  // replaces, does not add
+  EXPECT_EQ(m.GetCount(), 3);
+  ASSERT_TRUE(m.Lookup("a", value));
+  EXPECT_EQ(value, "one");
+  EXPECT_TRUE(m["new"].IsEmpty());
+  EXPECT_EQ(m.GetCount(), 4);
+  EXPECT_FALSE(m.Lookup("A", value)) << "keys are case-sensitive";
+  EXPECT_TRUE(m.RemoveKey("b"));
+  EXPECT_FALSE(m.RemoveKey("b"));
+  EXPECT_FALSE(m.Lookup("b", value));
+  EXPECT_TRUE(m.Lookup("c", value));
+  EXPECT_EQ(value, "3");
+
+  m.SetAt("self", "value");
+  m.SetAt("copy", m["self"]);  // value refers into the map
+  ASSERT_TRUE(m.Lookup("copy", value));
+  EXPECT_EQ(value, "value");
+}
+
+TEST(Maps, LiteralIterationOrder) {
+  // A=65%17=14, B=15, C=16, AB=2211%17=1, R1=2755%17=1: R1 goes in front
+  // of AB in bucket 1.
+  CMapStringToString m;
+  for (const char* k : {"A", "B", "C", "AB", "R1"}) m.SetAt(k, k);
+  EXPECT_EQ(m.GetHashTableSize(), 17u);
+  EXPECT_EQ(Keys(m), (std::vector<std::string>{"R1", "AB", "A", "B", "C"}));
+}
+
+TEST(Maps, HighBytesHashAsSignedChars) {
+  // The framework adds each byte sign-extended: "\xC4A" hashes to
+  // 2^32 - 60*33 + 65, bucket 7; unsigned bytes would give 196*33+65,
+  // bucket 5, in front of I=73 there. J=74 is in bucket 6.
+  CMapStringToString m;
+  for (const char* k : {"I", "J", "\xC4" "A"}) m.SetAt(k, k);
+  EXPECT_EQ(Keys(m), (std::vector<std::string>{"I", "J", "\xC4" "A"}));
+}
+
+TEST(Maps, IterationOrderMatchesReferenceModel) {
+  struct Case {
+    UINT tableSize;
+    std::vector<std::string> inserts;
+    std::vector<std::string> removals;
+  };
+  const Case cases[] = {
+      {17, {"U1", "U2", "U3", "U10", "U11", "R1", "R2", "C1", "Q", "GND", "VCC"}, {}},
+      {17, {"A", "B", "C", "AB", "R1", "A", "R1"}, {"AB"}},
+      {17, {"x", "y", "z", "xy", "yz", "zx"}, {"x", "zx", "nothere"}},
+      {1, {"one", "two", "three", "four"}, {"two"}},
+      {7, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}, {"e"}},
+      {17, {"\xE9t\xE9", "caf\xE9", "\xFF\xFE", "ab"}, {}},  // bytes above 127
+      {101, {"a very long key that wraps the hash many times over", "another long key ..."}, {}},
+      {4099, {"SHEET1", "SHEET2", "SHEET10"}, {"SHEET2"}},
+  };
+  for (const Case& c : cases) {
+    CMapStringToString m;
+    m.InitHashTable(c.tableSize);
+    ReferenceMap ref(c.tableSize);
+    for (const auto& k : c.inserts) {
+      m.SetAt(k.c_str(), "v");
+      ref.Set(k);
+    }
+    for (const auto& k : c.removals) {
+      m.RemoveKey(k.c_str());
+      ref.Remove(k);
+    }
+    EXPECT_EQ(Keys(m), ref.Order()) << "table size " << c.tableSize;
+    EXPECT_EQ(m.GetCount(), static_cast<INT_PTR>(ref.Order().size()));
+  }
+}
+
+TEST(Maps, PointerAndWordKeysHashShiftedByFour) {
+  auto P = [](uintptr_t v) { return reinterpret_cast<void*>(v); };
+  // (key >> 4) % 17: 0x10 -> 1, 0x120 -> 18 % 17 = 1, 0x20 -> 2, 0x18 -> 1.
+  CMapPtrToPtr m;
+  for (uintptr_t k : {0x20u, 0x10u, 0x120u, 0x18u}) m.SetAt(P(k), P(k + 1));
+  std::vector<uintptr_t> order;
+  void* key = nullptr;
+  void* value = nullptr;
+  for (POSITION p = m.GetStartPosition(); p != nullptr;) {
+    m.GetNextAssoc(p, key, value);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(value), reinterpret_cast<uintptr_t>(key) + 1);
+    order.push_back(reinterpret_cast<uintptr_t>(key));
+  }
+  EXPECT_EQ(order, (std::vector<uintptr_t>{0x18, 0x120, 0x10, 0x20}));
+
+  // Words 0 to 15 share bucket 0, so they come out newest first.
+  CMapWordToPtr w;
+  for (WORD k : {3, 1, 2, 300}) w.SetAt(k, nullptr);  // 300 >> 4 = 18 -> bucket 1
+  std::vector<WORD> words;
+  WORD wk = 0;
+  for (POSITION p = w.GetStartPosition(); p != nullptr;) {
+    w.GetNextAssoc(p, wk, value);
+    words.push_back(wk);
+  }
+  EXPECT_EQ(words, (std::vector<WORD>{2, 1, 3, 300}));
+
+  CMapPtrToWord pw;
+  pw[P(0x40)] = 9;
+  WORD found = 0;
+  EXPECT_TRUE(pw.Lookup(P(0x40), found));
+  EXPECT_EQ(found, 9);
+  EXPECT_FALSE(pw.Lookup(P(0x41), found));
+}
+
+TEST(Maps, RemovingTheVisitedEntryWhileIterating) {
+  CMapStringToString m;
+  ReferenceMap ref(17);
+  for (const char* k : {"A", "B", "AB", "R1", "C", "D1", "Z"}) {
+    m.SetAt(k, k);
+    ref.Set(k);
+  }
+  std::vector<std::string> visited;
+  CString key, value;
+  for (POSITION p = m.GetStartPosition(); p != nullptr;) {
+    m.GetNextAssoc(p, key, value);
+    visited.push_back(key.GetString());
+    if (key != "A") m.RemoveKey(key);
+  }
+  EXPECT_EQ(visited, ref.Order());
+  EXPECT_EQ(Keys(m), std::vector<std::string>{"A"});
+}
+
+TEST(Maps, EmptiedMapKeepsItsTableSize) {
+  CMapStringToOb m;
+  m.InitHashTable(5);
+  CItem a(1);
+  m.SetAt("k", &a);
+  EXPECT_TRUE(m.RemoveKey("k"));
+  EXPECT_TRUE(m.IsEmpty());
+  EXPECT_EQ(m.GetStartPosition(), nullptr);
+  EXPECT_EQ(m.GetHashTableSize(), 5u);
+  m.SetAt("k", &a);
+  m.SetAt("other", nullptr);
+  CObject* found = nullptr;
+  EXPECT_TRUE(m.Lookup("k", found));
+  EXPECT_EQ(found, &a);
+  m.RemoveAll();
+  EXPECT_EQ(m.GetCount(), 0);
+  EXPECT_FALSE(m.Lookup("k", found));
+  EXPECT_EQ(m.GetHashTableSize(), 5u);
+}
+
+TEST(Maps, BadUseThrows) {
+  CMapStringToString m;
+  EXPECT_THROW(m.InitHashTable(0), CInvalidArgException);
+  m.SetAt("a", "1");
+  EXPECT_THROW(m.InitHashTable(31), CInvalidArgException) << "entries would be lost";
+  CString value;
+  EXPECT_TRUE(m.Lookup("a", value));
+  EXPECT_EQ(m.GetHashTableSize(), 17u);
+
+  // A position of an entry of another map, with an entry after it.
+  CMapStringToString other;
+  other.SetAt("b", "2");
+  other.SetAt("c", "3");
+  CString key;
+  POSITION null = nullptr;
+  POSITION foreign = other.GetStartPosition();
+  other.GetNextAssoc(foreign, key, value);
+  ASSERT_NE(foreign, nullptr);
+  for (POSITION bad : {null, foreign}) {
+    POSITION p = bad;
+    EXPECT_THROW(m.GetNextAssoc(p, key, value), CInvalidArgException);
+  }
+  CMapStringToString empty;
+  POSITION start = BEFORE_START_POSITION;
+  EXPECT_THROW(empty.GetNextAssoc(start, key, value), CInvalidArgException);
+}
+
+TEST(Maps, TypedPointerMap) {
+  CItem a(1), b(2);
+  CTypedPtrMap<CMapStringToOb, CString, CItem*> m;
+  m.SetAt("A", &a);
+  m["B"] = &b;
+  CItem* found = nullptr;
+  ASSERT_TRUE(m.Lookup("B", found));
+  EXPECT_EQ(found->m_id, 2);
+  EXPECT_EQ(m["A"]->m_id, 1);
+  CString key;
+  CItem* item = nullptr;
+  POSITION p = m.GetStartPosition();
+  m.GetNextAssoc(p, key, item);  // A hashes to 14, B to 15
+  EXPECT_EQ(key, "A");
+  EXPECT_EQ(item, &a);
+  EXPECT_TRUE(m.RemoveKey("A"));
+
+  CTypedPtrMap<CMapPtrToPtr, CItem*, CItem*> pairs;
+  pairs[&a] = &b;
+  ASSERT_TRUE(pairs.Lookup(&a, found));
+  EXPECT_EQ(found, &b);
+  CItem* k = nullptr;
+  p = pairs.GetStartPosition();
+  pairs.GetNextAssoc(p, k, item);
+  EXPECT_EQ(k, &a);
+  EXPECT_EQ(p, nullptr);
+}
