@@ -82,13 +82,13 @@ class CFzRef : public CFzItem {
     }
     m_loading = true;
     m_target = static_cast<CFzItem*>(ar.ReadObject(RUNTIME_CLASS(CFzItem)));
-    m_loading = false;
     // The target may be a new object that nothing else holds; an item still
     // being read (this one, or one around it) is only referred to.
     if (m_target != nullptr && !m_target->m_owned && !m_target->m_loading) {
       m_target->m_owned = true;
       m_ownedTarget.reset(m_target);
     }
+    m_loading = false;
   }
   CFzItem* m_target = nullptr;  // not owned unless m_ownedTarget holds it
   std::unique_ptr<CFzItem> m_ownedTarget;

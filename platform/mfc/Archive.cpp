@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -89,7 +90,7 @@ void CheckStackLeft() {
 }  // namespace
 
 struct CArchive::Impl {
-  enum class Kind : BYTE { object, cls, dead };
+  enum class Kind : BYTE { object, cls };
   struct Entry {
     Kind kind;
     UINT schema;  // of a class: the schema stored with it
@@ -103,12 +104,32 @@ struct CArchive::Impl {
   std::unordered_map<const CRuntimeClass*, DWORD> classIndex;
   // Loading; entry 0 stands for null.
   std::vector<Entry> entries{Entry{Kind::object, NO_SCHEMA, nullptr}};
+  // Index ranges [first, end) of objects made while an object that then
+  // failed was read: it and everything it may have owned are gone. Sorted
+  // and disjoint.
+  struct Range {
+    DWORD first;
+    DWORD end;
+  };
+  std::vector<Range> failed;
   ULONGLONG fileLength = ULLONG_MAX;  // not yet asked
 
   DWORD mapCount = 1;  // the next index of the shared index space
   UINT schema = NO_SCHEMA;
   UINT depth = 0;
   int uncaughtAtStart = 0;
+
+  void MarkFailed(DWORD first) {
+    const auto end = static_cast<DWORD>(entries.size());
+    // Ranges of objects that failed inside this one lie within its range.
+    while (!failed.empty() && failed.back().first >= first) failed.pop_back();
+    failed.push_back({first, end});
+  }
+  bool HasFailed(DWORD index) const {
+    const auto it = std::upper_bound(failed.begin(), failed.end(), index,
+                                     [](DWORD i, const Range& r) { return i < r.first; });
+    return it != failed.begin() && index < std::prev(it)->end;
+  }
 
   DWORD NextIndex() {
     if (mapCount > kMaxMapIndex)
@@ -609,7 +630,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* cls) {
     const Impl::Entry& entry = d.entries[tag];
     if (entry.kind == Impl::Kind::cls)
       Fail(CArchiveException::badIndex, "object reference %u names a class", tag);
-    if (entry.kind == Impl::Kind::dead)
+    if (d.HasFailed(tag))
       Fail(CArchiveException::badIndex, "object reference %u names an object that failed to load",
            tag);
     auto* obj = static_cast<CObject*>(const_cast<void*>(entry.ptr));
@@ -630,9 +651,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* cls) {
   try {
     obj->Serialize(*this);
   } catch (...) {
-    // The object is deleted on the way out; nothing may reach it any more.
-    d.entries[index].kind = Impl::Kind::dead;
-    d.entries[index].ptr = nullptr;
+    // The object is deleted on the way out, and with it what it owned:
+    // nothing read since it began may be reached any more.
+    d.MarkFailed(index);
     d.schema = outerSchema;
     throw;
   }

@@ -21,8 +21,10 @@
 // belong to whoever received them (usually the object being read, whose
 // destructor then releases them), so nothing is deleted twice. A Serialize
 // that enters `this` anywhere outside itself before its reading is done must
-// therefore take it out again when an exception passes. A later reference to
-// a deleted object is a badIndex error, never a dangling pointer.
+// therefore take it out again when an exception passes. Should a caller
+// catch the exception and read on, a reference to that object, or to any
+// object read while it was being read, is a badIndex error, never a
+// dangling pointer.
 //
 // Nesting: every object read or written inside another is one level deeper
 // on the stack. Both directions refuse (with an archive error) to go deeper

@@ -10,6 +10,20 @@
 #include "tests/platform/archive/ArchiveTestClasses.h"
 #include "tests/platform/archive/StreamBytes.h"
 
+// A node whose Serialize takes far more stack than the archive allows for.
+class CArHungry : public CArNode {
+  DECLARE_SERIAL(CArHungry)
+ public:
+  void Serialize(CArchive& ar) override {
+    auto* scratch = static_cast<volatile char*>(__builtin_alloca(kScratch));
+    scratch[0] = 1;
+    scratch[kScratch - 1] = 1;
+    CArNode::Serialize(ar);
+  }
+  static constexpr size_t kScratch = 48 * 1024;
+};
+IMPLEMENT_SERIAL(CArHungry, CArNode, 1)
+
 namespace {
 
 std::unique_ptr<CArNode> Chain(int length) {
@@ -123,6 +137,26 @@ TEST(ArchiveDepth, StoringRefusesWhatCouldNotBeReadBack) {
   CArchive ar(&file, CArchive::store);
   EXPECT_THROW(ar << chain.get(), CArchiveException);
   DestroyTree(std::move(chain));
+}
+
+TEST(ArchiveDepth, StackNearlyUsedUpIsAnArchiveErrorNotACrash) {
+  // Below the depth limit, but each level takes six times the stack it is
+  // reckoned at: the stack check stops the read in time.
+  StreamBuilder s;
+  s.newClass(1, "CArHungry").str("").d(0).w(1);
+  for (int i = 1; i < 120; ++i) s.w(0x8001).str("").d(0).w(1);
+  std::string message;
+  RunWithLargeStack(
+      [&] {
+        try {
+          LoadBytes(s.bytes(), [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(CArNode)); });
+        } catch (const CArchiveException& e) {
+          message = e.what();
+        }
+      },
+      1 << 20);
+  EXPECT_NE(message.find("too deeply for the stack"), std::string::npos) << message;
+  EXPECT_EQ(CArNode::s_live, 0);
 }
 
 TEST(LargeStack, RunsOnTheCallingThreadAndPassesExceptionsOn) {

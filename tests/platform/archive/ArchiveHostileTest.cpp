@@ -151,26 +151,67 @@ TEST(ArchiveHostile, EveryDamagedStreamIsAnArchiveError) {
   }
 }
 
-TEST(ArchiveHostile, AnObjectThatFailedCannotBeReachedLater) {
-  // The catcher goes on after its child failed and meets a reference to it:
-  // an error, not a pointer to freed memory.
+TEST(ArchiveHostile, ObjectsLostWithAFailedObjectCannotBeReachedLater) {
+  // The catcher goes on after its child failed and meets a reference to the
+  // failed node or to a child that node owned: both were deleted, so the
+  // reference is an error, not a pointer to freed memory.
+  struct Case {
+    const char* name;
+    WORD reference;
+  };
+  const Case cases[] = {{"the failed node", 0x0004}, {"a child of the failed node", 0x0005}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes bytes = StreamBuilder()
+                            .newClass(1, "CArCatcher")  // class 1, object 2
+                            .newClass(1, "CArNode")
+                            .str("x")
+                            .d(0)
+                            .w(2)  // class 3, object 4
+                            .w(0x8003)
+                            .str("c")
+                            .d(0)
+                            .w(0)
+                            .w(0)                  // object 5, complete
+                            .newClass(1, "CNope")  // fails inside node 4
+                            .w(c.reference)
+                            .bytes();
+    LoadBytes(bytes, [](CArchive& ar) {
+      try {
+        std::unique_ptr<CObject> catcher(ar.ReadObject(nullptr));
+        FAIL() << "reference to a lost object accepted";
+      } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        EXPECT_NE(std::string(e.what()).find("failed"), std::string::npos) << e.what();
+      }
+    });
+    EXPECT_EQ(CArNode::s_live, 0);
+  }
+}
+
+TEST(ArchiveHostile, ObjectsReadAfterAFailureCanBeReferredTo) {
+  // The catcher's next object is new; a reference to it later is fine.
   const Bytes bytes = StreamBuilder()
-                          .newClass(1, "CArCatcher")  // class 1, object 2
+                          .newClass(1, "CArCatcher")
                           .newClass(1, "CArNode")
                           .str("x")
                           .d(0)
-                          .w(1)                  // class 3, object 4
-                          .newClass(1, "CNope")  // fails inside node 4
-                          .w(0x0004)
+                          .w(1)  // object 4
+                          .newClass(1, "CNope")
+                          .w(0x8003)
+                          .str("y")
+                          .d(0)
+                          .w(0)
+                          .w(0x0005)  // object 5, links itself
                           .bytes();
   LoadBytes(bytes, [](CArchive& ar) {
-    try {
-      std::unique_ptr<CObject> catcher(ar.ReadObject(nullptr));
-      FAIL() << "reference to a failed object accepted";
-    } catch (const CArchiveException& e) {
-      EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
-      EXPECT_NE(std::string(e.what()).find("failed"), std::string::npos) << e.what();
-    }
+    std::unique_ptr<CObject> catcher(ar.ReadObject(nullptr));
+    auto* c = static_cast<CArCatcher*>(catcher.get());
+    ASSERT_TRUE(c->m_caught);
+    ASSERT_NE(c->m_after, nullptr);
+    auto* y = static_cast<CArNode*>(c->m_after.get());
+    EXPECT_TRUE(y->m_name == "y");
+    EXPECT_EQ(y->m_link, y);
   });
   EXPECT_EQ(CArNode::s_live, 0);
 }
