@@ -1,0 +1,145 @@
+#include "document/PardoDoc.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+#include "model/Symbol.h"
+#include "sheet/Connection.h"
+#include "sheet/Net.h"
+#include "sheet/Sheet.h"
+
+CPardoDoc::CPardoDoc() = default;
+
+CPardoDoc::~CPardoDoc() {
+  DropReadLabelInfos();
+  DeleteSymbols();
+}
+
+// --- Symbols ---
+
+void CPardoDoc::DeleteSymbols() {
+  POSITION pos = m_symbolMap.GetStartPosition();
+  while (pos != nullptr) {
+    CString key;
+    CObject* symbol = nullptr;
+    m_symbolMap.GetNextAssoc(pos, key, symbol);
+    delete symbol;
+  }
+  m_symbolMap.RemoveAll();
+}
+
+BOOL CPardoDoc::RenameSymbol(const CString& oldRefdes, const CString& newRefdes) {
+  CObject* symbol = nullptr;
+  if (!m_symbolMap.Lookup(oldRefdes, symbol)) return FALSE;
+  if (oldRefdes == newRefdes) return TRUE;
+  CObject* taken = nullptr;
+  if (m_symbolMap.Lookup(newRefdes, taken)) return FALSE;
+  m_symbolMap.RemoveKey(oldRefdes);
+  m_symbolMap.SetAt(newRefdes, symbol);
+  return TRUE;
+}
+
+CSheet* CPardoDoc::FindSheetOfObject(const CSchemaPart*) const {
+  // No sheet is registered with the document yet.
+  return nullptr;
+}
+
+CDocVariant* CPardoDoc::GetActiveVariant() const {
+  for (const auto& variant : m_variants)
+    if (variant->IsVisible()) return variant.get();
+  return nullptr;
+}
+
+void CPardoDoc::GetVariants(CObArray& variants) const {
+  variants.RemoveAll();
+  for (const auto& variant : m_variants) variants.Add(variant.get());
+}
+
+CDocVariant* CPardoDoc::FindVariantByIndex(int number) const {
+  for (const auto& variant : m_variants)
+    if (variant->GetNumber() == number) return variant.get();
+  return nullptr;
+}
+
+CDocVariant* CPardoDoc::AddVariant(std::unique_ptr<CDocVariant> variant) {
+  m_variants.push_back(std::move(variant));
+  return m_variants.back().get();
+}
+
+void CPardoDoc::AddConnection(CConnection* point) {
+  if (point == nullptr) return;
+  if (std::find(m_newConnections.rbegin(), m_newConnections.rend(), point) !=
+      m_newConnections.rend())
+    return;
+  m_newConnections.push_back(point);
+}
+
+void CPardoDoc::RemoveConnection(CConnection* point, BOOL del) {
+  if (point == nullptr) return;
+  if (point->GetSheet() != nullptr) point->GetSheet()->RemoveConnection(point);
+  if (point->GetNet() != nullptr) point->GetNet()->RemoveConnection(point);
+  std::erase(m_newConnections, point);
+  if (del) CConnection::Destroy(point);
+}
+
+// --- Nets ---
+
+CNet* CPardoDoc::AddNet(const CNet& net) {
+  m_nets.push_back(std::make_unique<CNet>(net, TRUE));
+  return m_nets.back().get();
+}
+
+CNet* CPardoDoc::GetNet(int i) const {
+  if (i < 0 || i >= GetNetCount()) return nullptr;
+  return m_nets[static_cast<size_t>(i)].get();
+}
+
+CNet* CPardoDoc::FindNetByName(const CString& name) const {
+  for (const auto& net : m_nets)
+    if (net->GetName() == name) return net.get();
+  return nullptr;
+}
+
+CNet* CPardoDoc::FindNetByNumber(int number) const {
+  for (const auto& net : m_nets)
+    if (net->GetNumber() == number) return net.get();
+  return nullptr;
+}
+
+CString CPardoDoc::NewAutoNetName(int& counter) const {
+  // The names in use, looked up once per try.
+  std::unordered_set<std::string> used;
+  for (const auto& net : m_nets) used.insert(net->GetName().GetString());
+  CString name;
+  do {
+    name.Format(CNet::kAutoNameFormat, counter++);
+  } while (used.count(name.GetString()) != 0);
+  return name;
+}
+
+void CPardoDoc::DeleteNetsWithNumber(int number) {
+  m_nNetNumberHint = -1;
+  for (size_t i = m_nets.size(); i-- > 0;)
+    if (m_nets[i]->GetNumber() == number) m_nets.erase(m_nets.begin() + static_cast<long>(i));
+}
+
+void CPardoDoc::DeleteEmptyNets() {
+  m_nNetNumberHint = -1;
+  for (size_t i = m_nets.size(); i-- > 0;)
+    if (m_nets[i]->GetConnectionCount() == 0) m_nets.erase(m_nets.begin() + static_cast<long>(i));
+}
+
+// --- Label entries of older net records ---
+
+void CPardoDoc::KeepReadLabelInfo(CLabelInfo* entry) {
+  if (entry && std::find(m_readLabelInfos.begin(), m_readLabelInfos.end(), entry) ==
+                   m_readLabelInfos.end())
+    m_readLabelInfos.push_back(entry);
+}
+
+void CPardoDoc::DropReadLabelInfos() {
+  for (CLabelInfo* entry : m_readLabelInfos)
+    if (!m_labelIndex.Holds(entry)) delete entry;
+  m_readLabelInfos.clear();
+}

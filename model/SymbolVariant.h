@@ -1,0 +1,111 @@
+// A named set of attribute values of one symbol (by default QS_DEVICE,
+// QS_VALUE and QS_PKGTYPE) with the design variants in which the symbol
+// uses them. The symbol's variant map and the part variants using it hold
+// it together.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "model/SymbolPin.h"
+#include "platform/mfc/Arrays.h"
+#include "platform/mfc/Object.h"
+#include "platform/mfc/String.h"
+
+class CDocVariant;
+class CStringAttribute;
+class CSymbol;
+class CSymbolPartVariant;
+class CVlAttribute;
+
+// An element of a symbol variant's list without data of its own.
+class CAlternatives : public CObject {
+  DECLARE_SERIAL(CAlternatives)
+
+ public:
+  static constexpr UINT kSchema = 530;
+  void Serialize(CArchive&) override {}
+};
+
+class CSymbolVariant : public CObject, public CJointlyHeld<CSymbolVariant, CSymbol> {
+  DECLARE_SERIAL(CSymbolVariant)
+
+ public:
+  static constexpr UINT kSchema = 530;
+
+  CSymbolVariant();
+  // With the owner set and the three default attributes, each "-".
+  explicit CSymbolVariant(CSymbol* owner);
+  // A copy sharing the source's design variants.
+  CSymbolVariant(const CSymbolVariant& source);
+  ~CSymbolVariant() override;
+  CSymbolVariant& operator=(const CSymbolVariant&) = delete;
+
+  // Name, owner, then attributes, design variants, alternatives and part
+  // variants as object arrays. Reading empties the variant first and
+  // upper-cases the name.
+  void Serialize(CArchive& ar) override;
+
+  // share: the design variants are the source's own objects (their
+  // ownership shared); otherwise private copies that this variant owns.
+  void CopyFrom(const CSymbolVariant& source, BOOL share);
+  // Part variants lose their symbol variant, owned design variants are
+  // released, alternatives and attributes deleted, the name emptied.
+  void RemoveAll();
+
+  // --- Design variants ---
+  void AddDesignVariant(CDocVariant* variant);
+  CDocVariant* GetDesignVariant(int i) const;
+  int GetDesignVariantCount() const { return static_cast<int>(m_designVariants.size()); }
+  BOOL HasDesignVariant(const CDocVariant* variant) const;
+  void RemoveDesignVariant(const CDocVariant* variant);
+  // Whether entry i is a private copy that this variant (jointly) owns.
+  BOOL OwnsDesignVariant(int i) const;
+
+  // --- Part variants and owner ---
+  CSymbolPartVariant* GetPartVariant(int i) const;
+  int GetPartVariantCount() const { return static_cast<int>(m_users.GetSize()); }
+  // Joins unless listed (no deletion rule).
+  void JoinPartVariant(CSymbolPartVariant* partVariant);
+  // Every occurrence leaves; FALSE when the variant, left with neither
+  // owner nor part variants, deleted itself.
+  bool RemovePartVariant(CSymbolPartVariant* partVariant);
+  // Null lets go: FALSE when the variant deleted itself.
+  bool SetOwner(CSymbol* symbol);
+
+  // --- Attributes ---
+  CStringAttribute* GetAttribute(int i) const;
+  int GetAttributeCount() const { return static_cast<int>(m_attributes.GetSize()); }
+  // Keywords matched upper-cased, as they are held.
+  CStringAttribute* FindAttribute(const CString& keyword) const;
+  CStringAttribute* FindAttributeByType(SHORT kind) const;
+  // Appends a duplicate and answers it.
+  CStringAttribute* AddAttribute(const CStringAttribute& attribute);
+  // The value (and keyword) of the attribute goes into the variant's
+  // attribute of that keyword and every part variant follows.
+  CStringAttribute* UpdateAttribute(const CVlAttribute& attribute);
+
+  // Same name, same counts, every design variant matched. Values are not
+  // compared.
+  BOOL IsEqual(const CSymbolVariant& other) const;
+
+  const CString& GetName() const { return m_strName; }
+  void SetName(const CString& name) { m_strName = name; }
+
+ private:
+  // One served design variant. `owned` holds it when it is a private copy
+  // (shared by every variant that lists the same copy); the document's own
+  // entries are not held.
+  struct DesignEntry {
+    CDocVariant* variant = nullptr;
+    std::shared_ptr<CDocVariant> owned;
+  };
+  void AddEntry(DesignEntry entry);
+  // Whether the archive's document holds this very object as its own.
+  static bool IsDocumentsOwn(CArchive& ar, const CDocVariant* variant);
+
+  std::vector<DesignEntry> m_designVariants;
+  CObArray m_alternatives;  // CAlternatives, owned
+  CObArray m_attributes;    // CStringAttribute, owned
+  CString m_strName;
+};

@@ -1,0 +1,442 @@
+#include "model/TextProperties.h"
+
+#include "app/Preferences.h"
+#include "app/ShellServices.h"
+#include "document/PardoDoc.h"
+#include "model/AttribFontList.h"
+#include "model/ClassTag.h"
+#include "model/Orientation.h"
+#include "model/SchemaAttributePart.h"
+#include "model/SubShape.h"
+#include "model/SymbolPart.h"
+#include "model/SymbolPartVariant.h"
+#include "platform/gdi/DC.h"
+#include "platform/mfc/Arrays.h"
+#include "platform/qsgen/SerialFont.h"
+#include "sheet/Connection.h"
+#include "sheet/RouteGrid.h"
+
+IMPLEMENT_SERIAL(CTextProperties, CSchemaPart, VERSIONABLE_SCHEMA | CTextProperties::kSchema)
+
+namespace {
+
+// Rows: the codes' alignment maps (0 and 1 keep it, 2 and 3 turn it half
+// round, 4 and 7 mirror the columns, 5 and 6 the rows).
+constexpr BYTE kIdentity[kTextAlignCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+constexpr BYTE kHalfTurn[kTextAlignCount] = {8, 7, 6, 5, 4, 3, 2, 1, 0};
+constexpr BYTE kMirrorColumns[kTextAlignCount] = {2, 1, 0, 5, 4, 3, 8, 7, 6};
+constexpr BYTE kMirrorRows[kTextAlignCount] = {6, 7, 8, 3, 4, 5, 0, 1, 2};
+constexpr const BYTE* kTurnTable[kOrientationCount] = {kIdentity,   kIdentity,      kHalfTurn,
+                                                       kHalfTurn,   kMirrorColumns, kMirrorRows,
+                                                       kMirrorRows, kMirrorColumns};
+
+constexpr LONG kVerticalEscapement = 2700;
+
+// Every corner moved by before, turned, moved by after; normalised.
+void PlaceBox(CVlRect& box, const CPoint& before, const CPoint& after, int code) {
+  for (int i = 0; i < box.GetPointCount(); ++i) {
+    CDrawPoint& p = box.GetPoint(i);
+    const CPoint q = TransformPlacement(CPoint(p.x, p.y), before, after, code);
+    p.x = q.x;
+    p.y = q.y;
+  }
+  box.Normalize();
+}
+
+void UnplaceBox(CVlRect& box, const CPoint& before, const CPoint& after, int code) {
+  for (int i = 0; i < box.GetPointCount(); ++i) {
+    CDrawPoint& p = box.GetPoint(i);
+    const CPoint q = InverseTransformPlacement(CPoint(p.x, p.y), before, after, code);
+    p.x = q.x;
+    p.y = q.y;
+  }
+  box.Normalize();
+}
+
+LOGFONT DefaultTextFont() {
+  LOGFONT font = Shell().Preferences().DefaultFont;
+  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  font.lfClipPrecision = CLIP_LH_ANGLES;
+  font.lfQuality = PROOF_QUALITY;
+  return font;
+}
+
+}  // namespace
+
+BYTE TurnTextAlignment(int k, BYTE align) {
+  if (align >= kTextAlignCount) return align;
+  return kTurnTable[k & 7][align];
+}
+
+CAttribFontList& CurrentFontList() {
+  CPardoDoc* document = Shell().GetActiveDocument();
+  return document ? document->GetAttribFontList() : CAttribFontList::Fallback();
+}
+
+void PrepareMeasuringDC(CDC& dc) {
+  dc.SetMapMode(MM_ISOTROPIC);
+  dc.SetWindowExt(500, 500);
+  dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), -dc.GetDeviceCaps(LOGPIXELSY));
+}
+
+CTextProperties::CTextProperties() : m_pFontList(&CurrentFontList()) {
+  m_pFont = m_pFontList->AcquireFont(DefaultTextFont());
+}
+
+CTextProperties::~CTextProperties() {
+  ReleaseOwnFont();
+}
+
+void CTextProperties::ReleaseOwnFont() {
+  if (m_pFontList) m_pFontList->ReleaseFont(m_pFont);
+  m_pFont = nullptr;
+}
+
+void CTextProperties::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    m_box.Serialize(ar);
+    ar << static_cast<LONG>(m_x) << static_cast<LONG>(m_y) << static_cast<SHORT>(m_kind);
+    ar << m_alignment << m_display << static_cast<DWORD>(m_color) << static_cast<LONG>(m_vertical);
+    ar.WriteObject(m_pFont);
+  } else {
+    ReleaseOwnFont();
+    m_box.Serialize(ar);
+    LONG x = 0, y = 0, vertical = 0;
+    SHORT kind = 0;
+    BYTE alignment = 0, display = 0;
+    DWORD color = 0;
+    ar >> x >> y >> kind >> alignment >> display >> color >> vertical;
+    // The alignment indexes the turning tables.
+    if (alignment >= kTextAlignCount)
+      AfxThrowArchiveException(CArchiveException::badSchema, "a text alignment outside 0 to 8");
+    m_x = x;
+    m_y = y;
+    m_kind = kind;
+    m_alignment = alignment;
+    m_display = display;
+    m_color = color;
+    m_vertical = vertical;
+
+    CObject* read = ar.ReadObject(RUNTIME_CLASS(CSerialFont));
+    if (read == nullptr)
+      AfxThrowArchiveException(CArchiveException::badClass, "a text without its font");
+    auto* font = static_cast<CSerialFont*>(read);
+    m_pFontList = &CurrentFontList();
+    LOGFONT logFont{};
+    font->GetLogFont(&logFont);
+    if (Shell().GetCloning()) {
+      // A copy within the program: the original's font is already an entry
+      // of the list; the object read is only a carrier of its LOGFONT.
+      Shell().AddTempObject(font);
+      m_pFont = m_pFontList->AcquireFont(logFont);
+    } else if (m_pFontList->FindEntryByFont(font) != nullptr) {
+      // The list was read before the texts: its entry counts this text again.
+      m_pFont = font;
+      m_pFontList->AddRefByFont(font);
+    } else {
+      m_pFontList->AdoptLoadedFont(font);
+      m_pFont = m_pFontList->AcquireFont(logFont);
+    }
+    m_bBoxStale = 1;
+  }
+  SerializeClassTag(ar, RUNTIME_CLASS(CSchemaPart));
+  CSchemaPart::Serialize(ar);
+}
+
+// --- Placement ---
+
+void CTextProperties::TransformObject(const CPoint& before, const CPoint& after, int code) {
+  const CPoint anchor = TransformPlacement(GetAnchor(), before, after, code);
+  m_x = anchor.x;
+  m_y = anchor.y;
+  PlaceBox(m_box, before, after, code);
+  TurnProperties(code);
+}
+
+void CTextProperties::InverseTransformObject(const CPoint& before, const CPoint& after, int code) {
+  const CPoint anchor = InverseTransformPlacement(GetAnchor(), before, after, code);
+  m_x = anchor.x;
+  m_y = anchor.y;
+  UnplaceBox(m_box, before, after, code);
+  TurnProperties(InverseOrientation(code & 7));
+}
+
+void CTextProperties::ApplyOrientation(int code) {
+  if ((code & 7) == 0) return;
+  TransformObject(CPoint(0, 0), CPoint(0, 0), code);
+}
+
+void CTextProperties::ApplyInverseOrientation(int code) {
+  ApplyOrientation(InverseOrientation(code & 7));
+}
+
+void CTextProperties::TurnProperties(int code) {
+  int k = code & 7;
+  if (k == 0) return;
+  if (m_vertical) k = (k & 4) | ((k + 1) & 3);
+  m_alignment = TurnTextAlignment(k, m_alignment);
+  m_vertical = k & 1;
+
+  LOGFONT font{};
+  if (!GetLogFont(font)) return;
+  if (m_vertical && font.lfEscapement != kVerticalEscapement) {
+    font.lfEscapement = font.lfOrientation = kVerticalEscapement;
+    SetFont(font);
+  } else if (!m_vertical && (font.lfEscapement != 0 || font.lfOrientation != 0)) {
+    font.lfEscapement = font.lfOrientation = 0;
+    SetFont(font);
+  }
+}
+
+void CTextProperties::GetPosition(CPoint& point, int& orientation) const {
+  point = GetAnchor();
+  orientation = m_vertical ? 1 : 0;
+}
+
+// --- Areas ---
+
+void CTextProperties::MarkOnRouteGrid(CRouteGrid* grid) const {
+  if (grid == nullptr || m_display == 0) return;
+  grid->MarkRectangle(GetBoundingRect(), CellOutline, TRUE);
+}
+
+void CTextProperties::ClearFromRouteGrid(CRouteGrid* grid) const {
+  if (grid == nullptr || m_display == 0) return;
+  grid->ClearRectangle(GetBoundingRect(), TRUE);
+}
+
+void CTextProperties::InvalidateScreenArea(CWnd* view) const {
+  if (view == nullptr) return;
+  Shell().InvalidateObjectRect(view, GetBoundingRect().GetRect());
+}
+
+void CTextProperties::CollectScreenAreas(CPtrArray* areas) const {
+  if (areas == nullptr) return;
+  areas->Add(new CVlRect(GetBoundingRect()));
+}
+
+CVlRect CTextProperties::GetBoundingRect() const {
+  if (m_bBoxStale) {
+    if (m_display == 0) {
+      // Stays stale: drawing with hidden items shown measures it.
+      m_box = CVlRect(0, 0, 0, 0);
+    } else {
+      CMeasureDC dc;
+      PrepareMeasuringDC(dc);
+      GetTextExtent(&dc, TRUE);
+    }
+  }
+  return m_box;
+}
+
+void CTextProperties::StoreBox(const CVlRect& box) const {
+  m_box = box;
+  m_box.Normalize();
+  m_bBoxStale = 0;
+}
+
+BOOL CTextProperties::HiddenItemsShown() {
+  return Shell().Preferences().InvisibleAttributes != 0;
+}
+
+BOOL CTextProperties::IsDifferent(const CSchemaPart* other) const {
+  const auto* text = dynamic_cast<const CTextProperties*>(other);
+  if (text == nullptr) return TRUE;
+  const bool same = m_x == text->m_x && m_y == text->m_y && m_alignment == text->m_alignment &&
+                    m_display == text->m_display && m_color == text->m_color &&
+                    m_kind == text->m_kind && m_vertical == text->m_vertical &&
+                    m_pFont == text->m_pFont;
+  return same ? FALSE : TRUE;
+}
+
+// --- Text operations: nothing to show here ---
+
+CVlRect CTextProperties::GetTextExtent(CDC*, BOOL) const {
+  return CVlRect(0, 0, 0, 0);
+}
+
+BOOL CTextProperties::GetNumber(const CString&, DWORD&) const {
+  return FALSE;
+}
+
+void CTextProperties::SetText(const CString&) {}
+
+void CTextProperties::SetTextType(SHORT kind) {
+  m_kind = kind;
+}
+
+void CTextProperties::SetNumber(DWORD, BOOL) {}
+
+// --- Fonts ---
+
+BOOL CTextProperties::GetLogFont(LOGFONT& font) const {
+  return m_pFont != nullptr && m_pFont->GetLogFont(&font) != 0;
+}
+
+void CTextProperties::SetFont(const LOGFONT& font) {
+  ReleaseOwnFont();
+  m_pFont = m_pFontList->AcquireFont(font);
+  m_bBoxStale = 1;
+}
+
+void CTextProperties::SetFontById(int id) {
+  CSerialFont* font = m_pFontList->GetFontById(id);
+  if (font == nullptr) return;  // no such entry: the text keeps its font
+  ReleaseOwnFont();
+  m_pFont = font;
+  m_pFontList->AddRefById(id);
+  m_bBoxStale = 1;
+}
+
+void CTextProperties::SetFontObject(CSerialFont* font) {
+  if (font == nullptr) return;
+  if (m_pFontList->FindEntryByFont(font) == nullptr) {
+    // Not an entry of this list: holding the object without a use would
+    // leave the text pointing at it after its owner let it go.
+    LOGFONT logFont{};
+    if (font->GetLogFont(&logFont) == 0) return;
+    SetFont(logFont);
+    return;
+  }
+  // One use more before the old one goes, in case both are the same entry.
+  m_pFontList->AddRefByFont(font);
+  ReleaseOwnFont();
+  m_pFont = font;
+  m_bBoxStale = 1;
+}
+
+void CTextProperties::CopyFrom(const CTextProperties& other) {
+  if (this == &other) return;
+  CAttribFontList* target = &CurrentFontList();
+  if (target != m_pFontList) {
+    // The old font goes back to the list it came from.
+    ReleaseOwnFont();
+    m_pFontList = target;
+  }
+  if (other.m_pFont != m_pFont) {
+    if (other.m_pFontList == m_pFontList) {
+      SetFontObject(other.m_pFont);
+    } else {
+      // Another document's font: the same description in this list.
+      LOGFONT font{};
+      if (other.GetLogFont(font))
+        SetFont(font);
+      else if (m_pFont == nullptr)
+        m_pFont = m_pFontList->AcquireFont(DefaultTextFont());
+    }
+  }
+  m_x = other.m_x;
+  m_y = other.m_y;
+  m_alignment = other.m_alignment;
+  m_display = other.m_display;
+  m_color = other.m_color;
+  m_vertical = other.m_vertical;
+  m_box = other.m_box;
+  m_bBoxStale = other.m_bBoxStale;
+  m_kind = other.m_kind;
+}
+
+void CTextProperties::CopyChangedProperties(const CTextProperties& oldText,
+                                            const CTextProperties& newText, const CPoint& offset,
+                                            int code) {
+  CTextProperties oldPlaced;
+  oldPlaced.CopyFrom(oldText);
+  oldPlaced.TransformObject(CPoint(0, 0), offset, code);
+  CTextProperties newPlaced;
+  newPlaced.CopyFrom(newText);
+  newPlaced.TransformObject(CPoint(0, 0), offset, code);
+
+  if (m_pFont == oldPlaced.m_pFont && newPlaced.m_pFont != oldPlaced.m_pFont)
+    SetFontObject(newPlaced.m_pFont);
+  if (m_x == oldPlaced.m_x && m_y == oldPlaced.m_y) {
+    m_x = newPlaced.m_x;
+    m_y = newPlaced.m_y;
+  }
+  if (m_alignment == oldPlaced.m_alignment) m_alignment = newPlaced.m_alignment;
+  if (m_vertical == oldPlaced.m_vertical) m_vertical = newPlaced.m_vertical;
+  if (m_display == oldPlaced.m_display) m_display = newPlaced.m_display;
+  if (m_color == oldPlaced.m_color) m_color = newPlaced.m_color;
+  if (m_kind == oldPlaced.m_kind) m_kind = newPlaced.m_kind;
+  m_bBoxStale = 1;
+}
+
+// --- Owner ---
+
+CSchemaPart* CTextProperties::GetOwnerObject() const {
+  if (m_pOwner == nullptr) return nullptr;
+  switch (m_pOwner->GetType()) {
+    case QS_TYPE_SYMBOLPARTPIN:
+    case QS_TYPE_SYMBOLPARTVARIANT:
+    case QS_TYPE_SHEET:
+      // A pin and a part variant answer their part, a sheet its first part
+      // (null without one).
+      return m_pOwner->GetOwnerPart();
+    default:
+      return m_pOwner;
+  }
+}
+
+void CTextProperties::GetAnchorPoint(CPoint& point, const CPoint& near) const {
+  point = CPoint(0, 0);
+  const CSchemaPart* owner = m_pOwner;
+  if (owner != nullptr && owner->GetType() == QS_TYPE_SYMBOLPARTVARIANT)
+    owner = static_cast<const CSymbolPartVariant*>(owner)->GetPart();
+  if (owner == nullptr) return;
+
+  if (owner->GetType() == QS_TYPE_SYMBOLPART) {
+    // The centre of the placed sub-shape outline.
+    const auto* part = static_cast<const CSymbolPart*>(owner);
+    if (part->GetSubShape() == nullptr) return;
+    CVlRect outline = part->GetSubShape()->GetOutline();
+    PlaceBox(outline, CPoint(0, 0), part->GetPartPosition(), part->GetOrientation());
+    LONGLONG sumX = 0, sumY = 0;
+    for (int i = 0; i < 4; ++i) {
+      sumX += outline.GetPoint(i).x;
+      sumY += outline.GetPoint(i).y;
+    }
+    point = CPoint(static_cast<int>(sumX / 4), static_cast<int>(sumY / 4));
+    return;
+  }
+
+  // The owner's active connection point nearest the near point; the first
+  // one on equal distances.
+  bool found = false;
+  LONGLONG best = 0;
+  for (int i = 0; i < owner->GetConnectionCount(); ++i) {
+    const CConnection* connection = owner->GetConnection(i);
+    if (connection == nullptr || !connection->IsActive()) continue;
+    const LONGLONG dx = static_cast<LONGLONG>(connection->GetX()) - near.x;
+    const LONGLONG dy = static_cast<LONGLONG>(connection->GetY()) - near.y;
+    const LONGLONG distance = dx * dx + dy * dy;
+    if (!found || distance < best) {
+      found = true;
+      best = distance;
+      point = connection->GetPosition();
+    }
+  }
+}
+
+// --- Fields ---
+
+void CTextProperties::SetPosition(int x, int y) {
+  m_x = x;
+  m_y = y;
+  m_bBoxStale = 1;
+}
+
+BOOL CTextProperties::SetAlignment(BYTE alignment) {
+  if (alignment >= kTextAlignCount) return FALSE;
+  m_alignment = alignment;
+  m_bBoxStale = 1;
+  return TRUE;
+}
+
+void CTextProperties::SetDisplayMode(BYTE mode) {
+  m_display = mode;
+  m_bBoxStale = 1;
+}
+
+void CTextProperties::SetVertical(BOOL vertical) {
+  m_vertical = vertical ? 1 : 0;
+  m_bBoxStale = 1;
+}

@@ -1,0 +1,504 @@
+#include "sheet/Connection.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "document/PardoDoc.h"
+#include "model/SchemaAttributePart.h"
+#include "model/Symbol.h"
+#include "model/SymbolPart.h"
+#include "model/VlAttribute.h"
+#include "platform/mfc/Archive.h"
+#include "platform/qsgen/Helpers.h"
+#include "sheet/LabelInfo.h"
+#include "sheet/Net.h"
+#include "sheet/Sheet.h"
+
+IMPLEMENT_SERIAL(CConnection, CObject, VERSIONABLE_SCHEMA | CConnection::kSchema)
+
+namespace {
+
+// An object reference of a point stands for at least its two-byte tag.
+constexpr UINT kMinReferenceBytes = 2;
+
+BOOL IsBusLike(const CSchemaAttributePart* object) {
+  return object && object->IsBus();
+}
+
+// Whether the point is one of the two ends of a wire or bus. A line that
+// cannot tell counts as passing through.
+BOOL IsEndOf(const CSchemaAttributePart* line, const CConnection* point) {
+  auto* ends = dynamic_cast<const CConnectionLine*>(line);
+  return ends && ends->IsLineEnd(point->GetX(), point->GetY());
+}
+
+BOOL IsType(const CSchemaAttributePart* object, BYTE type) {
+  return object && object->GetType() == type;
+}
+
+}  // namespace
+
+// --- Lifetime ---
+
+CConnection::CConnection() = default;
+
+CConnection::CConnection(const CConnection& other)
+    : CObject(),
+      m_objects(other.m_objects),
+      m_x(other.m_x),
+      m_y(other.m_y),
+      m_active(other.m_active),
+      m_storeNumber(other.m_storeNumber) {}
+
+CConnection::~CConnection() {
+  m_beingDestroyed = 1;
+  RemoveAllObjects();
+}
+
+void CConnection::Destroy(CConnection* point) {
+  if (!point || point->m_retired) return;
+  if (point->m_nRouteUse > 0)
+    point->Retire();
+  else
+    delete point;
+}
+
+void CConnection::Retire() {
+  m_retired = 1;
+  m_beingDestroyed = 1;
+  RemoveAllObjects();
+  m_pSheet = nullptr;
+  m_pNet = nullptr;
+}
+
+void CConnection::ReleaseRouteUse() {
+  --m_nRouteUse;
+  if (m_retired && m_nRouteUse <= 0) delete this;
+}
+
+void CConnectionHold::Reset(CConnection* point) {
+  if (point == m_point) return;
+  if (point) point->AddRouteUse();
+  CConnection* old = m_point;
+  m_point = point;
+  if (old) old->ReleaseRouteUse();
+}
+
+// --- Objects ---
+
+CSchemaAttributePart* CConnection::GetObject(int i) const {
+  if (i < 0 || i >= GetObjectCount()) return nullptr;
+  return m_objects[static_cast<size_t>(i)];
+}
+
+void CConnection::AddObject(CSchemaAttributePart* object) {
+  if (!HasObject(object)) m_objects.push_back(object);
+}
+
+void CConnection::RemoveObjectAt(int i) {
+  if (i < 0 || i >= GetObjectCount()) return;
+  CSchemaAttributePart* object = m_objects[static_cast<size_t>(i)];
+  m_objects.erase(m_objects.begin() + i);
+  if (object) object->Disconnect(this, nullptr);
+}
+
+void CConnection::RemoveObject(CSchemaAttributePart* object) {
+  auto it = std::find(m_objects.begin(), m_objects.end(), object);
+  if (it != m_objects.end()) RemoveObjectAt(static_cast<int>(it - m_objects.begin()));
+}
+
+void CConnection::DropObjectAt(int i) {
+  if (i < 0 || i >= GetObjectCount()) return;
+  m_objects.erase(m_objects.begin() + i);
+}
+
+void CConnection::DropObject(CSchemaAttributePart* object) {
+  auto it = std::find(m_objects.begin(), m_objects.end(), object);
+  if (it != m_objects.end()) m_objects.erase(it);
+}
+
+void CConnection::RemoveAllObjects() {
+  while (!m_objects.empty()) RemoveObjectAt(0);
+}
+
+BOOL CConnection::HasObject(const CSchemaAttributePart* object) const {
+  return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+}
+
+BOOL CConnection::HasSameObjects(const CConnection* other) const {
+  if (other == this) return TRUE;
+  if (!other || other->GetObjectCount() != GetObjectCount()) return FALSE;
+  for (CSchemaAttributePart* object : m_objects)
+    if (!other->HasObject(object)) return FALSE;
+  return TRUE;
+}
+
+BOOL CConnection::HasBusObject() const {
+  return std::any_of(m_objects.begin(), m_objects.end(), IsBusLike);
+}
+
+BOOL CConnection::HasOnlyBusObjects() const {
+  return std::all_of(m_objects.begin(), m_objects.end(), IsBusLike);
+}
+
+BOOL CConnection::HasSymbolPin() const {
+  return std::any_of(m_objects.begin(), m_objects.end(), [](const CSchemaAttributePart* object) {
+    return IsType(object, QS_TYPE_SYMBOLPIN);
+  });
+}
+
+BOOL CConnection::AcceptsLine(const CSchemaAttributePart* line) const {
+  if (GetObjectCount() < 2) return TRUE;
+  if (HasOnlyBusObjects()) return TRUE;
+  const BOOL lineIsBus = IsBusLike(line);
+  // From here on at least one plain object lies on the point.
+  if (!lineIsBus) return !HasBusObject();
+  const auto plain = std::count_if(m_objects.begin(), m_objects.end(),
+                                   [](const CSchemaAttributePart* o) { return !IsBusLike(o); });
+  return plain < 2;
+}
+
+// --- Merging ---
+
+BOOL CConnection::MergeWith(CConnection* other, CPardoDoc* document) {
+  if (!other || other == this || !m_active || !other->m_active) return FALSE;
+
+  const BOOL thisOnlyBuses = HasOnlyBusObjects();
+  const BOOL otherOnlyBuses = other->HasOnlyBusObjects();
+  const BOOL thisNoBus = !HasBusObject();
+  const BOOL otherNoBus = !other->HasBusObject();
+  const BOOL full = (thisOnlyBuses && otherOnlyBuses) || (thisNoBus && otherNoBus) ||
+                    (GetObjectCount() == 1 && (otherOnlyBuses || otherNoBus)) ||
+                    (other->GetObjectCount() == 1 && (thisOnlyBuses || thisNoBus)) ||
+                    HasSameObjects(other);
+
+  if (full) {
+    // The objects move over; other keeps listing them until it ends, and
+    // its ending tells them nothing they still hold.
+    const std::vector<CSchemaAttributePart*> moving = other->m_objects;
+    for (CSchemaAttributePart* object : moving) {
+      if (!object) continue;
+      object->RemoveConnection(other);
+      object->AddConnection(this);
+    }
+    if (document) document->RemoveConnection(other, TRUE);
+    return TRUE;
+  }
+
+  // A bus meets plain objects: the plain objects keep their own points and
+  // the buses come to lie on both.
+  const std::vector<CSchemaAttributePart*> otherObjects = other->m_objects;
+  const std::vector<CSchemaAttributePart*> ownObjects = m_objects;
+  for (CSchemaAttributePart* object : otherObjects)
+    if (IsBusLike(object)) object->AddConnection(this);
+  for (CSchemaAttributePart* object : ownObjects)
+    if (IsBusLike(object)) object->AddConnection(other);
+  return FALSE;
+}
+
+// --- Classification ---
+
+BYTE CConnection::Classify(const CConnection* point) {
+  if (!point || !point->m_active) return QS_CONN_NONE;
+  const int count = point->GetObjectCount();
+  if (count == 1) return QS_CONN_OPEN_END;
+  if (count != 2) return point->HasBusObject() ? QS_CONN_BUS_TEE : QS_CONN_TEE;
+
+  const CSchemaAttributePart* a = point->GetObject(0);
+  const CSchemaAttributePart* b = point->GetObject(1);
+  if (IsBusLike(a) != IsBusLike(b)) return QS_CONN_BUS_TEE;
+  if (IsType(a, QS_TYPE_WIRE)) {
+    if (!IsEndOf(a, point)) return QS_CONN_TEE;
+    return IsType(b, QS_TYPE_WIRE) && !IsEndOf(b, point) ? QS_CONN_TEE : QS_CONN_WIRE;
+  }
+  if (IsType(b, QS_TYPE_WIRE)) return IsEndOf(b, point) ? QS_CONN_WIRE : QS_CONN_TEE;
+  if (IsType(a, QS_TYPE_BUS)) {
+    if (!IsEndOf(a, point)) return QS_CONN_BUS_TEE;
+    return IsType(b, QS_TYPE_BUS) && !IsEndOf(b, point) ? QS_CONN_BUS_TEE : QS_CONN_BUS;
+  }
+  if (IsType(b, QS_TYPE_BUS)) return IsEndOf(b, point) ? QS_CONN_BUS : QS_CONN_BUS_TEE;
+  if (!a || !b || !a->IsPartPin() || !b->IsPartPin()) return QS_CONN_NONE;
+  return IsBusLike(a) ? QS_CONN_BUS : QS_CONN_WIRE;
+}
+
+// --- Net trace ---
+
+namespace {
+
+// The sub-sheet whose block carries the label: the label's owner, taken as
+// its part, is the block of a sheet in its parent. Null otherwise.
+CSheet* SubSheetOf(const CLabelInfo* entry) {
+  const CVlAttribute* label = entry ? entry->GetLabel() : nullptr;
+  CSchemaAttributePart* owner = label ? label->GetOwner() : nullptr;
+  CSchemaPart* part = owner ? owner->GetOwnerPart() : nullptr;
+  if (!part || part->GetType() != QS_TYPE_SYMBOLPART) return nullptr;
+  CSymbol* symbol = static_cast<CSymbolPart*>(part)->GetOwner();
+  if (!symbol || symbol->GetType() != QS_TYPE_SHEET) return nullptr;
+  return static_cast<CSheet*>(symbol);
+}
+
+CSchemaAttributePart* OwnerOf(const CLabelInfo* entry) {
+  const CVlAttribute* label = entry ? entry->GetLabel() : nullptr;
+  return label ? label->GetOwner() : nullptr;
+}
+
+SHORT KindOf(const CLabelInfo* entry) {
+  const CVlAttribute* label = entry ? entry->GetLabel() : nullptr;
+  return label ? label->GetTextType() : SHORT(-1);
+}
+
+// The like-named labels that join the object's own labels: both on root
+// sheets, both on one sheet, or a label in a sub-sheet and the pin label of
+// the sub-sheet's block in the parent sheet.
+void TraceLabels(CSchemaAttributePart* object, CConnectionList& list, CPardoDoc* document) {
+  const CObArray* own = document->FindLabelInfosOf(object);
+  if (!own) return;
+  for (INT_PTR i = 0; i < own->GetSize(); ++i) {
+    auto* entry = static_cast<CLabelInfo*>(own->GetAt(i));
+    CSchemaAttributePart* owner = OwnerOf(entry);
+    if (!entry || !entry->GetLabel() || !entry->GetSheet()) continue;
+    if (KindOf(entry) == QS_SHEETNETNAME || IsBusLike(owner)) continue;
+    const CObArray* named = document->FindLabelInfosNamed(entry->GetLabel()->GetText());
+    if (!named) continue;
+    CSheet* sheet = entry->GetSheet();
+    for (INT_PTR j = 0; j < named->GetSize(); ++j) {
+      auto* other = static_cast<CLabelInfo*>(named->GetAt(j));
+      if (!other || other == entry) continue;
+      CSchemaAttributePart* otherOwner = OwnerOf(other);
+      if (!otherOwner || otherOwner->IsBus()) continue;
+      CConnection* point = otherOwner->GetConnection(0);
+      if (!point || point->IsMarked()) continue;
+      CSheet* otherSheet = other->GetSheet();
+      const BOOL bothRoot = otherSheet && !sheet->GetParentSheet() && !otherSheet->GetParentSheet();
+      const BOOL sameSheet = otherSheet == sheet && KindOf(other) != QS_SHEETNETNAME;
+      const BOOL block = SubSheetOf(other) == sheet;
+      if (bothRoot || sameSheet || block) list.Add(point);
+    }
+  }
+}
+
+// Points on other sheets reached along the buses from `bus` whose wire
+// labels carry one of the names found where the trace met the bus.
+void TraceBusNames(CSchemaAttributePart* bus, const CStringArray& names, CConnectionList& list,
+                   CPardoDoc* document) {
+  CObArray gathered;
+  bus->CollectConnectedBusObjects(bus, gathered, document);
+  CConnection* first = bus->GetConnection(0);
+  CSheet* startSheet = first ? first->GetSheet() : nullptr;
+  CStringArray found;
+  std::vector<CConnection*> points;
+  for (INT_PTR i = 0; i < gathered.GetSize(); ++i) {
+    auto* object = static_cast<CSchemaAttributePart*>(gathered.GetAt(i));
+    for (int k = 0; object && k < object->GetConnectionCount(); ++k) {
+      CConnection* point = object->GetConnection(k);
+      if (!point || point->IsMarked() || point->GetSheet() == startSheet) continue;
+      if (!CConnection::CollectWireLabelNames(point, found, points, document)) continue;
+      BOOL shared = FALSE;
+      for (INT_PTR n = 0; n < found.GetSize() && !shared; ++n)
+        shared = ElementInArray(found.GetAt(n), names);
+      if (!shared) continue;
+      for (CConnection* reached : points)
+        if (!reached->IsMarked()) list.Add(reached);
+    }
+  }
+}
+
+}  // namespace
+
+BOOL CConnection::CollectWireLabelNames(CConnection* point, CStringArray& names,
+                                        std::vector<CConnection*>& points, CPardoDoc* document) {
+  names.RemoveAll();
+  points.clear();
+  if (!point) return FALSE;
+  points.push_back(point);
+  std::unordered_set<const CSchemaAttributePart*> visited;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const std::vector<CSchemaAttributePart*> objects = points[i]->m_objects;
+    for (CSchemaAttributePart* object : objects) {
+      if (!object || object->IsBus() || !visited.insert(object).second) continue;
+      if (const CObArray* entries = document ? document->FindLabelInfosOf(object) : nullptr) {
+        for (INT_PTR e = 0; e < entries->GetSize(); ++e) {
+          auto* entry = static_cast<CLabelInfo*>(entries->GetAt(e));
+          if (!entry || !entry->GetLabel() || KindOf(entry) == QS_SHEETNETNAME) continue;
+          const CString& text = entry->GetLabel()->GetText();
+          if (!ElementInArray(text, names)) names.Add(text);
+        }
+      }
+      if (object->GetType() != QS_TYPE_WIRE) continue;
+      for (int k = 0; k < object->GetConnectionCount(); ++k) {
+        CConnection* next = object->GetConnection(k);
+        if (next && std::find(points.begin(), points.end(), next) == points.end())
+          points.push_back(next);
+      }
+    }
+  }
+  return names.GetSize() > 0;
+}
+
+void CConnection::TraceNet(CConnection* start, CConnectionList& list, CPardoDoc* document) {
+  if (start && !start->IsMarked()) list.Add(start);
+  std::unordered_set<const CSchemaAttributePart*> visited;
+  CStringArray names;
+  std::vector<CConnection*> scratch;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    // A copy: the objects may attach further points while they collect.
+    const std::vector<CSchemaAttributePart*> objects = list.GetAt(i)->m_objects;
+    for (CSchemaAttributePart* object : objects) {
+      if (!object || !visited.insert(object).second) continue;
+      if (!object->IsBus()) {
+        object->CollectConnections(&list, TRUE, TRUE);
+        if (document) TraceLabels(object, list, document);
+      } else if (CollectWireLabelNames(list.GetAt(i), names, scratch, document)) {
+        TraceBusNames(object, names, list, document);
+      }
+    }
+  }
+}
+
+// --- Buses reached over points and labels ---
+
+namespace {
+
+// Whether a bus label F (found under the text of the object's label R)
+// joins R: root sheets' sub-sheet blocks, QS_SHEETNETNAME labels between a
+// sub-sheet and its block, and labels on one sheet.
+BOOL BusLabelJoins(const CLabelInfo* r, const CLabelInfo* f) {
+  CSheet* p = SubSheetOf(r);
+  CSheet* g = SubSheetOf(f);
+  CSheet* rSheet = r->GetSheet();
+  CSheet* fSheet = f->GetSheet();
+  if (p && g && !p->GetParentSheet() && !g->GetParentSheet()) return TRUE;
+  if (KindOf(r) == QS_SHEETNETNAME && p) {
+    if (KindOf(f) == QS_SHEETNETNAME && g) return p == g;
+    return p == fSheet;
+  }
+  if (KindOf(f) == QS_SHEETNETNAME && g) return rSheet && rSheet == g;
+  if (rSheet && rSheet == fSheet) return TRUE;
+  if (g && rSheet == g) return TRUE;
+  return p && (p == fSheet || (g && p == g));
+}
+
+}  // namespace
+
+// Lives with the connection points it walks.
+int CSchemaAttributePart::CollectConnectedBusObjects(CSchemaAttributePart* start, CObArray& result,
+                                                     CPardoDoc* document) {
+  result.RemoveAll();
+  if (!start) return 0;
+  std::unordered_set<const CConnection*> visitedPoints;
+  std::unordered_set<const CObject*> inResult;
+  auto append = [&](CSchemaAttributePart* object) {
+    if (!inResult.insert(object).second) return FALSE;
+    result.Add(object);
+    return TRUE;
+  };
+  auto traceLabels = [&](CSchemaAttributePart* object) {
+    const CObArray* own = document ? document->FindLabelInfosOf(object) : nullptr;
+    for (INT_PTR i = 0; own && i < own->GetSize(); ++i) {
+      auto* r = static_cast<CLabelInfo*>(own->GetAt(i));
+      if (!r || !r->GetLabel()) continue;
+      const CObArray* named = document->FindLabelInfosNamed(r->GetLabel()->GetText());
+      for (INT_PTR j = 0; named && j < named->GetSize(); ++j) {
+        auto* f = static_cast<CLabelInfo*>(named->GetAt(j));
+        CSchemaAttributePart* owner = OwnerOf(f);
+        if (!owner || !owner->IsBus() || inResult.count(owner)) continue;
+        if (BusLabelJoins(r, f)) append(owner);
+      }
+    }
+  };
+  std::unordered_set<const CObject*> traced;
+  auto traceOnce = [&](CSchemaAttributePart* object) {
+    if (traced.insert(object).second) traceLabels(object);
+  };
+
+  if (start->IsBus()) {
+    append(start);
+    traceOnce(start);
+  } else {
+    for (int k = 0; k < start->GetConnectionCount(); ++k) {
+      CConnection* point = start->GetConnection(k);
+      if (!point || !visitedPoints.insert(point).second) continue;
+      for (int n = 0; n < point->GetObjectCount(); ++n)
+        if (IsBusLike(point->GetObject(n))) append(point->GetObject(n));
+      traceOnce(start);
+    }
+  }
+  // Every bus object met on a point walked here has its labels traced,
+  // whether it was new to the result or not.
+  for (INT_PTR i = 0; i < result.GetSize(); ++i) {
+    auto* element = static_cast<CSchemaAttributePart*>(result.GetAt(i));
+    for (int k = 0; k < element->GetConnectionCount(); ++k) {
+      CConnection* point = element->GetConnection(k);
+      if (!point || !visitedPoints.insert(point).second) continue;
+      for (int n = 0; n < point->GetObjectCount(); ++n) {
+        CSchemaAttributePart* other = point->GetObject(n);
+        if (!IsBusLike(other)) continue;
+        append(other);
+        traceOnce(other);
+      }
+    }
+  }
+  return static_cast<int>(result.GetSize());
+}
+
+// --- Storage ---
+
+void CConnection::Serialize(CArchive& ar) {
+  CObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteCount(m_objects.size());
+    for (const CSchemaAttributePart* object : m_objects) ar << object;
+    ar << m_x << m_y << m_storeNumber;
+    ar << static_cast<const CObject*>(m_pSheet);
+    ar << static_cast<LONG>(m_active ? 1 : 0);
+    ar << static_cast<const CObject*>(m_pNet);
+    return;
+  }
+
+  (void)ar.GetObjectSchema();
+  const DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinReferenceBytes);
+  std::vector<CSchemaAttributePart*> objects;
+  objects.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, 1024)));
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    CObject* read = ar.ReadObject(RUNTIME_CLASS(CSchemaAttributePart));
+    auto* object = static_cast<CSchemaAttributePart*>(read);
+    // Each object at most once, as AddObject keeps it.
+    if (std::find(objects.begin(), objects.end(), object) == objects.end())
+      objects.push_back(object);
+  }
+  m_objects = std::move(objects);
+  ar >> m_x >> m_y >> m_storeNumber;
+  m_pSheet = static_cast<CSheet*>(ar.ReadObject(RUNTIME_CLASS(CSheet)));
+  LONG active = 0;
+  ar >> active;
+  m_active = active == 1 ? 1 : 0;
+  m_pNet = static_cast<CNet*>(ar.ReadObject(RUNTIME_CLASS(CNet)));
+}
+
+// --- Connection list ---
+
+BOOL CConnectionList::Add(CConnection* point) {
+  if (!point || point->IsMarked()) return FALSE;
+  point->SetMark(TRUE);
+  m_points.push_back(point);
+  return TRUE;
+}
+
+BOOL CConnectionList::Contains(const CConnection* point) const {
+  return std::find(m_points.begin(), m_points.end(), point) != m_points.end();
+}
+
+void CConnectionList::RemoveAll() {
+  for (CConnection* point : m_points) point->SetMark(FALSE);
+  m_points.clear();
+}
+
+void CConnectionList::MoveTo(std::vector<CConnection*>& points) {
+  points = m_points;
+  RemoveAll();
+}
+
+void CConnectionList::TakeFrom(std::vector<CConnection*>& points) {
+  for (CConnection* point : points) Add(point);
+  points.clear();
+}

@@ -1,0 +1,225 @@
+// A connection point: a place on a sheet where wires, buses and part pins
+// meet. Points are derived from the drawing by the wiring edits and the
+// document's net passes; each belongs to one sheet and one net and knows the
+// objects that end at it or pass through it.
+//
+// Lifetime. The document owns every point; the sheet's point list, the
+// net's point list and each object's connection list hold plain pointers.
+// Auto-wire route requests hold a point too, through CConnectionHold, for as
+// long as they may still look at it. The one way to end a point is
+// CConnection::Destroy (the document's RemoveConnection calls it after it
+// has unlinked the point): a point nobody holds is deleted at once; a held
+// point is emptied (exactly as deletion would: its objects are told) and is
+// freed when the last hold lets go. So an emptied point leaves the sheet,
+// the files and the junction marks at once, and no holder is left with a
+// dangling pointer. The destructor is protected to keep every deletion on
+// that path.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/mfc/Arrays.h"
+#include "platform/mfc/Geometry.h"
+#include "platform/mfc/Object.h"
+
+class CArchive;
+class CConnectionList;
+class CNet;
+class CPardoDoc;
+class CSchemaAttributePart;
+class CSheet;
+
+// What the classification needs of a wire or bus on a point: whether the
+// point is one of the two ends of its line. Wires and buses implement it.
+class CConnectionLine {
+ public:
+  virtual BOOL IsLineEnd(int x, int y) const = 0;
+
+ protected:
+  ~CConnectionLine() = default;
+};
+
+// Connection-point classes: what meets at a point. 3 is never produced and
+// counts as 4; 3 to 5 are junctions.
+enum ConnectionClass : BYTE {
+  QS_CONN_NONE = 0,
+  QS_CONN_WIRE = 1,      // corner, continuation or pin end
+  QS_CONN_BUS = 2,       // two bus ends, bus end and bus pin
+  QS_CONN_TEE = 4,       // a tee on a wire
+  QS_CONN_BUS_TEE = 5,   // anything where a bus meets something else
+  QS_CONN_OPEN_END = 6,  // one object
+};
+
+class CConnection : public CObject {
+  DECLARE_SERIAL(CConnection)
+
+ public:
+  static constexpr UINT kSchema = 530;
+
+  // Deletes through Destroy; for owners that keep a point in a smart pointer.
+  struct Deleter {
+    void operator()(CConnection* point) const { Destroy(point); }
+  };
+
+  CConnection();
+  // Takes the other point's object list (the objects are not told),
+  // position, store number and active flag; no sheet, no net, no holds.
+  CConnection(const CConnection& other);
+  CConnection& operator=(const CConnection&) = delete;
+
+  // Ends a point that is no longer listed anywhere (see the file comment).
+  // Null does nothing; a point that already ended is not ended twice.
+  static void Destroy(CConnection* point);
+
+  // --- Objects ---
+  int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+  // Null when i is out of range.
+  CSchemaAttributePart* GetObject(int i) const;
+  // Appends the object unless listed; the object is not told.
+  void AddObject(CSchemaAttributePart* object);
+  // Removes the entry and tells the object (Disconnect, no dirty nets); an
+  // index out of range is ignored.
+  void RemoveObjectAt(int i);
+  void RemoveObject(CSchemaAttributePart* object);
+  // The same without telling the object.
+  void DropObjectAt(int i);
+  void DropObject(CSchemaAttributePart* object);
+  void RemoveAllObjects();
+  BOOL HasObject(const CSchemaAttributePart* object) const;
+  // TRUE for the point itself; else the same count and every object of this
+  // point on the other.
+  BOOL HasSameObjects(const CConnection* other) const;
+  BOOL HasBusObject() const;
+  // TRUE for an empty point.
+  BOOL HasOnlyBusObjects() const;
+  // Some object is a logical symbol pin.
+  BOOL HasSymbolPin() const;
+  // Whether a wire or bus line may be attached here: a point never joins a
+  // plain wire to a point where a bus already meets plain objects.
+  BOOL AcceptsLine(const CSchemaAttributePart* line) const;
+
+  // Joins another point at the same place into this one. TRUE when the
+  // other was absorbed: the document (when given) then removed and ended
+  // it; a caller without a document ends it itself. FALSE, nothing done,
+  // for this point itself or an inactive point; FALSE also for a partial
+  // merge, where the buses come to lie on both points.
+  BOOL MergeWith(CConnection* other, CPardoDoc* document);
+
+  // The connection-point class of what meets here (ConnectionClass). Null
+  // and inactive points are 0.
+  static BYTE Classify(const CConnection* point);
+  BYTE Classify() const { return Classify(this); }
+
+  // Adds every point electrically joined to `start` to the list, `start`
+  // included: through the objects on each point, like-named net labels and
+  // the label names carried along buses. Without a start it only continues
+  // the walk over the points already listed.
+  static void TraceNet(CConnection* start, CConnectionList& list, CPardoDoc* document);
+  void TraceNet(CConnectionList& list, CPardoDoc* document) { TraceNet(this, list, document); }
+  // The texts of the wire labels reachable from the point over wires (not
+  // through pins or buses), each once; the points walked go to `points`.
+  // TRUE when any name was found.
+  static BOOL CollectWireLabelNames(CConnection* point, CStringArray& names,
+                                    std::vector<CConnection*>& points, CPardoDoc* document);
+
+  // --- Route holds (see CConnectionHold) ---
+  void AddRouteUse() { ++m_nRouteUse; }
+  // The last release of a point that was ended meanwhile frees it.
+  void ReleaseRouteUse();
+  int GetRouteUseCount() const { return m_nRouteUse; }
+
+  // --- Fields ---
+  int GetX() const { return m_x; }
+  int GetY() const { return m_y; }
+  CPoint GetPosition() const { return CPoint(m_x, m_y); }
+  void SetPosition(int x, int y) {
+    m_x = x;
+    m_y = y;
+  }
+  BOOL IsAt(int x, int y) const { return m_x == x && m_y == y; }
+  BOOL IsActive() const { return m_active; }
+  void SetActive(BOOL active) { m_active = active ? 1 : 0; }
+  BOOL IsMarked() const { return m_mark; }
+  void SetMark(BOOL mark) { m_mark = mark ? 1 : 0; }
+  BOOL IsBeingDestroyed() const { return m_beingDestroyed; }
+  CSheet* GetSheet() const { return m_pSheet; }
+  void SetSheet(CSheet* sheet) { m_pSheet = sheet; }
+  CNet* GetNet() const { return m_pNet; }
+  void SetNet(CNet* net) { m_pNet = net; }
+  DWORD GetStoreNumber() const { return m_storeNumber; }
+  void SetStoreNumber(DWORD number) { m_storeNumber = number; }
+
+  void Serialize(CArchive& ar) override;
+
+ protected:
+  // Tells the objects, as Destroy does. Protected: see the file comment.
+  ~CConnection() override;
+
+ private:
+  // Empties the point as deletion would, for a point that still has holds.
+  void Retire();
+
+  BYTE m_beingDestroyed = 0;
+  std::vector<CSchemaAttributePart*> m_objects;
+  LONG m_x = 0;
+  LONG m_y = 0;
+  BYTE m_active = 1;
+  BYTE m_mark = 0;
+  LONG m_nRouteUse = 0;
+  CSheet* m_pSheet = nullptr;
+  CNet* m_pNet = nullptr;
+  DWORD m_storeNumber = 0;
+  // Ended by Destroy while held: freed by the last ReleaseRouteUse.
+  BYTE m_retired = 0;
+};
+
+using CConnectionPtr = std::unique_ptr<CConnection, CConnection::Deleter>;
+
+// One route-use hold on a point (what an auto-wire request keeps on its
+// from- and to-point): the held point stays valid memory while the hold
+// lives, even if the document ends it meanwhile.
+class CConnectionHold {
+ public:
+  CConnectionHold() = default;
+  explicit CConnectionHold(CConnection* point) { Reset(point); }
+  CConnectionHold(const CConnectionHold& other) { Reset(other.m_point); }
+  CConnectionHold& operator=(const CConnectionHold& other) {
+    if (this != &other) Reset(other.m_point);
+    return *this;
+  }
+  ~CConnectionHold() { Reset(nullptr); }
+
+  // Takes the new point first, then lets the old one go.
+  void Reset(CConnection* point);
+  CConnection* Get() const { return m_point; }
+
+ private:
+  CConnection* m_point = nullptr;
+};
+
+// The points a net trace collects, each once: a listed point carries its
+// mark, which the list clears again when it lets the point go.
+class CConnectionList {
+ public:
+  CConnectionList() = default;
+  ~CConnectionList() { RemoveAll(); }
+  CConnectionList(const CConnectionList&) = delete;
+  CConnectionList& operator=(const CConnectionList&) = delete;
+
+  // Appends the point unless its mark is already set; sets the mark. TRUE
+  // when it was appended.
+  BOOL Add(CConnection* point);
+  int GetSize() const { return static_cast<int>(m_points.size()); }
+  CConnection* GetAt(int i) const { return m_points[static_cast<size_t>(i)]; }
+  BOOL Contains(const CConnection* point) const;
+  // Clears every listed point's mark and empties the list.
+  void RemoveAll();
+  // Copies the points into the array, clears their marks, empties the list.
+  void MoveTo(std::vector<CConnection*>& points);
+  // Takes the array's points (marking them) and empties the array.
+  void TakeFrom(std::vector<CConnection*>& points);
+
+ private:
+  std::vector<CConnection*> m_points;
+};

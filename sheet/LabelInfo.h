@@ -1,0 +1,73 @@
+// One entry of the document's label index: a net label (an attribute of
+// kind QS_NETNAME or QS_SHEETNETNAME) and the sheet it counts for, the
+// sheet of its owner's first connection point (null when there is none).
+#pragma once
+
+#include "platform/mfc/Arrays.h"
+#include "platform/mfc/Maps.h"
+#include "platform/mfc/Object.h"
+#include "platform/mfc/String.h"
+
+class CArchive;
+class CSheet;
+class CVlAttribute;
+
+class CLabelInfo : public CObject {
+  DECLARE_SERIAL(CLabelInfo)
+
+ public:
+  static constexpr UINT kSchema = 535;
+
+  CLabelInfo() = default;
+  CLabelInfo(CVlAttribute* label, CSheet* sheet) : m_pLabel(label), m_pSheet(sheet) {}
+  CLabelInfo(const CLabelInfo&) = default;
+  CLabelInfo& operator=(const CLabelInfo&) = default;
+  ~CLabelInfo() override = default;
+
+  CVlAttribute* GetLabel() const { return m_pLabel; }
+  CSheet* GetSheet() const { return m_pSheet; }
+  // Entries are the same when they name the same label on the same sheet.
+  bool operator==(const CLabelInfo& other) const {
+    return m_pLabel == other.m_pLabel && m_pSheet == other.m_pSheet;
+  }
+
+  // The label, then the sheet. Files below 535 carry the label's owner
+  // after them, which is read and dropped.
+  void Serialize(CArchive& ar) override;
+
+ private:
+  CVlAttribute* m_pLabel = nullptr;
+  CSheet* m_pSheet = nullptr;
+};
+
+// The document's two label indexes over the same entries: by owner object
+// (the labelled wire, bus or part pin) and by label text. The index owns
+// each entry once, although both maps list it.
+class CLabelIndex {
+ public:
+  CLabelIndex() = default;
+  ~CLabelIndex() { Clear(); }
+  CLabelIndex(const CLabelIndex&) = delete;
+  CLabelIndex& operator=(const CLabelIndex&) = delete;
+
+  // Files the entry (taking it) under its label's owner and under the
+  // label's text. FALSE, nothing filed, when either list already holds an
+  // equal entry; the caller then still owns it.
+  BOOL Index(CLabelInfo* entry);
+  // Files a copy of the entry; answers it, or the equal entry already there.
+  CLabelInfo* Add(const CLabelInfo& entry);
+  // The entries of an owner, or of a text; null when there are none.
+  const CObArray* FindByOwner(const CObject* owner) const;
+  const CObArray* FindByText(const CString& text) const;
+  BOOL Holds(const CLabelInfo* entry) const;
+  // Deletes the owner's entries; other owners' entries stay.
+  void RemoveOwner(const CObject* owner);
+  void Clear();
+
+  const CMapPtrToPtr& ByOwner() const { return m_byOwner; }
+  const CMapStringToOb& ByText() const { return m_byText; }
+
+ private:
+  CMapPtrToPtr m_byOwner;   // owner -> owned CObArray of entries
+  CMapStringToOb m_byText;  // text -> owned CObArray of the same entries
+};

@@ -1,0 +1,274 @@
+#include "sheet/Net.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_set>
+
+#include "app/ShellServices.h"
+#include "document/PardoDoc.h"
+#include "model/SchemaAttributePart.h"
+#include "model/VlAttribute.h"
+#include "platform/mfc/Archive.h"
+#include "platform/qsgen/Helpers.h"
+#include "platform/qsgen/StatusBar.h"
+#include "sheet/Connection.h"
+#include "sheet/LabelInfo.h"
+#include "sheet/Sheet.h"
+
+IMPLEMENT_SERIAL(CNet, CObject, VERSIONABLE_SCHEMA | CNet::kSchema)
+
+namespace {
+// A point reference takes at least its two-byte tag.
+constexpr UINT kMinReferenceBytes = 2;
+}  // namespace
+
+CNet::CNet(const CNet& other, BOOL relink)
+    : CObject(),
+      m_nNumber(other.m_nNumber),
+      m_strName(other.m_strName),
+      m_connections(other.m_connections) {
+  m_labelNames.Copy(other.m_labelNames);
+  if (relink)
+    for (CConnection* point : m_connections)
+      if (point) point->SetNet(this);
+}
+
+CNet::~CNet() {
+  Clear();
+}
+
+void CNet::Clear() {
+  for (CConnection* point : m_connections)
+    if (point && point->GetNet() == this) point->SetNet(nullptr);
+  m_connections.clear();
+  m_labelNames.RemoveAll();
+  m_nNumber = -1;
+  m_strName.Empty();
+}
+
+BOOL CNet::IsAutoName(const CString& name) {
+  return name.GetLength() > 1 && name.Left(2) == kAutoPrefix;
+}
+
+// --- Points ---
+
+CConnection* CNet::GetConnection(int i) const {
+  if (i < 0 || i >= GetConnectionCount()) return nullptr;
+  return m_connections[static_cast<size_t>(i)];
+}
+
+void CNet::AddConnection(CConnection* point, BOOL setNet) {
+  if (!point) return;
+  if (std::find(m_connections.begin(), m_connections.end(), point) == m_connections.end())
+    m_connections.push_back(point);
+  if (setNet) point->SetNet(this);
+}
+
+void CNet::RemoveConnectionAt(int i) {
+  if (i < 0 || i >= GetConnectionCount()) return;
+  CConnection* point = m_connections[static_cast<size_t>(i)];
+  if (point && point->GetNet() == this) point->SetNet(nullptr);
+  m_connections.erase(m_connections.begin() + i);
+}
+
+void CNet::RemoveConnection(CConnection* point) {
+  for (int i = GetConnectionCount() - 1; i >= 0; --i) {
+    CConnection* entry = m_connections[static_cast<size_t>(i)];
+    if (entry == point || !entry) m_connections.erase(m_connections.begin() + i);
+  }
+  if (point && point->GetNet() == this) point->SetNet(nullptr);
+}
+
+void CNet::MoveConnection(CConnection* point, CNet* other) {
+  if (!other || other == this) return;
+  RemoveConnection(point);
+  other->AddConnection(point, TRUE);
+}
+
+void CNet::MergeInto(CNet* other, CPardoDoc* document) {
+  const BOOL fewerLabels = GetLabelCount() < (other ? other->GetLabelCount() : 0);
+  if (!other || other == this) return;
+  while (!m_connections.empty()) {
+    CConnection* point = m_connections.front();
+    RemoveConnection(point);
+    other->AddConnection(point, TRUE);
+  }
+  m_labelNames.RemoveAll();
+  const CString preferred = fewerLabels ? other->GetName() : m_strName;
+  other->ChooseName(document, preferred);
+}
+
+// --- Names and labels ---
+
+BOOL CNet::ChooseName(CPardoDoc* document, const CString& preferred) {
+  m_labelNames.RemoveAll();
+  int bestDepth = INT_MAX;
+  for (CConnection* point : m_connections) {
+    for (int k = 0; point && document && k < point->GetObjectCount(); ++k) {
+      CSchemaAttributePart* object = point->GetObject(k);
+      if (!object || object->GetType() == QS_TYPE_BUS) continue;
+      const CObArray* entries = document->FindLabelInfosOf(object);
+      for (INT_PTR e = 0; entries && e < entries->GetSize(); ++e) {
+        auto* entry = static_cast<CLabelInfo*>(entries->GetAt(e));
+        if (!entry || !entry->GetLabel()) continue;
+        const CString& text = entry->GetLabel()->GetText();
+        if (text.IsEmpty() || ElementInArray(text, m_labelNames)) continue;
+        if (bestDepth != 0) {
+          // An entry without a sheet has no depth: it never comes first.
+          const int depth = entry->GetSheet() ? entry->GetSheet()->GetDepth() : INT_MAX;
+          if (depth < bestDepth) {
+            m_labelNames.InsertAt(0, text);
+            bestDepth = depth;
+            continue;
+          }
+        }
+        m_labelNames.Add(text);
+      }
+    }
+  }
+  if (m_labelNames.GetSize() == 0) return FALSE;
+  if (IsAutoName(m_strName) || !HasLabel(m_strName))
+    m_strName = !preferred.IsEmpty() && HasLabel(preferred) ? preferred : m_labelNames.GetAt(0);
+  return TRUE;
+}
+
+BOOL CNet::HasLabel(const CString& name) const {
+  for (INT_PTR i = 0; i < m_labelNames.GetSize(); ++i)
+    if (m_labelNames.GetAt(i) == name) return TRUE;
+  return FALSE;
+}
+
+BOOL CNet::HasLabelInList(const CString& name) const {
+  return ElementInArray(name, m_labelNames);
+}
+
+template <class Visit>
+void CNet::ForEachObject(Visit visit) const {
+  for (CConnection* point : m_connections)
+    for (int k = 0; point && k < point->GetObjectCount(); ++k)
+      if (CSchemaAttributePart* object = point->GetObject(k)) visit(object);
+}
+
+void CNet::RenameLabel(const CString& oldName, const CString& newName) {
+  std::unordered_set<CSchemaAttributePart*> seen;
+  ForEachObject([&](CSchemaAttributePart* object) {
+    if (!seen.insert(object).second) return;
+    // The first label of each of the two kinds that reads the old text.
+    BOOL netNameDone = FALSE, sheetNetNameDone = FALSE;
+    for (int i = 0; i < object->GetAttributeCount(); ++i) {
+      CVlText* text = object->GetAttribute(i);
+      if (!text || text->GetType() != QS_TYPE_ATTRIBUTE || text->GetText() != oldName) continue;
+      BOOL* done = text->GetTextType() == QS_NETNAME        ? &netNameDone
+                   : text->GetTextType() == QS_SHEETNETNAME ? &sheetNetNameDone
+                                                            : nullptr;
+      if (!done || *done) continue;
+      *done = TRUE;
+      text->SetText(newName);
+    }
+  });
+}
+
+void CNet::SetHighlight(CPardoDoc* document, int value) {
+  ForEachObject([&](CSchemaAttributePart* object) {
+    if (!object->IsBus()) object->SetNetColor(value);
+  });
+  if (document) document->UpdateAllViews();
+  m_nHighlight = value;
+}
+
+// --- Objects on the net ---
+
+CSchemaAttributePart* CNet::GetFirstWire() const {
+  CSchemaAttributePart* found = nullptr;
+  ForEachObject([&](CSchemaAttributePart* object) {
+    if (!found && object->GetType() == QS_TYPE_WIRE) found = object;
+  });
+  return found;
+}
+
+CSchemaAttributePart* CNet::GetFirstPartPin() const {
+  CSchemaAttributePart* found = nullptr;
+  ForEachObject([&](CSchemaAttributePart* object) {
+    if (!found && object->GetType() == QS_TYPE_SYMBOLPARTPIN) found = object;
+  });
+  return found;
+}
+
+std::vector<CSchemaAttributePart*> CNet::WiresAndPartPins() const {
+  std::vector<CSchemaAttributePart*> objects;
+  ForEachObject([&](CSchemaAttributePart* object) {
+    const BYTE type = object->GetType();
+    if ((type == QS_TYPE_WIRE || type == QS_TYPE_SYMBOLPARTPIN) &&
+        std::find(objects.begin(), objects.end(), object) == objects.end())
+      objects.push_back(object);
+  });
+  return objects;
+}
+
+int CNet::GetAttributeCount() const {
+  int count = 0;
+  for (CSchemaAttributePart* object : WiresAndPartPins()) count += object->GetAttributeCount();
+  return count;
+}
+
+CVlText* CNet::GetAttribute(int i) const {
+  if (i < 0) return nullptr;
+  for (CSchemaAttributePart* object : WiresAndPartPins()) {
+    const int count = object->GetAttributeCount();
+    if (i < count) return object->GetAttribute(i);
+    i -= count;
+  }
+  return nullptr;
+}
+
+// --- Storage ---
+
+void CNet::Serialize(CArchive& ar) {
+  CObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteCount(m_connections.size());
+    for (const CConnection* point : m_connections) ar << static_cast<const CObject*>(point);
+    m_labelNames.Serialize(ar);
+    ar << m_strName;
+    ar << static_cast<LONG>(m_nNumber);
+  } else {
+    const UINT schema = ar.GetObjectSchema();
+    const DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinReferenceBytes);
+    m_connections.clear();
+    for (DWORD_PTR i = 0; i < count; ++i) {
+      auto* point = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
+      // Each point once; a damaged file's empty slots are dropped.
+      if (point &&
+          std::find(m_connections.begin(), m_connections.end(), point) == m_connections.end())
+        m_connections.push_back(point);
+    }
+    if (schema == NO_SCHEMA || schema >= kSchema) {
+      m_labelNames.Serialize(ar);
+    } else {
+      // Older nets kept label entries; only their texts count now.
+      m_labelNames.RemoveAll();
+      const DWORD_PTR entries = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinReferenceBytes);
+      auto* document = dynamic_cast<CPardoDoc*>(ar.m_pDocument);
+      for (DWORD_PTR i = 0; i < entries; ++i) {
+        auto* entry = static_cast<CLabelInfo*>(ar.ReadObject(RUNTIME_CLASS(CLabelInfo)));
+        if (!entry) continue;
+        if (entry->GetLabel() && !ElementInArray(entry->GetLabel()->GetText(), m_labelNames))
+          m_labelNames.Add(entry->GetLabel()->GetText());
+        // The same entry may come back later in the file (the document's
+        // label array refers to it), so it is not deleted here: the
+        // document, or the shell without one, keeps it until the read is
+        // over.
+        if (document)
+          document->KeepReadLabelInfo(entry);
+        else
+          Shell().AddTempObject(entry);
+      }
+    }
+    ar >> m_strName;
+    LONG number = -1;
+    ar >> number;
+    m_nNumber = number;
+    m_strName.MakeUpper();
+  }
+  if (ar.m_pDocument) Shell().GetStatusBar()->SetCurrentPos(ar.GetFile()->GetPosition());
+}

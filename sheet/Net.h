@@ -1,0 +1,101 @@
+// A net: connection points that are electrically one, with a number unique
+// in the design, a name (automatic "$$%04d" until a label names it) and the
+// distinct texts of the net labels on its objects. The document holds its
+// nets and deletes them; a net does not own its points.
+#pragma once
+
+#include <vector>
+
+#include "platform/mfc/Arrays.h"
+#include "platform/mfc/Object.h"
+#include "platform/mfc/String.h"
+
+class CArchive;
+class CConnection;
+class CPardoDoc;
+class CSchemaAttributePart;
+class CVlText;
+
+class CNet : public CObject {
+  DECLARE_SERIAL(CNet)
+
+ public:
+  static constexpr UINT kSchema = 533;
+  // The prefix that makes a name automatic.
+  static constexpr const char* kAutoPrefix = "$$";
+  static constexpr const char* kAutoNameFormat = "$$%04d";
+
+  CNet() = default;
+  // Number, name, points and label names; with relink every copied point
+  // names the copy as its net.
+  CNet(const CNet& other, BOOL relink);
+  CNet& operator=(const CNet&) = delete;
+  // Clears the net first: its points no longer name it.
+  ~CNet() override;
+
+  int GetNumber() const { return m_nNumber; }
+  void SetNumber(int number) { m_nNumber = number; }
+  const CString& GetName() const { return m_strName; }
+  void SetName(const CString& name) { m_strName = name; }
+  int GetHighlight() const { return m_nHighlight; }
+  // Longer than one character and starting with "$$".
+  static BOOL IsAutoName(const CString& name);
+
+  // --- Points ---
+  int GetConnectionCount() const { return static_cast<int>(m_connections.size()); }
+  // Null when i is out of range.
+  CConnection* GetConnection(int i) const;
+  // Appends the point unless listed; with setNet the point names this net.
+  // Its former net is not told. Null is ignored.
+  void AddConnection(CConnection* point, BOOL setNet);
+  void RemoveConnectionAt(int i);
+  // Every occurrence, and every null entry met on the way, from the end.
+  void RemoveConnection(CConnection* point);
+  void MoveConnection(CConnection* point, CNet* other);
+  // Moves every point to other and lets other choose its name.
+  void MergeInto(CNet* other, CPardoDoc* document);
+  // Points and labels forgotten, number -1, name empty.
+  void Clear();
+
+  // --- Names and labels ---
+  // Rebuilds the label names (the first found on the sheet nearest the root
+  // first) and picks the name: an automatic name, or one no label carries,
+  // gives way to `preferred` when that is a label name, else to the first
+  // label name. TRUE when the net has label names.
+  BOOL ChooseName(CPardoDoc* document, const CString& preferred);
+  int GetLabelCount() const { return static_cast<int>(m_labelNames.GetSize()); }
+  // The caller keeps i in range.
+  const CString& GetLabel(int i) const { return m_labelNames.GetAt(i); }
+  const CStringArray& GetLabelNames() const { return m_labelNames; }
+  void SetLabelNames(const CStringArray& names) { m_labelNames.Copy(names); }
+  // Exact comparisons.
+  BOOL HasLabel(const CString& name) const;
+  BOOL HasLabelInList(const CString& name) const;
+  // The first QS_NETNAME and the first QS_SHEETNETNAME label reading `old`
+  // on each object of the net get the new text.
+  void RenameLabel(const CString& oldName, const CString& newName);
+
+  // Tells every non-bus object on the net, has the document's views
+  // repaint and keeps the value.
+  void SetHighlight(CPardoDoc* document, int value);
+
+  // --- Objects on the net ---
+  CSchemaAttributePart* GetFirstWire() const;
+  CSchemaAttributePart* GetFirstPartPin() const;
+  // The attributes of the distinct wires and part pins, object by object.
+  int GetAttributeCount() const;
+  CVlText* GetAttribute(int i) const;
+
+  void Serialize(CArchive& ar) override;
+
+ private:
+  template <class Visit>
+  void ForEachObject(Visit visit) const;
+  std::vector<CSchemaAttributePart*> WiresAndPartPins() const;
+
+  int m_nNumber = -1;
+  int m_nHighlight = 0;
+  CString m_strName;
+  std::vector<CConnection*> m_connections;
+  CStringArray m_labelNames;
+};

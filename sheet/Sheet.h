@@ -1,0 +1,270 @@
+// A sheet of the design: one drawing page. It holds every object placed on
+// it in an undo store, lists the connection points of the page and keeps the
+// view state (scroll origin, zoom). A sub-sheet is also a symbol whose single
+// part, the sheet symbol part, is the block drawn in its parent sheet; the
+// symbol's pins are the sheet's ports.
+//
+// Every edit of a sheet goes through AddObject, RemoveObject and
+// ChangeObject, which hand the sheet's transaction handle to the store and
+// keep what it returns: -2 opens a new undo step, -1 records nothing (a
+// removed object is then deleted at once). Edits that must not show up in
+// the history run inside a CSuspendRecording.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "model/Symbol.h"
+#include "model/VlRect.h"
+#include "model/VlText.h"
+#include "platform/qsgen/UndoStorArray.h"
+
+class CConnection;
+class CBus;
+class CConnectionList;
+class CDC;
+class CPardoDoc;
+class CPardoView;
+class CPrintInfo;
+class CShape;
+class CStoreObject;
+class CStringArray;
+class CSymbolPart;
+class CVlLine;
+class CWire;
+class CNet;
+
+class CSheet : public CSymbol {
+  DECLARE_SERIAL(CSheet)
+
+ public:
+  static constexpr UINT kSchema = 550;
+  // Sheets stored before this carried extra values and were no symbols.
+  static constexpr UINT kSchemaSymbolSheet = 535;
+  static constexpr int kGrid = 25;
+  static constexpr int kUndoDepth = 10;
+  // Warning for sheet pins without a net name.
+  static constexpr UINT kPinNetNamesWarningId = 61772;
+
+  CSheet();
+  // The sheet and its symbol from a sheet shape.
+  CSheet(CShape* shape, CPardoDoc* document);
+  ~CSheet() override;
+  CSheet(const CSheet&) = delete;
+  CSheet& operator=(const CSheet&) = delete;
+
+  void Serialize(CArchive& ar) override;
+
+  // --- Protocol overrides ---
+  BYTE GetType() const override { return QS_TYPE_SHEET; }
+  BYTE GetPopupMenu() const override { return QS_MENU_SHEET; }
+  CString GetPropertiesCaption() const override;
+  void SetParentSheet(CSheet* parent) override;
+  int RemoveFromSheet(CSheet* parent, CNetNumberList* dirtyNets) override;
+  void SwapContents(CSchemaPart* other, CSheet* parent) override;
+  void AddToSheet(CSheet* parent, BOOL replaying) override;
+  CSchemaPart* CreateUndoCopy() const override;
+  BOOL HitTest(int, int) const override { return FALSE; }
+  BOOL ObjectInRect(CRect) const override { return FALSE; }
+  BOOL IsDifferent(const CSchemaPart* other) const override;
+  BOOL IsInNetlist() const override { return FALSE; }
+  BOOL ChangeShape(CShape* shape, CPardoDoc* document) override;
+  CString GetDescription() const override;
+
+  // --- Life ---
+  // Empties the sheet: its block leaves the parent, points go to the
+  // document, objects are removed (and deleted when nothing records).
+  void ClearContents();
+  // The copy held by a selection store: no document, no parent, no parts.
+  using CSymbol::CopyFrom;
+  void CopyFrom(const CSheet& other);
+  void CopySheetData(const CSheet& other);
+
+  // --- Frame ---
+  // Places a frame of the rectangle's size centred near the origin on the
+  // 25-unit grid; answers the previous frame.
+  CVlRect SetFrameRect(const CVlRect& rect);
+  const CVlRect& GetFrameRect() const { return m_frame; }
+
+  // --- View state and settings ---
+  int GetZoom() const { return m_nZoom; }
+  void SetZoom(int zoom) { m_nZoom = zoom; }
+  CPoint GetScrollOrigin() const { return CPoint(m_nScrollX, m_nScrollY); }
+  void SetScrollOrigin(const CPoint& origin) { m_nScrollX = origin.x, m_nScrollY = origin.y; }
+  int GetGrid() const { return m_nGrid; }
+  int GetRefdesStart() const { return m_nRefdesStart; }
+  void SetRefdesStart(int start) { m_nRefdesStart = start; }
+  int GetTransactionHandle() const { return m_nTransaction; }
+  void SetTransactionHandle(int handle) { m_nTransaction = handle; }
+
+  // --- Hierarchy and document ---
+  // The document the sheet belongs to; null while detached.
+  CPardoDoc* GetDocument() const { return m_pDocument; }
+  // Null for a root sheet.
+  CSheet* GetParentSheet() const { return m_pParentSheet; }
+  // Makes the sheet a root sheet of the document.
+  void SetDocument(CPardoDoc* document);
+  void SetDocRecursive(CPardoDoc* document);
+  void RegisterPartsInDocument(CPardoDoc* document);
+  // Sub-sheets stored as plain objects move into the document's sheets.
+  void ExtractSubSheets();
+  BOOL IsInSameHierarchy(const CSheet* other) const;
+  // The parent links up to the root: 0 for a root sheet.
+  int GetDepth() const;
+  void TakeOwnShapeCopy();
+  void ReleaseParts();
+  void DetachConnectionsFromNets(CNetNumberList* dirtyNets);
+  // Rebuilds the symbol from the current document's "QS_SHEETSHAPE".
+  void BuildSheetSymbol();
+  // The single part of the sheet's symbol: its block in the parent sheet.
+  CSymbolPart* GetSheetSymbolPart() const;
+
+  void SetName(const CString& text, BOOL renameInTree);
+  CVlText* GetNameText() const { return m_pName.get(); }
+  const CString& GetName() const { return m_pName->GetText(); }
+
+  // The document's view that shows this sheet; null when none does.
+  CPardoView* FindView() const;
+  static void MakeDocumentCurrent(CPardoDoc* document);
+
+  // --- Object store ---
+  void AddObject(CSchemaPart* object);
+  CSchemaPart* AddObjectCopy(const CSchemaPart* object);
+  void RemoveObject(CSchemaPart* object, CNetNumberList* dirtyNets);
+  void RemoveObjectAt(int index, CNetNumberList* dirtyNets);
+  void RemoveObjectNoLog(CSchemaPart* object, CNetNumberList* dirtyNets);
+  void RemoveAllParts();
+  // The caller made undoCopy with the object's CreateUndoCopy before it
+  // changed the object.
+  void ChangeObject(CSchemaPart* undoCopy, CSchemaPart* object);
+  BOOL ContainsObject(const CSchemaPart* object) const;
+  int GetObjectCount() const { return m_store.GetSize(); }
+  // Null outside 0 .. count - 1.
+  CSchemaPart* GetObjectAt(int index) const;
+  CSchemaPart* GetObject(int index) const { return GetObjectAt(index); }
+  CUndoStorArray& GetStore() { return m_store; }
+  const CUndoStorArray& GetStore() const { return m_store; }
+
+  // --- Connection points of the page (the document owns them) ---
+  // Appends the point unless listed and makes this its sheet.
+  void AddConnection(CConnection* point) override;
+  // Every occurrence, from the end; the point then has no sheet.
+  void RemoveConnection(CConnection* point) override;
+  int GetPointCount() const { return static_cast<int>(m_points.size()); }
+  CConnection* GetPoint(int i) const;
+
+  // --- Undo and modification ---
+  // The results are those of the net update that follows the replay.
+  int Undo(BOOL redoable);
+  int Redo();
+  void SetModified(BOOL modified);
+  BOOL IsSheetModified() const { return m_bModified; }
+
+  // --- Drawing and checks ---
+  void Draw(CSchemaDraw* draw, int selectionOnly) const override;
+  void DrawFrame(CSchemaDraw* draw) const;
+  // TRUE when every sheet pin carries a net name; else warning 61772.
+  BOOL CheckPinNetNames() const;
+  // A strict weak order: numbers by value where both texts start with
+  // one ("9" < "10", "07" = "7"), and before texts that do not; the rest
+  // byte-wise.
+  static int ComparePinNames(const CString& a, const CString& b);
+
+  // --- Selection store forwarding ---
+  CStoreObject* GetSelectionStore() const { return m_pStore.get(); }
+  void CopySelectionToStore(CObArray* objects, CObArray* texts, BOOL keepCopies);
+  void CopySelectionToStoreFrom(CObArray* objects, CObArray* texts, CPardoDoc* document,
+                                CSheet* sheet, BOOL keepCopies);
+  void ClearStore();
+  int StorePaste(BOOL useLiveCopies);
+  void StoreForget(CSchemaPart* object);
+  BOOL CopyToClipboard();
+  BOOL PasteFromClipboard();
+  CSymbolPart* StoreNewPart(CShape* shape, int gateIndex);
+  CVlText* StoreAttributeCopy(const CVlText* attribute);
+  CSheet* StoreNewSubSheet(const CSize& size, const CString& name);
+  void StoreAddPart(CSymbolPart* part);
+
+  // --- Selection, printing, activation, label queries ---
+  void GetSelection(CObArray* objects, CObArray* texts) const;
+  static int CompareByRefdesNumber(const CObject* a, const CObject* b);
+  void GetPrintPageCount(CDC* dc, int& across, int& down) const;
+  void PreparePrintDC(CDC* dc, CPrintInfo* info) const;
+  void Activate();
+  void CollectLabelConnections(CConnectionList& points, const CObArray& names) const;
+  void CollectNetNames(CStringArray& names) const;
+
+  // --- Point lookup and line attachment (wires and buses) ---
+  // The connection-point class (ConnectionClass) of what meets there.
+  BYTE ClassifyConnection(const CConnection* point) const;
+  // The net and class at a position; points without objects met on the
+  // way are ended.
+  void FindConnectionAt(const CPoint& position, CNet*& net, BYTE& cls);
+  CNet* GetNetAt(const CPoint& position);
+  BYTE GetConnectionCodeAt(const CPoint& position);
+  // The n-th (from 0) active point at (x, y) in list order; null when
+  // there are not that many.
+  CConnection* FindConnection(int x, int y, int n) const;
+  BOOL IsBusAt(const CPoint& position) const;
+  // The distinct nets on the points of the bus objects reachable from the
+  // object.
+  void CollectBusNets(CSchemaAttributePart* object, std::vector<CNet*>& nets) const;
+  // Ends points that no longer serve and gives lone pin points the net of
+  // their sibling pins.
+  void TidyConnections();
+  void MergeDuplicateConnections();
+  // Every object repairs its points, then points are merged and pruned.
+  void RepairConnections(CSheet* sheet) override;
+  // With endsOnly the point must be an end; then an exact hit (within 2
+  // on slanted lines).
+  static BOOL IsPointOnLine(const CVlLine& line, const CPoint& point, BOOL endsOnly);
+  // Every wire and bus through the active point takes it.
+  void AttachLinesAtConnection(CConnection* point);
+  void MergeCollinearWire(CWire* wire, CNetNumberList* dirtyNets);
+  void MergeCollinearBus(CBus* bus, CNetNumberList* dirtyNets);
+  // --- end of point lookup ---
+
+ private:
+  void Init();
+  // Builds the symbol from the shape; `withPoints` gives new sheet pins a
+  // connection point, `enterParent` enters the block into the parent.
+  void BuildSymbolFrom(CShape* shape, BOOL withPoints, BOOL enterParent);
+  // The document's merge and net update after a replay.
+  int RunNetPasses();
+
+  int m_nTransaction = 0;
+  CSheet* m_pParentSheet = nullptr;
+  CVlRect m_frame{0, 0, 1, 1};
+  int m_nZoom = 100;
+  int m_nScrollX = 0;
+  int m_nScrollY = 0;
+  int m_nGrid = kGrid;
+  int m_nRefdesStart = 0;
+  CPardoDoc* m_pDocument = nullptr;
+  std::unique_ptr<CVlText> m_pName;
+  std::unique_ptr<CStoreObject> m_pStore;
+  BOOL m_bModified = FALSE;
+  mutable CUndoStorArray m_store;
+  std::vector<CConnection*> m_points;  // owned by the document
+
+  friend class CSuspendRecording;
+};
+
+// Changes a sheet's store without an undo step: the handle is -1 for the
+// scope, then -2 (so the next recorded action opens a step) unless it was
+// -1 before.
+class CSuspendRecording {
+ public:
+  explicit CSuspendRecording(CSheet* sheet) : m_sheet(sheet) {
+    if (m_sheet) m_saved = m_sheet->m_nTransaction, m_sheet->m_nTransaction = -1;
+  }
+  ~CSuspendRecording() {
+    if (m_sheet) m_sheet->m_nTransaction = m_saved == -1 ? -1 : -2;
+  }
+  CSuspendRecording(const CSuspendRecording&) = delete;
+  CSuspendRecording& operator=(const CSuspendRecording&) = delete;
+
+ private:
+  CSheet* m_sheet;
+  int m_saved = 0;
+};

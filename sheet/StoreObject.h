@@ -1,0 +1,71 @@
+// A sheet's selection store: a self-contained copy of a selection (its
+// objects with the shapes, symbols, nets and points they need), the floating
+// selection being placed, and the clipboard exchange. Only the interface the
+// sheet forwards to is declared here; the bodies are placeholders that do
+// nothing until the store itself is built.
+#pragma once
+
+#include "platform/mfc/AfxTypes.h"
+#include "platform/mfc/Arrays.h"
+#include "platform/mfc/Geometry.h"
+#include "platform/mfc/Object.h"
+#include "platform/mfc/String.h"
+
+class CPardoDoc;
+class CSchemaPart;
+class CShape;
+class CSheet;
+class CSymbolPart;
+class CVlText;
+class CWnd;
+
+class CStoreObject : public CObject {
+ public:
+  CStoreObject() = default;
+  ~CStoreObject() override = default;
+  CStoreObject(const CStoreObject&) = delete;
+  CStoreObject& operator=(const CStoreObject&) = delete;
+
+  // Copies the objects and texts; keepCopies asks for live copies that a
+  // later paste may use as they are.
+  virtual void CopySelection(CObArray* objects, CObArray* texts, CPardoDoc* document, CSheet* sheet,
+                             BOOL keepCopies) {
+    (void)objects, (void)texts, (void)document, (void)sheet, (void)keepCopies;
+  }
+  virtual void Clear() {}
+  // Puts the stored selection onto the sheet as the floating selection;
+  // nonzero when there was something to paste.
+  virtual int Paste(CSheet* sheet, BOOL useLiveCopies) {
+    (void)sheet, (void)useLiveCopies;
+    return 0;
+  }
+  // The object is gone from its sheet: the store must not refer to it.
+  virtual void Forget(CSchemaPart* object) { (void)object; }
+  // Null window: no picture.
+  virtual BOOL CopyToClipboard(CWnd* window) {
+    (void)window;
+    return FALSE;
+  }
+  virtual BOOL PasteFromClipboard() { return FALSE; }
+  virtual CSymbolPart* NewPart(CShape* shape, int gateIndex, CPardoDoc* document, CSheet* sheet) {
+    (void)shape, (void)gateIndex, (void)document, (void)sheet;
+    return nullptr;
+  }
+  virtual CVlText* AddAttributeCopy(const CVlText* attribute, CSheet* sheet) {
+    (void)attribute, (void)sheet;
+    return nullptr;
+  }
+  virtual CSheet* NewSubSheet(const CSize& size, const CString& name, CSheet* sheet) {
+    (void)size, (void)name, (void)sheet;
+    return nullptr;
+  }
+  virtual void AddPart(CSymbolPart* part, CPardoDoc* document, CSheet* sheet) {
+    (void)part, (void)document, (void)sheet;
+  }
+
+  // The objects being placed (pasted, dropped or moved); empty otherwise.
+  const CObArray& GetFloatingSelection() const { return m_floating; }
+
+ protected:
+  CObArray m_floating;  // not owned
+};

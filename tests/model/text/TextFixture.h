@@ -1,0 +1,68 @@
+// A shell without windows and one current document for the text tests,
+// and an archive round trip.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "app/HeadlessShell.h"
+#include "document/PardoDoc.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/File.h"
+#include "platform/mfc/Time.h"
+
+class TextFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previous = SetShellServices(&m_shell);
+    m_shell.SetActiveDocument(&m_doc);
+  }
+  void TearDown() override {
+    m_shell.SetActiveDocument(nullptr);
+    SetShellServices(m_previous);
+    CTime::SetClockForTesting(std::nullopt);
+  }
+
+  CAttribFontList& Fonts() { return m_doc.GetAttribFontList(); }
+
+  HeadlessShell m_shell;
+  CPardoDoc m_doc;
+  ShellServices* m_previous = nullptr;
+};
+
+// Stores the object and reads it back, as a file does.
+inline std::vector<BYTE> Store(const CObject& object) {
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  ar.WriteObject(&object);
+  ar.Close();
+  return file.Data();
+}
+
+template <class T>
+std::unique_ptr<T> Load(const std::vector<BYTE>& bytes) {
+  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&file, CArchive::load);
+  CObject* read = ar.ReadObject(nullptr);
+  T* object = dynamic_cast<T*>(read);
+  if (object == nullptr) delete read;
+  return std::unique_ptr<T>(object);
+}
+
+template <class T>
+std::unique_ptr<T> RoundTrip(const T& object) {
+  return Load<T>(Store(object));
+}
+
+inline LOGFONT TestFont(LONG height, const char* face = "Arial") {
+  LOGFONT font{};
+  font.lfHeight = height;
+  font.lfWeight = 400;
+  font.lfClipPrecision = CLIP_LH_ANGLES;
+  font.lfQuality = PROOF_QUALITY;
+  font.lfPitchAndFamily = 48;
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", face);
+  return font;
+}

@@ -1,0 +1,607 @@
+#include <gtest/gtest.h>
+
+#include "TextFixture.h"
+#include "app/Preferences.h"
+#include "app/TraceLog.h"
+#include "model/AttribFontList.h"
+#include "model/Orientation.h"
+#include "model/SchemaAttributePart.h"
+#include "model/VlText.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
+#include "sheet/Connection.h"
+
+namespace {
+
+using TextTest = TextFixture;
+
+LONG Escapement(const CTextProperties& text) {
+  LOGFONT font{};
+  EXPECT_TRUE(text.GetLogFont(font));
+  return font.lfEscapement;
+}
+
+TEST_F(TextTest, NewTextDefaults) {
+  CVlText text;
+  EXPECT_EQ(text.GetAlignment(), 6);
+  EXPECT_EQ(text.GetDisplayMode(), 1);
+  EXPECT_EQ(text.GetColor(), 0xFFFFFFu);
+  EXPECT_EQ(text.GetTextType(), QS_TEXT_PLAIN);
+  EXPECT_FALSE(text.IsVertical());
+  EXPECT_TRUE(text.IsBoxStale());
+  EXPECT_EQ(text.GetTextBox().GetRect(), CRect(0, 0, 1, 1));
+  EXPECT_EQ(text.GetType(), QS_TYPE_TEXT);
+  EXPECT_EQ(text.GetFontList(), &Fonts());
+  // The preferences' font with the entry's precision and quality.
+  LOGFONT font{};
+  ASSERT_TRUE(text.GetLogFont(font));
+  EXPECT_EQ(font.lfHeight, 56);
+  EXPECT_STREQ(font.lfFaceName, "Arial");
+  EXPECT_EQ(font.lfOutPrecision, OUT_DEFAULT_PRECIS);
+  EXPECT_EQ(font.lfClipPrecision, CLIP_LH_ANGLES);
+  EXPECT_EQ(font.lfQuality, PROOF_QUALITY);
+}
+
+// Every alignment of a horizontal and a vertical text under every code.
+TEST_F(TextTest, AlignmentUnderEveryTurnAndMirror) {
+  struct Case {
+    bool vertical;
+    int code;
+    BYTE expected[9];  // for alignments 0 to 8
+    bool verticalAfter;
+  };
+  const Case cases[] = {
+      {false, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}, false},
+      {false, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8}, true},
+      {false, 2, {8, 7, 6, 5, 4, 3, 2, 1, 0}, false},
+      {false, 3, {8, 7, 6, 5, 4, 3, 2, 1, 0}, true},
+      {false, 4, {2, 1, 0, 5, 4, 3, 8, 7, 6}, false},
+      {false, 5, {6, 7, 8, 3, 4, 5, 0, 1, 2}, true},
+      {false, 6, {6, 7, 8, 3, 4, 5, 0, 1, 2}, false},
+      {false, 7, {2, 1, 0, 5, 4, 3, 8, 7, 6}, true},
+      // A vertical text adds its own quarter turn first.
+      {true, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}, true},
+      {true, 1, {8, 7, 6, 5, 4, 3, 2, 1, 0}, false},
+      {true, 2, {8, 7, 6, 5, 4, 3, 2, 1, 0}, true},
+      {true, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}, false},
+      {true, 4, {6, 7, 8, 3, 4, 5, 0, 1, 2}, true},
+      {true, 5, {6, 7, 8, 3, 4, 5, 0, 1, 2}, false},
+      {true, 6, {2, 1, 0, 5, 4, 3, 8, 7, 6}, true},
+      {true, 7, {2, 1, 0, 5, 4, 3, 8, 7, 6}, false},
+  };
+  for (const Case& c : cases) {
+    for (BYTE align = 0; align < 9; ++align) {
+      SCOPED_TRACE(testing::Message() << "vertical " << c.vertical << " code " << c.code
+                                      << " alignment " << int(align));
+      CVlText text;
+      text.SetAlignment(align);
+      if (c.vertical) text.ApplyOrientation(1);  // a properly turned vertical text
+      ASSERT_EQ(text.GetAlignment(), align);
+      text.SetPosition(100, 40);
+      text.ApplyOrientation(c.code);
+      EXPECT_EQ(text.GetAlignment(), c.expected[align]);
+      EXPECT_EQ(text.IsVertical(), c.verticalAfter);
+      EXPECT_EQ(Escapement(text), c.verticalAfter ? 2700 : 0);
+      EXPECT_EQ(text.GetAnchor(), TransformPoint(100, 40, c.code));
+    }
+  }
+}
+
+// Forward and back leaves anchor, alignment, vertical flag and font.
+TEST_F(TextTest, InverseTransformRestoresEverything) {
+  const CPoint before(-30, 55), after(400, -125);
+  for (int vertical = 0; vertical < 2; ++vertical) {
+    for (int code = 0; code < kOrientationCount; ++code) {
+      for (BYTE align = 0; align < 9; ++align) {
+        CVlText text;
+        text.SetAlignment(align);
+        if (vertical) text.ApplyOrientation(1);
+        text.SetPosition(17, -9);
+        LOGFONT font{}, back{};
+        text.GetLogFont(font);
+        text.TransformObject(before, after, code);
+        text.InverseTransformObject(before, after, code);
+        EXPECT_EQ(text.GetAnchor(), CPoint(17, -9));
+        EXPECT_EQ(text.GetAlignment(), align) << code;
+        EXPECT_EQ(text.IsVertical(), vertical != 0);
+        text.GetLogFont(back);
+        EXPECT_TRUE(IsEqualLogFont(font, back));
+      }
+    }
+  }
+  // Only the fonts of live texts are left.
+  EXPECT_EQ(Fonts().GetCount(), 0);
+}
+
+TEST_F(TextTest, TurningTwiceReversesAlignment) {
+  CVlText text;
+  text.ApplyOrientation(1);
+  EXPECT_TRUE(text.IsVertical());
+  EXPECT_EQ(text.GetAlignment(), 6);
+  text.ApplyOrientation(1);
+  EXPECT_FALSE(text.IsVertical());
+  EXPECT_EQ(text.GetAlignment(), 2);
+  // Both texts' fonts share entries: one horizontal, no vertical left.
+  EXPECT_EQ(Fonts().GetCount(), 1);
+}
+
+TEST_F(TextTest, Placeholders) {
+  struct Case {
+    const char* value;
+    DWORD number;
+    bool bang;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"U?", 12, false, "U12"},
+      {"R?", 5, true, "R!5!"},
+      {"A$B?", 2, false, "ABB?"},
+      {"A?B$", 2, false, "A2B$"},
+      {"IC$", 28, false, "ICBA"},
+      {"$", 1, false, "A"},
+      {"$", 26, false, "Z"},
+      {"$", 27, false, "AA"},
+      {"$", 28, false, "BA"},
+      {"$", 52, false, "ZA"},
+      {"$", 53, false, "AB"},
+      {"$", 702, false, "ZZ"},
+      {"$", 703, false, "AAA"},
+      {"$", 3, true, "C"},
+      {"NONE", 7, false, "NONE"},
+      {"?", 0, false, "0"},
+      {"$", 0, false, "$"},  // 0 has no letters
+      {"X?Y", 4294967295u, false, "X4294967295Y"},
+  };
+  for (const Case& c : cases) {
+    CVlText text;
+    text.SetText(c.value);
+    text.SetNumber(c.number, c.bang);
+    EXPECT_STREQ(text.GetText(), c.expected) << c.value << " " << c.number;
+  }
+}
+
+TEST_F(TextTest, NumbersReadBack) {
+  struct Case {
+    const char* templ;
+    const char* value;
+    bool found;
+    DWORD number;
+  };
+  const Case cases[] = {
+      {"U?", "U12", true, 12},         {"U?.A", "U7.A", true, 7},
+      {"U?", "U 42", true, 42},        {"IC$", "ICBA", true, 28},
+      {"$-X", "AB-X", true, 53},       {"X?Y", "X4294967295Y", true, 4294967295u},
+      {"X?", "X4294967296", false, 0},  // does not fit 32 bits
+      {"U?", "U", false, 0},            // nothing where the number goes
+      {"LONG?", "L", false, 0},         // value shorter than the template
+      {"U?.AAAA", "U1", false, 0},      // the template's tail is longer
+      {"U?", "UX", false, 0},          {"NONE", "U1", false, 0},
+      {"$", "QQQQQQQQ", false, 0},  // letters beyond 32 bits
+  };
+  for (const Case& c : cases) {
+    CVlText text;
+    text.SetText(c.value);
+    DWORD number = 0;
+    EXPECT_EQ(text.GetNumber(c.templ, number) != 0, c.found) << c.templ << " " << c.value;
+    if (c.found) EXPECT_EQ(number, c.number) << c.value;
+  }
+  // What SetNumber writes, GetNumber reads.
+  for (DWORD n : {1u, 25u, 26u, 27u, 676u, 677u, 18278u, 123456u}) {
+    for (const char* templ : {"IC$", "U?", "$.A"}) {
+      CVlText text;
+      text.SetText(templ);
+      text.SetNumber(n, FALSE);
+      DWORD back = 0;
+      ASSERT_TRUE(text.GetNumber(templ, back)) << templ << n;
+      EXPECT_EQ(back, n);
+    }
+  }
+}
+
+TEST_F(TextTest, Escapes) {
+  struct Case {
+    const char* value;
+    const char* shown;
+    std::vector<int> marks;
+  };
+  const Case cases[] = {
+      {"\\^RESET\\^", "RESET", {0, 5}},
+      {"A\\\\B", "A\\B", {}},
+      {"A\\xB", "AxB", {}},
+      {"\\^EN", "EN", {0}},
+      {"A\\^B\\^C\\^D", "ABCD", {1, 2, 3}},
+      {"PLAIN", "PLAIN", {}},
+      {"END\\", "END", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> marks;
+    EXPECT_STREQ(CVlText::ResolveEscapes(c.value, &marks), c.shown) << c.value;
+    EXPECT_EQ(marks, c.marks) << c.value;
+  }
+}
+
+TEST_F(TextTest, BarsSpanTheMarkedText) {
+  CMeasureDC dc;
+  PrepareMeasuringDC(dc);
+  CFont font;
+  const LOGFONT logFont = TestFont(56);
+  font.CreateFontIndirect(&logFont);
+  dc.SelectObject(&font);
+  auto width = [&](const char* s) { return std::abs(dc.GetTextExtent(CString(s)).cx); };
+
+  struct Case {
+    const char* value;
+    std::vector<std::pair<const char*, const char*>> bars;  // prefixes of the shown string
+  };
+  const Case cases[] = {
+      {"\\^RESET\\^", {{"", "RESET"}}},
+      {"\\^EN", {{"", "EN"}}},
+      {"A\\^B\\^C", {{"A", "AB"}}},
+      {"\\^A\\^B\\^C", {{"", "A"}, {"AB", "ABC"}}},
+      {"NONE", {}},
+  };
+  for (const Case& c : cases) {
+    CVlText text;
+    text.SetText(c.value);
+    CString shown;
+    std::vector<TextBar> bars;
+    text.BuildOverline(&dc, shown, &bars, FALSE);
+    ASSERT_EQ(bars.size(), c.bars.size()) << c.value;
+    for (size_t i = 0; i < bars.size(); ++i) {
+      EXPECT_EQ(bars[i].from, width(c.bars[i].first)) << c.value;
+      EXPECT_EQ(bars[i].to, width(c.bars[i].second)) << c.value;
+    }
+  }
+  EXPECT_GT(width("RESET"), 0);
+}
+
+TEST_F(TextTest, ExtentIsMeasuredIdenticallyTwice) {
+  CVlText text;
+  text.SetText("U1234");
+  text.SetPosition(1000, 2000);
+  const CVlRect first = text.GetBoundingRect();
+  EXPECT_FALSE(text.IsBoxStale());
+  text.MarkBoxStale();
+  const CVlRect second = text.GetBoundingRect();
+  EXPECT_EQ(first.GetRect(), second.GetRect());
+  // A fresh measuring DC gives the same box as well.
+  CMeasureDC dc;
+  PrepareMeasuringDC(dc);
+  EXPECT_EQ(text.GetTextExtent(&dc, TRUE).GetRect(), first.GetRect());
+  // Bottom left: the box starts at the anchor and grows right and up.
+  const CRect r = first.GetRect();
+  EXPECT_EQ(r.left, 1000);
+  EXPECT_EQ(r.top, 2000);
+  EXPECT_GT(r.Width(), 0);
+  // 56 units of cell height at 500 per inch.
+  EXPECT_NEAR(r.Height(), 56, 2);
+}
+
+TEST_F(TextTest, ExtentFollowsAlignmentAndTurn) {
+  CVlText text;
+  text.SetText("WIDE TEXT");
+  text.SetPosition(0, 0);
+  text.SetAlignment(0);
+  const CRect base = text.GetBoundingRect().GetRect();
+  const int w = base.Width(), h = base.Height();
+  struct Case {
+    BYTE align;
+    CRect expected;
+  };
+  const Case cases[] = {
+      {0, CRect(0, -h, w, 0)},
+      {1, CRect(-w / 2, -h, w - w / 2, 0)},
+      {2, CRect(-w, -h, 0, 0)},
+      {3, CRect(0, -h / 2, w, h - h / 2)},
+      {4, CRect(-w / 2, -h / 2, w - w / 2, h - h / 2)},
+      {8, CRect(-w, 0, 0, h)},
+  };
+  for (const Case& c : cases) {
+    text.SetAlignment(c.align);
+    EXPECT_EQ(text.GetBoundingRect().GetRect(), c.expected) << int(c.align);
+  }
+  // Vertical, bottom left: turned about the anchor, reading upwards.
+  text.SetAlignment(6);
+  text.ApplyOrientation(1);
+  EXPECT_EQ(text.GetBoundingRect().GetRect(), CRect(-h, 0, 0, w));
+}
+
+TEST_F(TextTest, HiddenTextHasAnEmptyBoxUntilShown) {
+  CVlText text;
+  text.SetText("HIDDEN");
+  text.SetDisplayMode(0);
+  EXPECT_EQ(text.GetBoundingRect().GetRect(), CRect(0, 0, 0, 0));
+  EXPECT_TRUE(text.IsBoxStale());
+  CMeasureDC dc;
+  PrepareMeasuringDC(dc);
+  EXPECT_EQ(text.GetTextExtent(&dc, TRUE).GetRect(), CRect(0, 0, 0, 0));
+  m_shell.Preferences().InvisibleAttributes = 1;
+  const CRect shown = text.GetTextExtent(&dc, TRUE).GetRect();
+  EXPECT_GT(shown.Width(), 0);
+  EXPECT_FALSE(text.IsBoxStale());
+  EXPECT_EQ(text.GetBoundingRect().GetRect(), shown);
+}
+
+TEST_F(TextTest, DifferenceAndEquality) {
+  CVlText a, b;
+  a.SetText("abc");
+  b.SetText("ABC");
+  EXPECT_FALSE(a.IsDifferent(&b));
+  EXPECT_TRUE(a.IsEqual(b));
+  b.SetPosition(0, 1);
+  EXPECT_TRUE(a.IsDifferent(&b));
+  b.SetPosition(0, 0);
+  b.GetBoundingRect();  // the box is not compared
+  EXPECT_FALSE(a.IsDifferent(&b));
+  b.SetFont(TestFont(99));
+  EXPECT_TRUE(a.IsDifferent(&b));
+}
+
+TEST_F(TextTest, ValueValidity) {
+  struct Case {
+    SHORT kind;
+    const char* value;
+    bool valid;
+  };
+  const Case cases[] = {
+      {QS_NETNAME, "A B", false}, {QS_PKGTYPE, "A\tB", false}, {QS_SHEETNETNAME, "A\nB", false},
+      {QS_NETNAME, "AB", true},   {QS_DEVICE, "A B", true},    {QS_TEXT_PLAIN, "A B", true},
+  };
+  for (const Case& c : cases) {
+    CVlText text;
+    text.SetTextType(c.kind);
+    text.SetText(c.value);
+    EXPECT_EQ(text.IsValueValid() != 0, c.valid) << c.kind << " " << c.value;
+  }
+}
+
+TEST_F(TextTest, DescriptionIsRelativeToTheTraceOrigin) {
+  CVlText text;
+  text.SetText("HELLO");
+  text.SetPosition(150, 275);
+  text.SetAlignment(3);
+  const CPoint saved = GetTraceLog()->GetOrigin();
+  GetTraceLog()->SetOrigin(CPoint(100, 200));
+  EXPECT_STREQ(text.GetDescription(), "Text -> Pos : (50, 75), Rot : 0, Align : 3, Value :HELLO");
+  GetTraceLog()->SetOrigin(saved);
+}
+
+TEST_F(TextTest, RoundTripAndCloneCompareEqual) {
+  CVlText text;
+  text.SetText("R\\^ST\\^ ?");
+  text.SetPosition(-40, 80);
+  text.SetAlignment(4);
+  text.SetColor(0x123456);
+  text.SetTextType(QS_TEXT_NAME);
+  text.SetFont(TestFont(77));
+  text.ApplyOrientation(1);
+
+  auto loaded = RoundTrip(text);
+  EXPECT_TRUE(loaded->IsEqual(text));
+  EXPECT_STREQ(loaded->GetText(), text.GetText());
+  EXPECT_TRUE(loaded->IsBoxStale());
+  EXPECT_EQ(loaded->GetState(), 0);
+
+  text.SetState(CSchemaPart::stateSelected, nullptr, FALSE);
+  std::unique_ptr<CSchemaPart> clone(text.Clone());
+  auto* copy = dynamic_cast<CVlText*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->IsEqual(text));
+  EXPECT_EQ(copy->GetFontObject(), text.GetFontObject());  // shares the entry
+  EXPECT_EQ(copy->GetState(), 0);
+  EXPECT_EQ(m_shell.GetTempObjectCount(), 0);  // the carrier font is gone
+
+  CTextProperties properties;
+  properties.SetPosition(5, 6);
+  auto back = RoundTrip(properties);
+  EXPECT_FALSE(back->IsDifferent(&properties));
+}
+
+TEST_F(TextTest, DamagedTextIsAnArchiveError) {
+  CVlText text;
+  text.SetText("X");
+  std::vector<BYTE> bytes = Store(text);
+  // Find the alignment byte by changing the alignment and comparing.
+  CVlText other;
+  other.SetText("X");
+  other.SetAlignment(5);
+  const std::vector<BYTE> changed = Store(other);
+  ASSERT_EQ(bytes.size(), changed.size());
+  size_t at = 0;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] != changed[i]) at = i;
+  ASSERT_EQ(bytes[at], 6);
+  bytes[at] = 9;
+  EXPECT_THROW(Load<CVlText>(bytes), CArchiveException);
+  // Only the live texts' font is left.
+  EXPECT_EQ(Fonts().GetCount(), 1);
+}
+
+TEST_F(TextTest, FontUseCountsAcrossDocumentsAndDeletes) {
+  auto source = std::make_unique<CVlText>();
+  source->SetFont(TestFont(144));
+  CSerialFont* sourceFont = source->GetFontObject();
+  EXPECT_EQ(Fonts().GetUseCount(sourceFont), 1);
+
+  CPardoDoc other;
+  std::unique_ptr<CVlText> copy;
+  {
+    CActiveDocumentScope current(&other);
+    copy = std::make_unique<CVlText>();
+    EXPECT_EQ(copy->GetFontList(), &other.GetAttribFontList());
+    copy->CopyFrom(*source);
+    // The same description, acquired in the other document's list.
+    EXPECT_EQ(copy->GetFontList(), &other.GetAttribFontList());
+    EXPECT_NE(copy->GetFontObject(), sourceFont);
+    LOGFONT font{};
+    ASSERT_TRUE(copy->GetLogFont(font));
+    EXPECT_EQ(font.lfHeight, 144);
+    EXPECT_EQ(other.GetAttribFontList().GetCount(), 1);  // the default font went
+    EXPECT_EQ(other.GetAttribFontList().GetUseCount(copy->GetFontObject()), 1);
+  }
+  EXPECT_EQ(Fonts().GetUseCount(sourceFont), 1);
+
+  // Copied back into the first document: the old font goes back to its own
+  // list, the source's entry gains a use.
+  copy->CopyFrom(*source);
+  EXPECT_EQ(copy->GetFontList(), &Fonts());
+  EXPECT_EQ(copy->GetFontObject(), sourceFont);
+  EXPECT_EQ(Fonts().GetUseCount(sourceFont), 2);
+  EXPECT_EQ(other.GetAttribFontList().GetCount(), 0);
+
+  source.reset();
+  EXPECT_EQ(Fonts().GetUseCount(sourceFont), 1);
+  copy.reset();
+  EXPECT_EQ(Fonts().GetCount(), 0);
+}
+
+TEST_F(TextTest, TextWithoutDocumentUsesTheFallbackList) {
+  m_shell.SetActiveDocument(nullptr);
+  CAttribFontList& fallback = CAttribFontList::Fallback();
+  const int before = fallback.GetCount();
+  {
+    CVlText text;
+    EXPECT_EQ(text.GetFontList(), &fallback);
+    ASSERT_NE(text.GetFontObject(), nullptr);
+    EXPECT_GE(fallback.GetCount(), 1);
+    auto loaded = RoundTrip(text);
+    EXPECT_EQ(loaded->GetFontList(), &fallback);
+  }
+  EXPECT_EQ(fallback.GetCount(), before);
+}
+
+TEST_F(TextTest, ForeignFontObjectIsKeptForTheLoadOnly) {
+  // A text read without its list: the font it names is no entry.
+  std::vector<BYTE> bytes;
+  {
+    CPardoDoc writer;
+    CActiveDocumentScope current(&writer);
+    CVlText text;
+    text.SetFont(TestFont(61));
+    bytes = Store(text);
+  }
+  auto loaded = Load<CVlText>(bytes);
+  EXPECT_EQ(Fonts().GetUseCount(loaded->GetFontObject()), 1);
+  EXPECT_EQ(Fonts().GetLoadedFontCount(), 1);
+  Fonts().FinishLoading();
+  EXPECT_EQ(Fonts().GetLoadedFontCount(), 0);
+  LOGFONT font{};
+  ASSERT_TRUE(loaded->GetLogFont(font));
+  EXPECT_EQ(font.lfHeight, 61);
+}
+
+TEST_F(TextTest, SwapContentsExchangesEverything) {
+  CVlText a, b;
+  a.SetText("A");
+  a.SetPosition(1, 2);
+  b.SetText("B");
+  b.SetPosition(3, 4);
+  b.SetFont(TestFont(30));
+  a.SwapContents(&b, nullptr);
+  EXPECT_STREQ(a.GetText(), "B");
+  EXPECT_EQ(a.GetAnchor(), CPoint(3, 4));
+  EXPECT_STREQ(b.GetText(), "A");
+  EXPECT_EQ(b.GetAnchor(), CPoint(1, 2));
+  LOGFONT font{};
+  a.GetLogFont(font);
+  EXPECT_EQ(font.lfHeight, 30);
+  EXPECT_EQ(Fonts().GetCount(), 2);
+}
+
+TEST_F(TextTest, ChangedDefaultsReachOnlyUntouchedProperties) {
+  CVlText oldDefault, newDefault;
+  oldDefault.SetText("OLD");
+  newDefault.SetText("NEW");
+  newDefault.SetPosition(10, 20);
+  newDefault.SetAlignment(0);
+  newDefault.SetColor(0x00FF00);
+  newDefault.SetFont(TestFont(90));
+  const CPoint offset(100, 100);
+
+  CVlText untouched;  // placed from the old default at the offset
+  untouched.SetText("OLD");
+  untouched.SetPosition(100, 100);
+  CVlText edited;  // moved, recoloured and renamed by the user
+  edited.SetText("MINE");
+  edited.SetPosition(500, 500);
+  edited.SetColor(0x0000FF);
+
+  untouched.CopyChangedText(oldDefault, newDefault, offset, 0);
+  edited.CopyChangedText(oldDefault, newDefault, offset, 0);
+  EXPECT_EQ(untouched.GetAnchor(), CPoint(110, 120));
+  EXPECT_EQ(untouched.GetAlignment(), 0);
+  EXPECT_EQ(untouched.GetColor(), 0x00FF00u);
+  EXPECT_EQ(untouched.GetFontObject(), newDefault.GetFontObject());
+  EXPECT_STREQ(untouched.GetText(), "NEW");
+  EXPECT_TRUE(untouched.IsBoxStale());
+
+  EXPECT_EQ(edited.GetAnchor(), CPoint(500, 500));
+  EXPECT_EQ(edited.GetAlignment(), 0);
+  EXPECT_EQ(edited.GetColor(), 0x0000FFu);
+  EXPECT_EQ(edited.GetFontObject(), newDefault.GetFontObject());
+  EXPECT_STREQ(edited.GetText(), "MINE");
+}
+
+TEST_F(TextTest, ScreenAreasAreTheMeasuredBox) {
+  CVlText text;
+  text.SetText("AREA");
+  CPtrArray areas;
+  text.CollectScreenAreas(&areas);
+  ASSERT_EQ(areas.GetSize(), 1);
+  auto* area = static_cast<CVlRect*>(areas.GetAt(0));
+  EXPECT_EQ(area->GetRect(), text.GetBoundingRect().GetRect());
+  EXPECT_GT(area->GetRect().Width(), 0);
+  delete area;
+  CPoint point;
+  int orientation = -1;
+  text.ApplyOrientation(1);
+  text.GetPosition(point, orientation);
+  EXPECT_EQ(orientation, 1);
+}
+
+// An owner with connection points, as wires and pins have.
+class PointOwner : public CSchemaAttributePart {
+ public:
+  void Add(int x, int y, bool active) {
+    m_points.emplace_back(new CConnection);
+    m_points.back()->SetPosition(x, y);
+    m_points.back()->SetActive(active);
+  }
+  int GetConnectionCount() const override { return static_cast<int>(m_points.size()); }
+  CConnection* GetConnection(int index) const override {
+    return m_points[static_cast<size_t>(index)].get();
+  }
+
+ private:
+  std::vector<std::unique_ptr<CConnection, CConnection::Deleter>> m_points;
+};
+
+TEST_F(TextTest, AnchorPointIsTheNearestActiveConnection) {
+  CVlText text;
+  CPoint point(7, 7);
+  text.GetAnchorPoint(point, CPoint(0, 0));
+  EXPECT_EQ(point, CPoint(0, 0));  // no owner
+
+  PointOwner owner;
+  owner.Add(0, 0, false);  // inactive points do not count
+  owner.Add(100, 0, true);
+  owner.Add(0, 100, true);
+  owner.Add(300, 300, true);
+  text.SetOwner(&owner);
+  struct Case {
+    CPoint near, anchor;
+  };
+  const Case cases[] = {
+      {{0, 0}, {100, 0}},
+      {{10, 90}, {0, 100}},
+      {{250, 260}, {300, 300}},
+      {{50, 50}, {100, 0}},  // as far from both: the first in connection order
+  };
+  for (const Case& c : cases) {
+    text.GetAnchorPoint(point, c.near);
+    EXPECT_EQ(point, c.anchor);
+  }
+  text.SetOwner(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "Fakes.h"
+
+IMPLEMENT_SERIAL(FakeLine, CSchemaAttributePart, 1)

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include "Fakes.h"
+#include "sheet/NetNumberList.h"
+
+namespace {
+
+CString Labels(const CNet& net) {
+  CString text;
+  for (int i = 0; i < net.GetLabelCount(); ++i) text += (i ? "," : "") + net.GetLabel(i);
+  return text;
+}
+
+// A net over one point per label; each label sits on its own wire on the
+// given sheet.
+struct LabelledNet {
+  CNet net;
+  void Add(Scene& s, CSheet* sheet, const char* label) {
+    CConnection* p = s.Point(static_cast<int>(s.objects.size()) * 100, 0, sheet);
+    FakeLine* w = s.Line(QS_TYPE_WIRE, {p->GetX(), 0}, {p->GetX(), 50}, {p});
+    if (label) s.Label(w, label);
+    net.AddConnection(p, TRUE);
+  }
+};
+
+TEST(NetChooseName, Table) {
+  struct Case {
+    const char* name;
+    const char* preferred;
+    std::vector<std::pair<int, const char*>> labels;  // sheet depth, text
+    BOOL result;
+    const char* chosen;
+    const char* labelNames;
+  };
+  const Case cases[] = {
+      // No labels: the name stays.
+      {"$$0003", "", {{0, nullptr}}, FALSE, "$$0003", ""},
+      // The shallowest sheet's first label comes first and names the net.
+      {"$$0001", "", {{1, "A"}, {0, "CLK"}}, TRUE, "CLK", "CLK,A"},
+      {"$$0001", "", {{0, "CLK"}, {1, "A"}, {0, "B"}}, TRUE, "CLK", "CLK,A,B"},
+      // A real name carried by a label stays, even against a preferred one.
+      {"DATA", "OTHER", {{0, "OTHER"}, {0, "DATA"}}, TRUE, "DATA", "OTHER,DATA"},
+      // Automatic names and names no label carries give way to preferred.
+      {"$$0001", "B", {{0, "A"}, {0, "B"}}, TRUE, "B", "A,B"},
+      {"GONE", "B", {{0, "A"}, {0, "B"}}, TRUE, "B", "A,B"},
+      {"GONE", "NOTALABEL", {{0, "A"}, {0, "B"}}, TRUE, "A", "A,B"},
+      // Repeated texts are listed once.
+      {"$$0001", "", {{0, "A"}, {0, "A"}}, TRUE, "A", "A"},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    CSheet* root = s.Sheet();
+    CSheet* sub = s.Sheet(root);
+    LabelledNet n;
+    for (const auto& [depth, text] : c.labels) n.Add(s, depth ? sub : root, text);
+    n.net.SetName(c.name);
+    EXPECT_EQ(n.net.ChooseName(&s.doc, c.preferred), c.result) << c.name << "/" << c.preferred;
+    EXPECT_EQ(n.net.GetName(), c.chosen) << c.name << "/" << c.preferred;
+    EXPECT_EQ(Labels(n.net), c.labelNames) << c.name << "/" << c.preferred;
+  }
+}
+
+TEST(NetMergeInto, WhichNameSurvives) {
+  struct Case {
+    const char* fromName;
+    const char* fromLabel;
+    const char* intoName;
+    const char* intoLabel;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"B", "B", "A", "A", "A"},
+      {"B", "B", "$$0000", nullptr, "B"},
+      {"$$0001", nullptr, "A", "A", "A"},
+      {"$$0001", nullptr, "$$0000", nullptr, "$$0000"},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    CSheet* sheet = s.Sheet();
+    LabelledNet from, into;
+    from.Add(s, sheet, c.fromLabel);
+    into.Add(s, sheet, c.intoLabel);
+    from.net.SetName(c.fromName);
+    into.net.SetName(c.intoName);
+    from.net.ChooseName(&s.doc, "");
+    into.net.ChooseName(&s.doc, "");
+
+    from.net.MergeInto(&into.net, &s.doc);
+    EXPECT_EQ(into.net.GetName(), c.result) << c.fromName << " into " << c.intoName;
+    EXPECT_EQ(from.net.GetConnectionCount(), 0);
+    EXPECT_EQ(from.net.GetLabelCount(), 0);
+    ASSERT_EQ(into.net.GetConnectionCount(), 2);
+    EXPECT_EQ(into.net.GetConnection(1)->GetNet(), &into.net);
+  }
+}
+
+TEST(NetPoints, AddRemoveMoveKeepTheBackPointer) {
+  Scene s;
+  CConnection* a = s.Point(0, 0);
+  CConnection* b = s.Point(1, 0);
+  CNet net, other;
+  net.AddConnection(nullptr, TRUE);
+  net.AddConnection(a, TRUE);
+  net.AddConnection(a, TRUE);
+  net.AddConnection(b, FALSE);
+  EXPECT_EQ(net.GetConnectionCount(), 2);
+  EXPECT_EQ(a->GetNet(), &net);
+  EXPECT_EQ(b->GetNet(), nullptr);
+
+  net.MoveConnection(a, &net);  // to itself: nothing
+  EXPECT_EQ(a->GetNet(), &net);
+  net.MoveConnection(a, &other);
+  EXPECT_EQ(a->GetNet(), &other);
+  EXPECT_EQ(net.GetConnectionCount(), 1);
+
+  // Removing from a net the point does not name leaves its pointer alone.
+  net.AddConnection(a, FALSE);
+  net.RemoveConnection(a);
+  EXPECT_EQ(a->GetNet(), &other);
+  net.RemoveConnectionAt(7);
+  EXPECT_EQ(net.GetConnectionCount(), 1);
+
+  {
+    CNet copy(other, TRUE);
+    EXPECT_EQ(a->GetNet(), &copy);
+  }
+  // The copy's end cleared the point's net.
+  EXPECT_EQ(a->GetNet(), nullptr);
+}
+
+TEST(NetObjects, FirstObjectsAttributesRenameAndHighlight) {
+  Scene s;
+  CSheet* sheet = s.Sheet();
+  CConnection* p = s.Point(0, 0, sheet);
+  CConnection* q = s.Point(100, 0, sheet);
+  FakeLine* bus = s.Line(QS_TYPE_BUS, {0, -50}, {0, 50}, {p});
+  FakeLine* wire = s.Line(QS_TYPE_WIRE, {0, 0}, {100, 0}, {p, q});  // on two points
+  FakePin* pin = s.Pin(q);
+  s.Label(bus, "BUSLABEL");
+  CVlAttribute* netName = s.Label(wire, "OLD");
+  CVlAttribute* sheetNetName = s.Label(pin, "OLD", "QS_SHEETNETNAME");
+  CVlAttribute* pinNetName = s.Label(pin, "OTHER");
+  CNet net;
+  net.AddConnection(p, TRUE);
+  net.AddConnection(q, TRUE);
+
+  EXPECT_EQ(net.GetFirstWire(), wire);
+  EXPECT_EQ(net.GetFirstPartPin(), pin);
+  // The wire once and the pin; the bus does not count.
+  ASSERT_EQ(net.GetAttributeCount(), 3);
+  EXPECT_EQ(net.GetAttribute(0), netName);
+  EXPECT_EQ(net.GetAttribute(1), sheetNetName);
+  EXPECT_EQ(net.GetAttribute(2), pinNetName);
+  EXPECT_EQ(net.GetAttribute(3), nullptr);
+  EXPECT_EQ(net.GetAttribute(-1), nullptr);
+
+  net.RenameLabel("OLD", "NEW");
+  EXPECT_EQ(netName->GetText(), "NEW");
+  EXPECT_EQ(sheetNetName->GetText(), "NEW");
+  EXPECT_EQ(pinNetName->GetText(), "OTHER");
+
+  net.SetHighlight(&s.doc, 1);
+  EXPECT_EQ(net.GetHighlight(), 1);
+  EXPECT_EQ(wire->GetNetColor(), 1);
+  EXPECT_EQ(pin->GetNetColor(), 1);
+  EXPECT_EQ(bus->GetNetColor(), 0);
+  net.SetHighlight(&s.doc, 0);
+  EXPECT_EQ(wire->GetNetColor(), 0);
+}
+
+TEST(NetLabels, ExactComparisons) {
+  CNet net;
+  CStringArray names;
+  names.Add("CLK");
+  net.SetLabelNames(names);
+  EXPECT_TRUE(net.HasLabel("CLK"));
+  EXPECT_FALSE(net.HasLabel("clk"));
+  EXPECT_TRUE(net.HasLabelInList("CLK"));
+  EXPECT_FALSE(net.HasLabelInList("CL"));
+  EXPECT_TRUE(CNet::IsAutoName("$$0001"));
+  EXPECT_FALSE(CNet::IsAutoName("$"));
+  EXPECT_FALSE(CNet::IsAutoName("$A"));
+}
+
+// --- Automatic names and the document's nets ---
+
+CNet* AddNet(CPardoDoc& doc, int number, const char* name) {
+  CNet net;
+  net.SetNumber(number);
+  net.SetName(name);
+  return doc.AddNet(net);
+}
+
+TEST(NetAutoName, LowestFreeNameAndTheCounterGoesOn) {
+  CPardoDoc doc;
+  int counter = 0;
+  EXPECT_EQ(doc.NewAutoNetName(counter), "$$0000");
+  EXPECT_EQ(counter, 1);
+
+  AddNet(doc, 1, "$$0000");
+  AddNet(doc, 2, "$$0001");
+  AddNet(doc, 3, "$$0002");
+  counter = 0;
+  EXPECT_EQ(doc.NewAutoNetName(counter), "$$0003");
+  EXPECT_EQ(counter, 4);
+
+  // After a deletion the freed name is the next one from 0.
+  doc.DeleteNetsWithNumber(2);
+  counter = 0;
+  EXPECT_EQ(doc.NewAutoNetName(counter), "$$0001");
+  EXPECT_EQ(counter, 2);
+  EXPECT_EQ(doc.NewAutoNetName(counter), "$$0003");
+
+  // Past four digits the number just grows.
+  counter = 10000;
+  EXPECT_EQ(doc.NewAutoNetName(counter), "$$10000");
+}
+
+TEST(NetRegistry, AddNetRelinksFindAndDeleteEmpty) {
+  Scene s;
+  CConnection* p = s.Point(0, 0);
+  CNet made;
+  made.SetNumber(4);
+  made.SetName("VCC");
+  made.AddConnection(p, TRUE);
+  CNet* registered = s.doc.AddNet(made);
+  EXPECT_NE(registered, &made);
+  EXPECT_EQ(p->GetNet(), registered);
+  AddNet(s.doc, 5, "EMPTY");
+  EXPECT_EQ(s.doc.FindNetByName("VCC"), registered);
+  EXPECT_EQ(s.doc.FindNetByName("vcc"), nullptr);
+  EXPECT_EQ(s.doc.FindNetByNumber(4), registered);
+  EXPECT_EQ(s.doc.GetNet(2), nullptr);
+
+  s.doc.DeleteEmptyNets();
+  ASSERT_EQ(s.doc.GetNetCount(), 1);
+  EXPECT_EQ(s.doc.GetNet(0), registered);
+  // The caller's own net still lists p but no longer owns its pointer.
+  made.RemoveConnection(p);
+  EXPECT_EQ(p->GetNet(), registered);
+}
+
+TEST(NetNumberList, ASetOfNumbers) {
+  CNetNumberList dirty;
+  CNet a, b;
+  a.SetNumber(3);
+  b.SetNumber(8);
+  dirty.AddUnique(&a);
+  dirty.AddUnique(&a);
+  dirty.AddUnique(nullptr);
+  dirty.AddUnique(&b);
+  ASSERT_EQ(dirty.GetSize(), 2);
+  EXPECT_EQ(dirty[0], 3u);
+  EXPECT_EQ(dirty[1], 8u);
+  EXPECT_TRUE(dirty.Contains(8));
+  dirty.RemoveAll();
+  EXPECT_EQ(dirty.GetSize(), 0);
+  EXPECT_FALSE(dirty.Contains(3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LabelIndex, EntriesOnceByOwnerAndByTextAndRemovalByOwner) {
+  Scene s;
+  CSheet* sheet = s.Sheet();
+  CConnection* p = s.Point(0, 0, sheet);
+  CConnection* q = s.Point(9, 9, sheet);
+  FakeLine* w1 = s.Line(QS_TYPE_WIRE, {0, 0}, {5, 0}, {p});
+  FakeLine* w2 = s.Line(QS_TYPE_WIRE, {9, 9}, {9, 0}, {q});
+  CVlAttribute* l1 = s.Label(w1, "CLK");
+  s.Label(w2, "CLK");
+
+  // The same label on the same sheet is filed once; the entry there is
+  // answered.
+  auto* first = static_cast<CLabelInfo*>(s.doc.FindLabelInfosOf(w1)->GetAt(0));
+  EXPECT_EQ(s.doc.AddLabelInfo(CLabelInfo(l1, sheet)), first);
+  EXPECT_EQ(s.doc.FindLabelInfosOf(w1)->GetSize(), 1);
+  ASSERT_EQ(s.doc.FindLabelInfosNamed("CLK")->GetSize(), 2);
+  // On another sheet it is a new entry.
+  EXPECT_NE(s.doc.AddLabelInfo(CLabelInfo(l1, nullptr)), first);
+  EXPECT_EQ(s.doc.FindLabelInfosOf(w1)->GetSize(), 2);
+
+  s.doc.RemoveLabelInfosOf(w1);
+  EXPECT_EQ(s.doc.FindLabelInfosOf(w1), nullptr);
+  ASSERT_EQ(s.doc.FindLabelInfosNamed("CLK")->GetSize(), 1);
+  EXPECT_EQ(
+      static_cast<CLabelInfo*>(s.doc.FindLabelInfosNamed("CLK")->GetAt(0))->GetLabel()->GetOwner(),
+      w2);
+  s.doc.RemoveLabelInfosOf(w2);
+  EXPECT_EQ(s.doc.FindLabelInfosNamed("CLK"), nullptr);
+}
+
+}  // namespace
