@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/gdi/GdiDevice.h"
+
 namespace {
 
 // Registered names in registration order; the first is the picture's.
@@ -54,28 +56,9 @@ CClipboardService*& InstalledClipboard() {
   return clipboard;
 }
 
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  // Without a display only the offscreen platform can start; Qt ends the
-  // process when a platform plugin fails.
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform == nullptr || *platform == '\0') {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  // Kept for the life of the process, as the drawing library's is.
-  static int argc = 1;
-  static char name[] = "vorlant";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
-}
-
 class CSystemClipboard : public CClipboardService {
  public:
-  CSystemClipboard() { EnsureGuiApplication(); }
+  CSystemClipboard() { vlgdi::EnsureGuiApplication(); }
 
   BOOL IsFormatAvailable(CLIPFORMAT format) const override {
     const QMimeData* data = Current();
