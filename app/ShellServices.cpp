@@ -11,6 +11,11 @@
 ShellServices::~ShellServices() = default;
 
 int ShellServices::MessageBox(const CString& text, UINT type, UINT helpId) {
+  return MessageBoxCaption(text, kCaption, type, helpId);
+}
+
+int ShellServices::MessageBoxCaption(const CString& text, const char* caption, UINT type,
+                                     UINT helpId) {
   // Messages shown during an import also land in its conversion log.
   CTextLog& log = ConversionLog();
   if (log.IsOpen() &&
@@ -29,7 +34,7 @@ int ShellServices::MessageBox(const CString& text, UINT type, UINT helpId) {
         break;
     }
   }
-  return ShowMessageBox(text, kCaption, type, helpId);
+  return ShowMessageBox(text, caption, type, helpId);
 }
 
 CTraceLog& ShellServices::TraceLog() {

@@ -41,6 +41,8 @@ class ShellServices {
   // get the exclamation icon (OK, OK/Cancel, Yes/No/Cancel, Yes/No).
   // Answers the button pressed (IDOK ...).
   int MessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);
+  // The same with a caption of its own (a window's box, main window as owner).
+  int MessageBoxCaption(const CString& text, const char* caption, UINT type, UINT helpId = 0);
 
   // Never null; a shell without a visible bar hands out one that shows
   // nothing.

@@ -4,16 +4,22 @@
 #include <string>
 #include <unordered_set>
 
+#include "app/ShellServices.h"
 #include "model/Symbol.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
+#include "sheet/NetNameIndex.h"
+#include "sheet/NetNumberIndex.h"
 #include "sheet/Sheet.h"
 
-CPardoDoc::CPardoDoc() = default;
+CPardoDoc::CPardoDoc() { StartNewDesign(); }
 
 CPardoDoc::~CPardoDoc() {
+  CPardoDoc* previous = Shell().GetActiveDocument();
   DropReadLabelInfos();
-  DeleteSymbols();
+  ClearDesign();
+  // No shell may keep pointing at this document.
+  Shell().SetActiveDocument(previous == this ? nullptr : previous);
 }
 
 // --- Symbols ---
@@ -40,8 +46,10 @@ BOOL CPardoDoc::RenameSymbol(const CString& oldRefdes, const CString& newRefdes)
   return TRUE;
 }
 
-CSheet* CPardoDoc::FindSheetOfObject(const CSchemaPart*) const {
-  // No sheet is registered with the document yet.
+CSheet* CPardoDoc::FindSheetOfObject(const CSchemaPart* object) const {
+  if (object == nullptr) return nullptr;
+  for (const auto& sheet : m_sheets)
+    if (sheet->ContainsObject(object)) return sheet.get();
   return nullptr;
 }
 
@@ -87,7 +95,10 @@ void CPardoDoc::RemoveConnection(CConnection* point, BOOL del) {
 
 CNet* CPardoDoc::AddNet(const CNet& net) {
   m_nets.push_back(std::make_unique<CNet>(net, TRUE));
-  return m_nets.back().get();
+  CNet* added = m_nets.back().get();
+  if (m_pNetNumberIndex != nullptr) m_pNetNumberIndex->AddSelf(added->GetNumber());
+  if (m_pNetNameIndex != nullptr) m_pNetNameIndex->Add(added->GetName());
+  return added;
 }
 
 CNet* CPardoDoc::GetNet(int i) const {
@@ -107,14 +118,14 @@ CNet* CPardoDoc::FindNetByNumber(int number) const {
   return nullptr;
 }
 
-CString CPardoDoc::NewAutoNetName(int& counter) const {
-  // The names in use, looked up once per try.
-  std::unordered_set<std::string> used;
-  for (const auto& net : m_nets) used.insert(net->GetName().GetString());
+CString CPardoDoc::NewAutoNetName(int& counter) {
+  std::unique_ptr<CNetNameIndex> temporary;
+  if (m_pNetNameIndex == nullptr) temporary = std::make_unique<CNetNameIndex>(this);
+  const CNetNameIndex& used = *m_pNetNameIndex;
   CString name;
   do {
     name.Format(CNet::kAutoNameFormat, counter++);
-  } while (used.count(name.GetString()) != 0);
+  } while (used.Contains(name));
   return name;
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
+#include "document/PardoCntrItem.h"
 #include "model/AttribFontList.h"
 #include "model/DocVariant.h"
 #include "platform/mfc/Arrays.h"
@@ -13,6 +15,8 @@
 #include "platform/mfc/String.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
+#include "sheet/NetNumberList.h"
+#include "sheet/RuleCheckRunner.h"  // rule check: document runner
 
 class CConnection;
 class CSchemaPart;
@@ -20,6 +24,16 @@ class CSheet;
 class CSymbol;
 class CDocVariant;
 class CNetNumberList;
+class CShape;
+class CSymbolPart;
+class CSymbolPin;
+class CStringArray;
+class CDocSymbolIndex;
+class CNetNumberIndex;
+class CNetNameIndex;
+class CAutoWire;
+class CConnectionList;
+class CWire;
 
 class CPardoDoc : public CDocument {
  public:
@@ -70,8 +84,8 @@ class CPardoDoc : public CDocument {
   CNet* FindNetByName(const CString& name) const;
   CNet* FindNetByNumber(int number) const;
   // "$$%04d" from the counter, counting on after each try, until no net
-  // has the name.
-  CString NewAutoNetName(int& counter) const;
+  // has the name (the registered net-name index, or a temporary one).
+  CString NewAutoNetName(int& counter);
   void DeleteNetsWithNumber(int number);
   void DeleteEmptyNets();
   // Repaints every view of the document; nothing until views register.
@@ -93,12 +107,213 @@ class CPardoDoc : public CDocument {
   void KeepReadLabelInfo(CLabelInfo* entry);
   void DropReadLabelInfos();
 
+  // --- Shapes, owned, by name ---
+  // A copy of the shape under the name; null when the name is taken.
+  CShape* AddShapeCopy(const CShape& shape, const CString& name);
+  // Takes the shape (shape is then empty); FALSE, shape kept by the
+  // caller, when the name is taken.
+  BOOL AddShape(std::unique_ptr<CShape>& shape, const CString& name);
+  // Null for an empty or unknown name.
+  CShape* FindShape(const CString& name) const;
+  // The shape takes the new key and name; FALSE when the old one is missing
+  // or the new one taken.
+  BOOL RenameShape(const CString& oldName, const CString& newName);
+  void RemoveShape(const CString& name);
+  const CMapStringToOb& GetShapeMap() const { return m_shapes; }
+
+  // --- Symbols (continued) ---
+  // Takes the symbol (symbol is then empty) and gives it an id unique among
+  // symbols and sheets; FALSE, symbol kept by the caller, when the
+  // designator is taken.
+  BOOL AddSymbol(std::unique_ptr<CSymbol>& symbol, const CString& refdes);
+  CSymbol* FindSymbol(const CString& refdes) const;
+  // Walks the symbol map from GetSymbolStart; null once position is at the
+  // end.
+  POSITION GetSymbolStart() const { return m_symbolMap.GetStartPosition(); }
+  CSymbol* GetNextSymbol(POSITION& position) const;
+  int GetSymbolCount() const { return static_cast<int>(m_symbolMap.GetCount()); }
+  // Takes every part of the symbol off the sheets, drops its label entries
+  // and deletes it. FALSE, nothing changed, for an unknown designator.
+  BOOL RemoveSymbol(const CString& refdes);
+  BOOL RemoveSymbolObject(CSymbol* symbol);
+  // A registered symbol equal to `symbol` (same shape object) with a free
+  // part on sub-shape gateIndex, that part in freePart; null when none.
+  CSymbol* FindSymbolWithFreePart(CSymbol* symbol, int gateIndex, CSymbolPart*& freePart);
+  // A designator no symbol carries, from the symbol's designator pattern
+  // numbered from start (0: the first step) up, or down with countDown.
+  CString MakeRefDes(CSymbol* symbol, DWORD start, BOOL countDown, BOOL bang);
+  // The same numbered from the first step, skipping the excluded texts.
+  CString MakeRefDesExcluding(CSymbol* symbol, const CStringArray& excluded, BOOL countDown,
+                              BOOL bang);
+  // The designator pattern of the symbol: "?" for its first run of digits.
+  CString GetRefDesPattern(const CSymbol* symbol) const;
+
+  // --- Allocators ---
+  // `requested` when it is 0 or more and free; otherwise the first free
+  // value above hint, which becomes the last one handed out.
+  int NewSymbolId(int requested, int hint);
+  int NewNetNumber(int requested, int hint);
+  int GetSymbolIdHint() const { return m_nSymbolIdHint; }
+  int GetNetNumberHint() const { return m_nNetNumberHint; }
+
+  // --- Sheets, owned; roots and sub-sheets alike, each once ---
+  // Takes the sheet, gives it an id unique among symbols and sheets and
+  // appends it. A sheet listed already stays as it is.
+  CSheet* AddSheet(std::unique_ptr<CSheet> sheet);
+  int GetSheetCount() const { return static_cast<int>(m_sheets.size()); }
+  CSheet* GetSheet(int i) const;
+  // Inserts every sheet at the front of the array.
+  void GetSheets(CObArray& sheets) const;
+  CSheet* FindSheetByName(const CString& name) const;
+  // Takes the sheet out with every sheet below it. Deleted, unless
+  // detachOnly: then each is detached from its nets and handed back (the
+  // sheet last) for the caller to keep or drop.
+  std::vector<std::unique_ptr<CSheet>> RemoveSheet(CSheet* sheet, BOOL closeWindows,
+                                                   BOOL detachOnly);
+  std::vector<std::unique_ptr<CSheet>> RemoveSheetAt(int index, BOOL closeWindows, BOOL detachOnly);
+  // A root sheet, and the only one.
+  BOOL IsOnlyRootSheet(const CSheet* sheet) const;
+  // Undo-group values -1 / -2 on every sheet around an edit of several.
+  void BeginSheetUndoGroups();
+  void EndSheetUndoGroups();
+  void ClearUndoBuffers();
+
+  // --- Label index (continued) ---
+  // Files the entry (taking it: info is then empty) under its owner and
+  // its text; FALSE, nothing filed and info kept, when either list holds
+  // an equal entry.
+  BOOL IndexLabelInfo(std::unique_ptr<CLabelInfo>& info);
+  // Empties the array and collects the entries of the sheet; FALSE for no
+  // sheet or none.
+  BOOL FindLabelInfos(CObArray& entries, const CSheet* sheet) const;
+  // Refiles the labels of every pin, wire and bus at every point of every
+  // sheet, then lets every net choose its name again.
+  void RebuildLabelIndex();
+
+  // --- Design variants (continued) ---
+  // A copy of the variant with the lowest free number; the parts' variants
+  // serving templ (null: the active one) serve it too. Null when the name
+  // is taken.
+  CDocVariant* AddVariant(const CDocVariant& variant, const CDocVariant* templ);
+  int GetVariantCount() const { return static_cast<int>(m_variants.size()); }
+  CDocVariant* GetVariant(int i) const;
+  CDocVariant* FindVariantByName(const CString& name) const;
+  // The last variant is never removed.
+  void RemoveVariant(CDocVariant* variant);
+  void RemoveVariantAt(int i);
+
+  // Deletes every sheet, symbol, label entry, variant, net and shape.
+  void ClearDesign();
+
+  // --- Net maintenance (NetMaintenance.cpp) ---
+  // Works off the list of new points: coincident points merge, the lines
+  // through a point take it, netless points share one new net; idle points
+  // go. The auto wire, when given, follows the merges.
+  void MergeConnectionsIntoNets(CAutoWire* autoWire);
+  // Splits the dirty nets, gives netless points nets and renames clashing
+  // labels ("-%d"), in rounds until nothing is dirty. With ask: bus points
+  // split and labels re-indexed first, question 61764 after a renaming.
+  // FALSE when the rounds ran out with clashes left.
+  BOOL UpdateNets(BOOL ask);
+  BOOL SplitNet(CNet* net);
+  void SplitNetComponents(CNet* net, CConnectionList& first);
+  void GiveNetsToNetlessPoints();
+  void StripIdlePoints();
+  void SplitBusPoints();
+  BOOL NetsShareLabel(const CNet* net, const CNet* other) const;
+  CNet* FindOtherNetWithLabel(const CString& name, const CNet* net) const;
+  CNet* FindNetWithName(const CString& name) const;
+  void RenameClashingLabels(CNet* net);
+  BOOL CheckAllNets();
+  void RepairAllConnections();
+  void RebuildAllNets();
+  // CNetRename orders: the nets named in an order take its name.
+  void ApplyNetRenames(const CObArray& renames);
+  // Labels of the old names (on the sheet, or anywhere without one) take
+  // the new name; the nets are then updated.
+  void RenameNetLabels(const CString& newName, const CStringArray& oldNames, CSheet* sheet);
+  BOOL CanNameWire(const CString& name, CWire* wire);
+  // The sheet's own symbol pins get points of their own, on no sheet.
+  void CreateSheetPinConnections(CSheet* sheet);
+  int ClearNetHighlights();
+  BOOL IsAnyNetHighlighted() const;
+  // The nets the next UpdateNets splits and re-checks.
+  CNetNumberList* GetDirtyNets() const { return m_pDirtyNets; }
+
+  // Set while a library's shapes are read in.
+  BOOL m_bNetUpdatesSuspended = FALSE;
+  // Set by the view while a bus tap is labelled.
+  BOOL m_bClashRenamingOff = FALSE;
+  // Set when clashing labels were renamed; shared by every document.
+  static BOOL s_bNetClashRenamed;
+  // More rounds than any settled clash needs: names drawn are unique, so
+  // clashes left after this are ones renaming cannot clear.
+  static constexpr int kMaxNetUpdateRounds = 64;
+
+  // --- Rule check (RuleCheck.cpp) ---
+  // Every net, in order, through the document's runner, with the
+  // "checked out Ok." report; FALSE when an error was found.
+  BOOL RuleCheckAllNets();
+  // The document's runner, on the preferences' pin-connect matrix.
+  CRuleCheckRunner& GetRuleCheckRunner();
+  // The part pins on the points, in point order, as the check reads them.
+  static RuleCheckNet RuleCheckPinsOf(const std::vector<CConnection*>& points);
+  // The logical pin a check result names; null once it is gone.
+  CSymbolPin* FindRuleCheckPin(ULONGLONG key) const;
+  class CRuleCheckLink : public CRuleCheckDocument {
+   public:
+    explicit CRuleCheckLink(CPardoDoc* document) : m_pDocument(document) {}
+    void ShowRuleCheckPin(ULONGLONG key) override;
+
+   private:
+    CPardoDoc* m_pDocument;
+  };
+  CRuleCheckLink m_ruleCheckLink{this};
+  CRuleCheckRunner m_ruleCheckRunner;
+  // --- end rule check ---
+
+  // --- Design file (SheetShapes.cpp, DesignFile.cpp) ---
+  static constexpr const char* kSheetShapeName = "QS_SHEETSHAPE";
+  static constexpr const char* kNoPinSheetShapeName = "QS_NOPINSHEETSHAPE";
+  static constexpr const char* kDefaultVariantName = "DEFAULT";
+  static constexpr const char* kVersionMajor = "5";
+  static constexpr const char* kVersionMinor = "33";
+  static constexpr DWORD kFileSchema = 560;
+  // Register the built-in sheet shapes (nothing when the name is taken).
+  void CreateSheetShape();
+  void CreateNoPinSheetShape();
+  // The new design: the sheet shape, variant "DEFAULT" and the root sheet.
+  void StartNewDesign();
+  // Reads or writes the whole design (the "Contents" stream).
+  void Serialize(CArchive& ar) override;
+  // Parts that lie on no sheet leave their symbols; emptied symbols go.
+  void PurgeUnplacedSymbols();
+  // Deletes every symbol without parts of its own.
+  void RemoveSymbolsWithoutParts();
+  // The sections of the file (DesignFile.cpp).
+  void StoreDesign(CArchive& ar);
+  void LoadDesign(CArchive& ar);
+  void StoreLabels(CArchive& ar);
+  void StoreOleItems(CArchive& ar);
+  void LoadLabels(CArchive& ar);
+  void LoadFlatLabels(CArchive& ar);
+  void LoadOleItems(CArchive& ar);
+  void ReadOleItems(CArchive& ar);
+  // Files a read label entry once; one the index refuses is deleted unless
+  // an older net record still holds it.
+  void FileLabelEntry(CObject* entry, std::unordered_set<const CObject*>& seen);
+  CString m_strVersionMajor = kVersionMajor;
+  CString m_strVersionMinor = kVersionMinor;
+  // The embedded-object records, each with its sub-storage kept verbatim.
+  std::vector<std::unique_ptr<CPardoCntrItem>> m_oleItems;
+
   // Declared first so that it is destroyed last: every text the document
   // owns holds a use of one of its entries until the text is gone.
   CAttribFontList m_attribFonts;
 
   // The nets that the next net update must examine; owned by the document.
-  CNetNumberList* m_pDirtyNets = nullptr;
+  CNetNumberList m_dirtyNets;
+  CNetNumberList* m_pDirtyNets = &m_dirtyNets;
 
   std::vector<std::unique_ptr<CDocVariant>> m_variants;
   CMapStringToOb m_symbolMap;  // CSymbol, owned
@@ -107,4 +322,13 @@ class CPardoDoc : public CDocument {
   CLabelIndex m_labelIndex;
   std::vector<CLabelInfo*> m_readLabelInfos;
   std::vector<std::unique_ptr<CNet>> m_nets;
+
+  // The lookup index of each kind while one lives; the index sets and
+  // clears its slot.
+  CDocSymbolIndex* m_pSymbolIdIndex = nullptr;
+  CNetNumberIndex* m_pNetNumberIndex = nullptr;
+  CNetNameIndex* m_pNetNameIndex = nullptr;
+  int m_nSymbolIdHint = -1;
+  CMapStringToOb m_shapes;  // CShape, owned
+  std::vector<std::unique_ptr<CSheet>> m_sheets;
 };

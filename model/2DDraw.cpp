@@ -8,30 +8,12 @@ IMPLEMENT_SERIAL(C2DDraw, CObject, VERSIONABLE_SCHEMA | C2DDraw::kSchema)
 
 namespace vl_owned {
 
-bool NextObjectIsNew(CArchive& ar) {
-  DWORD next = 0;
-  if (!ar.PeekDword(next)) return false;
-  const WORD tag = LOWORD(next);
-  if (tag == 0xFFFF) return true;                 // a new class
-  if (tag != 0x7FFF) return (tag & 0x8000) != 0;  // a known class, or a reference
-  // A big tag: bit 31 of the DWORD after it marks a class. Loading reads
-  // through the file without read-ahead, so the file can be peeked.
-  CFile* file = ar.GetFile();
-  if (file == nullptr) return false;
-  const ULONGLONG at = file->GetPosition();
-  BYTE bytes[6] = {};
-  const UINT got = file->Read(bytes, sizeof bytes);
-  file->Seek(static_cast<LONGLONG>(at), CFile::begin);
-  if (got != sizeof bytes) return false;
-  return (bytes[5] & 0x80) != 0;
-}
-
 CObject* ReadOwnedObject(CArchive& ar, const CRuntimeClass* cls) {
-  if (!NextObjectIsNew(ar))
-    AfxThrowArchiveException(CArchiveException::badIndex,
-                             "a shared or missing object where an owned one belongs");
   CObject* read = ar.ReadObject(cls);
   if (read == nullptr) AfxThrowArchiveException(CArchiveException::badIndex, "missing object");
+  if (!ar.AdoptObject(read))
+    AfxThrowArchiveException(CArchiveException::badIndex,
+                             "an object owned twice where an owned one belongs");
   return read;
 }
 

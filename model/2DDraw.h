@@ -14,13 +14,10 @@ class CDraw;
 
 namespace vl_owned {
 
-// Whether the next object in a loading archive is a new one (a class tag
-// follows) rather than a reference to an object read before, or null.
-bool NextObjectIsNew(CArchive& ar);
-
-// Reads an object that its reader will own: a reference to an object read
-// before (owned elsewhere) or a null is an archive error, so that a damaged
-// file can never give one object two owners.
+// Reads an object that its reader will own. It may have been read before
+// where it was only referred to; a null, or an object another owner already
+// took (CArchive::AdoptObject), is an archive error, so that a damaged file
+// can never give one object two owners.
 CObject* ReadOwnedObject(CArchive& ar, const CRuntimeClass* cls);
 
 // Reads an owned object array (the count, then each element as an object),

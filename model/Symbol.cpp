@@ -134,6 +134,17 @@ void CSymbol::Serialize(CArchive& ar) {
     readMap(m_variantMap, RUNTIME_CLASS(CSymbolVariant));
     MapToUpper(m_pinMap);
     MapToUpper(m_variantMap);
+    // What the maps hold, the symbol owns, whatever the entries say.
+    // Everything inside is read by now, so lists naming objects that name
+    // something else can be put right.
+    for (CSymbolPin* pin : MapValues<CSymbolPin>(m_pinMap)) {
+      pin->SetOwner(this);
+      pin->DropStrayPartPins();
+    }
+    for (CSymbolVariant* variant : MapValues<CSymbolVariant>(m_variantMap)) {
+      variant->SetOwner(this);
+      variant->DropStrayPartVariants();
+    }
     m_refText.SetOwner(this);
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));

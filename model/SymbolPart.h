@@ -16,6 +16,7 @@ class CSymbolPartPin;
 class CSymbolPartVariant;
 class CSymbolVariant;
 class CDocVariant;
+class CPardoDoc;
 
 class CSymbolPart : public CSchemaAttributePart {
   DECLARE_SERIAL(CSymbolPart)
@@ -56,6 +57,38 @@ class CSymbolPart : public CSchemaAttributePart {
   // Any part variant's attribute, whatever the active design variant.
   BOOL HasAttribute(const CVlText* element) const override;
   BOOL GetNets(CObArray& nets) const override;
+
+  // --- Drawing and geometry (SymbolPartDraw.cpp) ---
+  void Draw(CSchemaDraw* draw, int withoutBody) const override;
+  void DrawTransformed(CSchemaDraw* draw, const CPoint& before, const CPoint& after, int code,
+                       int flag) const override;
+  CVlRect GetBoundingRect() const override;
+  // The outline alone counts; texts and pins do not.
+  BOOL HitTest(int x, int y) const override;
+  BOOL ObjectInRect(CRect rect) const override;
+  void InvalidateScreenArea(CWnd* view) const override;
+  void CollectScreenAreas(CPtrArray* areas) const override;
+  void MarkOnRouteGrid(CRouteGrid* grid) const override;
+  void ClearFromRouteGrid(CRouteGrid* grid) const override;
+  // The sub-shape's outline turned and moved to the part's place,
+  // normalised; empty without a sub-shape.
+  CVlRect GetPlacedOutline() const;
+  // --- End of drawing and geometry ---
+
+  // --- On sheets and documents (SymbolPartSheet.cpp) ---
+  void AddToSheet(CSheet* sheet, BOOL restoring) override;
+  int RemoveFromSheet(CSheet* sheet, CNetNumberList* dirtyNets) override;
+  CSchemaPart* CreateUndoCopy() const override;
+  // The store's final release: the owner goes, and with it this part and
+  // a private shape copy; a part without an owner deletes itself.
+  void Destroy() override;
+  int DetachConnections(CNetNumberList* dirtyNets, BOOL flag) override;
+  void DetachConnectionsForRoute(CAutoWire* autoWire, CNetNumberList* dirtyNets) override;
+  void RepairConnections(CSheet* sheet) override;
+  // Registers the part's own symbol and shape in the document: a clashing
+  // shape name takes a free "_%d" name, a free gate of an equal symbol
+  // takes the part in, else the symbol gets a new designator.
+  void AddToDocument(CPardoDoc* document, CSheet* sheet);
 
   // --- Construction and copying ---
   // Base attributes, placement, pins (private logical pins unless linked)
@@ -130,6 +163,15 @@ class CSymbolPart : public CSchemaAttributePart {
   CSymbolPartPin* GetPartPin(int index) const;
   // Takes out and deletes part pin `index`.
   void DeletePartPin(int index);
+  // A part that stays on a sheet leaving the design (the sheet's block
+  // left its parent) takes a private symbol: see MoveToPrivateSymbol.
+  void ReleaseToPrivateSymbol(CPardoDoc* document) { MoveToPrivateSymbol(document); }
+  // --- Undo swap (SymbolPartSwap.cpp) ---
+  // Exchanges this placed part's contents with the stored undo copy: the
+  // copy leaves with this part's placement, attributes, variants and pins on
+  // private points; this part takes the copy's, its pins back on the sheet.
+  void SwapContents(CSchemaPart* other, CSheet* sheet) override;
+  // --- end undo swap ---
 
  protected:
   BOOL ExpandMacro(const CString& keyword, CString& value) const override;
@@ -141,6 +183,10 @@ class CSymbolPart : public CSchemaAttributePart {
   template <class Fn>
   void ForEachPlacedText(Fn fn);
   void DeleteAllPins();
+  // Leaves the owner for a private symbol with a private shape copy; the
+  // owner keeps a free copy in the slot.
+  void MoveToPrivateSymbol(CPardoDoc* document);
+  int DetachPins(CNetNumberList* dirtyNets, BOOL keepSheetPorts, CAutoWire* autoWire);
   void DeleteAllVariants();
 
   CSymbol* m_pOwner = nullptr;

@@ -55,14 +55,19 @@ void CSymbolPartPin::Serialize(CArchive& ar) {
     UINT schema = ar.GetObjectSchema();
     // A direct Serialize or a clone is the current layout.
     if (schema == NO_SCHEMA) schema = kSchema;
+    // A pin read in place leaves what it held.
+    LeaveSymbolPin();
+    DisconnectAt(0, nullptr);
     m_pShapePin = static_cast<CShapePin*>(ar.ReadObject(RUNTIME_CLASS(CShapePin)));
     m_pPart = static_cast<CSymbolPart*>(ar.ReadObject(RUNTIME_CLASS(CSymbolPart)));
     m_pConnection = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
     LONG visible = 1;
     ar >> visible;
     m_bVisible = visible == 1 ? 1 : 0;
-    // The logical pin lists this pin itself when it is read.
     m_pSymbolPin = static_cast<CSymbolPin*>(ar.ReadObject(RUNTIME_CLASS(CSymbolPin)));
+    // A pin names its logical pin and is listed there, whatever the file's
+    // list says.
+    if (m_pSymbolPin != nullptr) m_pSymbolPin->ListPartPin(this);
     DWORD color = kDefaultColor;
     ar >> color;
     m_color = color;

@@ -36,10 +36,11 @@ void CSymbolPartVariant::Serialize(CArchive& ar) {
     ar.WriteObject(m_pVariant);
     return;
   }
-  // Linked attributes go with the old variant before the list is replaced.
-  UnlinkVariantAttributes();
+  // A cell read in place leaves the variant it had.
+  DetachVariant();
   CSchemaAttributePart::Serialize(ar);
   m_pVariant = static_cast<CSymbolVariant*>(ar.ReadObject(RUNTIME_CLASS(CSymbolVariant)));
+  if (m_pVariant != nullptr) m_pVariant->JoinPartVariant(this);
   ApplyVariantAttributes();
 }
 

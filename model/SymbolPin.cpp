@@ -72,8 +72,13 @@ void CSymbolPin::Serialize(CArchive& ar) {
     m_users.RemoveAll();
     const DWORD_PTR count = ar.ReadCount(kMaxPartPins, kMinReferenceBytes);
     for (DWORD_PTR i = 0; i < count; ++i) {
-      CObject* partPin = ar.ReadObject(RUNTIME_CLASS(CSymbolPartPin));
-      if (partPin != nullptr) JoinUser(partPin);
+      auto* partPin = static_cast<CSymbolPartPin*>(ar.ReadObject(RUNTIME_CLASS(CSymbolPartPin)));
+      // A part pin naming another pin is not listed. One still being read
+      // names none yet: it keeps its place, and the symbol drops it after
+      // reading if it turns out to name another pin.
+      if (partPin != nullptr &&
+          (partPin->GetSymbolPin() == this || partPin->GetSymbolPin() == nullptr))
+        JoinUser(partPin);
     }
     m_numberText.Serialize(ar);
   }
@@ -224,6 +229,15 @@ void CSymbolPin::AddPartPin(CSymbolPartPin* partPin) {
   CVlText number(partPin->GetNumberText());
   number.SetText(GetNumber());
   partPin->SetNumberText(number);
+}
+
+void CSymbolPin::ListPartPin(CSymbolPartPin* partPin) {
+  if (partPin != nullptr) JoinUser(partPin);
+}
+
+void CSymbolPin::DropStrayPartPins() {
+  for (INT_PTR i = m_users.GetSize() - 1; i >= 0; --i)
+    if (static_cast<CSymbolPartPin*>(m_users[i])->GetSymbolPin() != this) m_users.RemoveAt(i);
 }
 
 bool CSymbolPin::RemovePartPin(CSymbolPartPin* partPin) {

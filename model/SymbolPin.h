@@ -156,6 +156,12 @@ class CSymbolPin : public CSchemaAttributePart, public CJointlyHeld<CSymbolPin, 
 
   // The part pin joins (unless listed) and takes this pin's number.
   void AddPartPin(CSymbolPartPin* partPin);
+  // Lists the part pin (unless listed) without touching its number: a part
+  // pin read from a file that names this pin.
+  void ListPartPin(CSymbolPartPin* partPin);
+  // After reading: part pins listed here that name another pin go (the
+  // pin itself stays whatever is left).
+  void DropStrayPartPins();
   // Every occurrence leaves. Answers FALSE when the pin, left with neither
   // owner nor part pins, deleted itself.
   bool RemovePartPin(CSymbolPartPin* partPin);

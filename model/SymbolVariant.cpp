@@ -99,7 +99,13 @@ void CSymbolVariant::Serialize(CArchive& ar) {
       if (m_alternatives[j] == element) return;
     m_alternatives.Add(element);
   });
-  readList(RUNTIME_CLASS(CSymbolPartVariant), [&](CObject* element) { JoinUser(element); });
+  readList(RUNTIME_CLASS(CSymbolPartVariant), [&](CObject* element) {
+    // A cell naming another variant is not listed. One still being read
+    // names none yet: it keeps its place, and the symbol drops it after
+    // reading if it turns out to name another variant.
+    const CSymbolVariant* named = static_cast<CSymbolPartVariant*>(element)->GetVariant();
+    if (named == this || named == nullptr) JoinUser(element);
+  });
 }
 
 void CSymbolVariant::CopyFrom(const CSymbolVariant& source, BOOL share) {
@@ -178,6 +184,11 @@ BOOL CSymbolVariant::OwnsDesignVariant(int i) const {
 CSymbolPartVariant* CSymbolVariant::GetPartVariant(int i) const {
   if (i < 0 || i >= m_users.GetSize()) return nullptr;
   return static_cast<CSymbolPartVariant*>(m_users[i]);
+}
+
+void CSymbolVariant::DropStrayPartVariants() {
+  for (INT_PTR i = m_users.GetSize() - 1; i >= 0; --i)
+    if (static_cast<CSymbolPartVariant*>(m_users[i])->GetVariant() != this) m_users.RemoveAt(i);
 }
 
 void CSymbolVariant::JoinPartVariant(CSymbolPartVariant* partVariant) {

@@ -67,6 +67,8 @@ class CSymbolVariant : public CObject, public CJointlyHeld<CSymbolVariant, CSymb
   int GetPartVariantCount() const { return static_cast<int>(m_users.GetSize()); }
   // Joins unless listed (no deletion rule).
   void JoinPartVariant(CSymbolPartVariant* partVariant);
+  // After reading: cells listed here that name another variant go.
+  void DropStrayPartVariants();
   // Every occurrence leaves; FALSE when the variant, left with neither
   // owner nor part variants, deleted itself.
   bool RemovePartVariant(CSymbolPartVariant* partVariant);

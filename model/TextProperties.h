@@ -143,10 +143,11 @@ class CTextProperties : public CSchemaPart {
   void MarkBoxStale() { m_bBoxStale = 1; }
   // The box as it stands, without measuring.
   const CVlRect& GetTextBox() const { return m_box; }
+  // Stores a measured box and clears the stale flag (an owner showing the
+  // text under another value keeps the box of what is shown).
+  void StoreBox(const CVlRect& box) const;
 
  protected:
-  // Stores a measured box and clears the stale flag.
-  void StoreBox(const CVlRect& box) const;
   // Whether hidden texts are shown: the shell's preferences.
   static BOOL HiddenItemsShown();
 

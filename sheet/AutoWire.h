@@ -4,6 +4,7 @@
 // carrying, trimming) fills in the rest.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,27 @@ class CAutoWire : public CObject {
   void ReplaceFrom(CConnection* oldPoint, CConnection* newPoint) {
     for (const auto& request : m_requests)
       if (request->GetFrom() == oldPoint) request->SetFrom(newPoint);
+  }
+
+  // Two coincident points are merged: requests follow the kept point, and
+  // a request that would then run from a point to itself goes.
+  void MergeConnections(CConnection* kept, CConnection* merged) {
+    for (size_t i = m_requests.size(); i-- > 0;) {
+      CRouteRequest* request = m_requests[i].get();
+      if (request->GetFrom() != merged) continue;
+      if (request->GetTo() == kept)
+        m_requests.erase(m_requests.begin() + static_cast<std::ptrdiff_t>(i));
+      else
+        request->SetFrom(kept);
+    }
+    for (size_t i = m_requests.size(); i-- > 0;) {
+      CRouteRequest* request = m_requests[i].get();
+      if (request->GetTo() != merged) continue;
+      if (request->GetFrom() == kept)
+        m_requests.erase(m_requests.begin() + static_cast<std::ptrdiff_t>(i));
+      else
+        request->SetTo(kept);
+    }
   }
 
  private:

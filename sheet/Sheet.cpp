@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/ColorTable.h"
 #include "app/Preferences.h"
 #include "app/ShellServices.h"
 #include "app/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "model/2DDraw.h"
 #include "model/Shape.h"
+#include "model/ShapePin.h"
 #include "model/SubShape.h"
 #include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"
@@ -20,6 +22,7 @@
 #include "model/VlAttribute.h"
 #include "platform/gdi/DC.h"
 #include "platform/qsgen/Helpers.h"
+#include "platform/qsgen/StatusBar.h"
 #include "sheet/Connection.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
@@ -33,6 +36,8 @@ namespace {
 
 constexpr COLORREF kFrameColor = 0x00C0C0C0;
 constexpr COLORREF kNameColor = 0x0000FFFF;
+constexpr COLORREF kTemplateColor = 0x0000FFFF;
+constexpr int kTemplateDrop = 100;
 constexpr int kFrameMargin = 100;
 // Bounds the walks over parent links: a damaged hierarchy must not loop.
 constexpr int kMaxDepth = 100000;
@@ -55,6 +60,20 @@ CSheet* SheetOfPart(const CSchemaPart* object) {
   return dynamic_cast<CSheet*>(symbol);
 }
 
+// Looked up under its reference designator first; a symbol filed under
+// another key is still found by the scan.
+BOOL DocumentHolds(CPardoDoc* document, CSymbol* symbol) {
+  if (document == nullptr || symbol == nullptr) return FALSE;
+  CObject* held = nullptr;
+  if (document->m_symbolMap.Lookup(symbol->GetRefdes(), held) && held == symbol) return TRUE;
+  for (POSITION pos = document->m_symbolMap.GetStartPosition(); pos != nullptr;) {
+    CString key;
+    document->m_symbolMap.GetNextAssoc(pos, key, held);
+    if (held == symbol) return TRUE;
+  }
+  return FALSE;
+}
+
 // Deletes a part taken off a sheet that nothing records: through its
 // symbol when that symbol holds nothing else and the document does not
 // keep it, else the part alone.
@@ -67,17 +86,20 @@ void DeletePart(CSymbolPart* part, CPardoDoc* document) {
   int others = 0;
   for (int j = 0; j < symbol->GetPartCount(); ++j)
     if (symbol->GetPart(j) != nullptr && symbol->GetPart(j) != part) ++others;
-  CObject* held = nullptr;
-  const BOOL documentHolds = document != nullptr &&
-                             document->m_symbolMap.Lookup(symbol->GetRefdes(), held) &&
-                             held == symbol;
+  const BOOL documentHolds = DocumentHolds(document, symbol);
   if (others == 0 && !documentHolds && dynamic_cast<CSheet*>(symbol) == nullptr) {
-    delete symbol;  // deletes the part with it
+    part->Destroy();  // the symbol with it, and its private shape
     return;
   }
   for (int j = 0; j < symbol->GetPartCount(); ++j)
     if (symbol->GetPart(j) == part) symbol->SetPart(j, nullptr);
   delete part;
+}
+
+BOOL DocumentLists(const CPardoDoc* document, const CSheet* sheet) {
+  for (int i = 0; i < document->GetSheetCount(); ++i)
+    if (document->GetSheet(i) == sheet) return TRUE;
+  return FALSE;
 }
 
 // The leading number of a pin name as atoi reads it, saturated; `rest` is
@@ -138,7 +160,9 @@ void CSheet::Init() {
 }
 
 void CSheet::BuildSymbolFrom(CShape* shape, BOOL withPoints, BOOL enterParent) {
-  (void)withPoints;  // sheet pins get their points with the pin layer
+  // Sheet pins keep no point of their own (a symbol pin holds none): the
+  // block's part pins get theirs when the block enters the parent sheet.
+  (void)withPoints;
   SetActiveVariant(nullptr);
   GetRefText().SetTextType(0);
   GetRefText().SetDisplayMode(0);
@@ -147,16 +171,34 @@ void CSheet::BuildSymbolFrom(CShape* shape, BOOL withPoints, BOOL enterParent) {
     CSubShape* gate = shape->GetSubShape(0);
     const CVlRect& outline = gate->GetOutline();
     m_pName->SetPosition(outline.MinX(), outline.MaxY());
-    CSymbolPart* part = CreatePartForSubShape(gate, 1, 0, m_pDocument);
-    if (part != nullptr) {
-      part->SetExternalSwap(FALSE);
-      InitPartSlots(1);
-      SetPart(0, part);
-      part->SetOwner(this);
-      if (enterParent && m_pParentSheet != nullptr) {
-        CSuspendRecording suspend(m_pParentSheet);
-        m_pParentSheet->AddObject(part);
-      }
+    auto part = std::make_unique<CSymbolPart>();
+    part->SetSubShape(gate);
+    part->SetExternalSwap(FALSE);
+    CVlText& templ = gate->GetNameText();
+    if (templ.GetText().IsEmpty()) {
+      templ.SetText("$");
+      templ.SetColor(kTemplateColor);
+      templ.TransformObject(CPoint(0, kTemplateDrop), CPoint(0, 0), 0);
+      templ.SetTextType(0);
+    }
+    CVlText& text = part->GetPartText();
+    text.CopyFrom(templ);
+    text.SetOwner(part.get());
+    text.SetNumber(1, FALSE);
+    // Bus pins are no ports of the sub-sheet; a pin without a number has
+    // nothing to key it by.
+    for (int i = 0; i < gate->GetPinCount(); ++i) {
+      CShapePin* pin = gate->GetPin(i);
+      if (pin == nullptr || pin->IsBusPin() || pin->GetNumberText(0) == nullptr) continue;
+      part->CreatePartPin(pin, this, 0);
+    }
+    InitPartSlots(1);
+    CSymbolPart* placed = part.release();
+    SetPart(0, placed);
+    placed->SetOwner(this);
+    if (enterParent && m_pParentSheet != nullptr) {
+      CSuspendRecording suspend(m_pParentSheet);
+      m_pParentSheet->AddObject(placed);
     }
   }
   if (GetVariantCount() == 0) {
@@ -169,10 +211,10 @@ void CSheet::BuildSymbolFrom(CShape* shape, BOOL withPoints, BOOL enterParent) {
 
 void CSheet::BuildSheetSymbol() {
   CPardoDoc* document = ActiveDocument();
-  (void)document;
-  // The document's shape registry comes with the document layer; until
-  // then the sheet keeps the shape it has.
-  BuildSymbolFrom(GetShape(), TRUE, TRUE);
+  CShape* shape = document != nullptr ? document->FindShape("QS_SHEETSHAPE") : nullptr;
+  // Without the document's sheet shape the sheet keeps the shape it has.
+  if (shape == nullptr) shape = GetShape();
+  BuildSymbolFrom(shape, TRUE, TRUE);
 }
 
 CSymbolPart* CSheet::GetSheetSymbolPart() const {
@@ -289,13 +331,7 @@ void CSheet::SetParentSheet(CSheet* parent) {
   m_pDocument = parent != nullptr ? parent->GetDocument() : nullptr;
   m_store.SetDocument(m_pDocument);
   Shell().HierarchyAddSheet(this, m_pDocument);
-  for (int i = 0; i < GetObjectCount(); ++i) {
-    CSheet* sub = SheetOfPart(GetObjectAt(i));
-    // A block of this sheet or of an ancestor inside it would recurse
-    // forever; such a damaged hierarchy is left as it is.
-    if (sub == nullptr || sub == this || sub->IsInSameHierarchy(this)) continue;
-    sub->SetParentSheet(this);
-  }
+  WalkPlacedSubSheets();
 }
 
 void CSheet::SetDocument(CPardoDoc* document) {
@@ -303,9 +339,17 @@ void CSheet::SetDocument(CPardoDoc* document) {
   m_pDocument = document;
   m_store.SetDocument(document);
   Shell().HierarchyAddSheet(this, document);
+  WalkPlacedSubSheets();
+}
+
+void CSheet::WalkPlacedSubSheets() {
   for (int i = 0; i < GetObjectCount(); ++i) {
     CSheet* sub = SheetOfPart(GetObjectAt(i));
-    if (sub == nullptr || sub == this) continue;
+    // A block of this sheet or of an ancestor inside it would recurse
+    // forever; such a damaged hierarchy is left as it is.
+    if (sub == nullptr || sub == this || sub->IsInSameHierarchy(this)) continue;
+    if (m_pDocument != nullptr && !DocumentLists(m_pDocument, sub))
+      m_pDocument->AddSheet(std::unique_ptr<CSheet>(sub));
     sub->SetParentSheet(this);
   }
 }
@@ -330,9 +374,15 @@ void CSheet::ReleaseParts() {
   for (int i = 0; i < GetObjectCount(); ++i) {
     CSchemaPart* object = GetObjectAt(i);
     if (object == nullptr || object->GetType() != QS_TYPE_SYMBOLPART) continue;
-    Shell().SymbolsBarRemovePart(static_cast<CSymbolPart*>(object));
-    // Parts of other symbols are handed their private symbols with the
-    // part's document layer.
+    auto* part = static_cast<CSymbolPart*>(object);
+    Shell().SymbolsBarRemovePart(part);
+    CSymbol* symbol = part->GetOwner();
+    // A sub-sheet's block stays with its sheet.
+    if (symbol == nullptr || dynamic_cast<CSheet*>(symbol) != nullptr) continue;
+    // The shared symbol keeps a free copy in the part's slot and goes
+    // once it holds no placed part. Symbol pins hold no points, so none
+    // is unlinked from the document here.
+    part->ReleaseToPrivateSymbol(m_pDocument);
   }
 }
 
@@ -408,8 +458,14 @@ int CSheet::GetDepth() const {
 }
 
 void CSheet::TakeOwnShapeCopy() {
-  // The sheet shape stays shared until shapes can be copied into the
-  // document's registry.
+  CShape* shared = GetShape();
+  if (shared == nullptr) return;
+  auto copy = std::make_unique<CShape>();
+  copy->CopyFrom(*shared);
+  SetShape(copy.get());
+  if (CSymbolPart* block = GetSheetSymbolPart()) block->ChangeSubShape(copy.get(), 0);
+  // The block now stands on the new copy: an earlier own copy can go.
+  m_pOwnShape = std::move(copy);
 }
 
 void CSheet::SetName(const CString& text, BOOL renameInTree) {
@@ -480,8 +536,17 @@ void CSheet::RemoveAllParts() {
   for (int i = 0; i < GetObjectCount();) {
     CSchemaPart* object = GetObjectAt(i);
     const int before = GetObjectCount();
-    if (object != nullptr && object->GetType() == QS_TYPE_SYMBOLPART)
+    if (object != nullptr && object->GetType() == QS_TYPE_SYMBOLPART) {
+      const BOOL held = m_store.Contains(object);
       RemoveObjectNoLog(object, nullptr);
+      // Parts of symbols the document keeps end with those symbols; a part
+      // with a private symbol (or none) has no one else to end it.
+      auto* part = static_cast<CSymbolPart*>(object);
+      CSymbol* symbol = part->GetOwner();
+      if (m_nTransaction == -1 && held && dynamic_cast<CSheet*>(symbol) == nullptr &&
+          !DocumentHolds(m_pDocument, symbol))
+        DeletePart(part, m_pDocument);
+    }
     if (GetObjectCount() == before) ++i;  // else the next one moved into place
   }
 }
@@ -588,11 +653,11 @@ void CSheet::SwapContents(CSchemaPart* otherPart, CSheet* parent) {
 // --- Undo and modification ---
 
 int CSheet::RunNetPasses() {
-  // Net maintenance after a replay: the points the replay entered are
-  // merged into nets, then the nets are updated. The document's
-  // MergeConnectionsIntoNets(nullptr) and UpdateNets(1) are called here
-  // once the document provides them.
-  return 0;
+  // The points the replay entered are merged into nets, then the nets the
+  // replay touched are split or renamed as needed.
+  if (m_pDocument == nullptr) return 0;
+  m_pDocument->MergeConnectionsIntoNets(nullptr);
+  return m_pDocument->UpdateNets(1);
 }
 
 int CSheet::Undo(BOOL redoable) {
@@ -621,10 +686,12 @@ void CSheet::SetModified(BOOL modified) {
   if (m_pDocument == nullptr) return;
   if (modified) {
     m_pDocument->SetModifiedFlag(TRUE);
-  } else if (!m_store.IsModified()) {
-    // The other sheets of the document are asked once the document lists
-    // its sheets.
-    m_pDocument->SetModifiedFlag(FALSE);
+  } else {
+    for (int i = 0; i < m_pDocument->GetSheetCount(); ++i) {
+      const CSheet* sheet = m_pDocument->GetSheet(i);
+      if (sheet != nullptr && (sheet->m_bModified || sheet->m_store.IsModified())) return;
+    }
+    if (!m_store.IsModified()) m_pDocument->SetModifiedFlag(FALSE);
   }
 }
 
@@ -903,6 +970,111 @@ void CSheet::StoreAddPart(CSymbolPart* part) {
 
 // --- Selection ---
 
+void CSheet::PlaceStore(const CPoint& before, const CPoint& after, int orientation, BOOL rebuild,
+                        BOOL check) {
+  m_pStore->Place(this, before, after, orientation, rebuild, check);
+}
+
+// --- Free places and library layout ---
+
+namespace {
+
+// The part's sub-shape outline as placed: turned, moved, normalised.
+CVlRect PlacedOutline(const CSymbolPart& part) {
+  CVlRect outline;
+  if (part.GetSubShape() == nullptr) return outline;
+  outline = part.GetSubShape()->GetOutline();
+  CPoint position;
+  int orientation = 0;
+  part.GetPosition(position, orientation);
+  outline.TransformObject(CPoint(0, 0), position, orientation);
+  outline.Normalize();
+  return outline;
+}
+
+}  // namespace
+
+BOOL CSheet::FindOverlappingPart(const CVlRect& rect, CVlRect& outline) const {
+  const int g = m_nGrid;
+  CVlRect r(rect);
+  r.Normalize();
+  for (int i = 0; i < GetObjectCount(); ++i) {
+    const CSchemaPart* object = GetObjectAt(i);
+    if (object == nullptr || object->GetType() != QS_TYPE_SYMBOLPART) continue;
+    const CVlRect o = PlacedOutline(*static_cast<const CSymbolPart*>(object));
+    if (r.MinX() > o.MaxX() + g || r.MaxX() < o.MinX() - g || r.MinY() > o.MaxY() + g ||
+        r.MaxY() < o.MinY() - g)
+      continue;
+    outline = o;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+CPoint CSheet::PlaceStoreAtFreePlace(CSymbolPart* part) {
+  const int g = m_nGrid;
+  int w = 0, h = 0;
+  if (part != nullptr && part->GetSubShape() != nullptr) {
+    CVlRect size = part->GetSubShape()->GetOutline();
+    size.Normalize();
+    w = size.GetWidth();
+    h = size.GetHeight();
+  }
+  const int x = ((m_frame.MinX() + (g + 1) / 2) / g) * g;
+  const int y = ((m_frame.MaxY() + (g + 1) / 2) / g) * g;
+  CVlRect r(x, y + g, x + w, y + g + h);
+  CVlRect o;
+  // Each step moves right past the part met or starts a row above it, so
+  // the search ends; the cap only guards a damaged store.
+  for (int steps = 0; steps < 1000000 && FindOverlappingPart(r, o); ++steps) {
+    if (w + o.MaxX() + g <= m_frame.MaxX())
+      r = CVlRect(o.MaxX() + 2 * g, r.MinY(), o.MaxX() + 2 * g + w, r.MaxY());
+    else
+      r = CVlRect(x, o.MaxY() + 2 * g, x + w, r.MaxY() + h + 2 * g);
+  }
+  const CPoint corner(r.MinX(), r.MinY());
+  PlaceStore(CPoint(0, 0), corner, 0, FALSE, TRUE);
+  return corner;
+}
+
+void CSheet::PlaceSymbols(CObArray& shapes, CQSStatusBar* statusBar) {
+  const int g = m_nGrid;
+  if (statusBar != nullptr) {
+    statusBar->SetTextInfo("Placing symbols");
+    statusBar->StartProgress(0, shapes.GetSize());
+  }
+  CPoint position(m_frame.MinX(), m_frame.MinY());
+  int top = m_frame.MinY();
+  INT_PTR first = 0;
+  while (first < shapes.GetSize() && shapes[first] == nullptr) ++first;
+  for (INT_PTR n = first; n < shapes.GetSize(); ++n) {
+    auto* shape = dynamic_cast<CShape*>(shapes[n]);
+    if (shape == nullptr) continue;  // not a shape: nothing to lay out
+    for (int j = 0; j < shape->GetSubShapeCount(); ++j) {
+      StoreNewPart(shape, j);
+      if (StorePaste(FALSE) == 0) continue;
+      PlaceStore(CPoint(0, 0), position, 0, FALSE, FALSE);
+      auto* placed = dynamic_cast<CSymbolPart*>(GetObjectAt(GetObjectCount() - 1));
+      if (placed == nullptr || placed->GetSubShape() == nullptr) continue;
+      CVlRect b = placed->GetSubShape()->GetOutline();
+      CPoint at;
+      int orientation = 0;
+      placed->GetPosition(at, orientation);
+      b.TransformObject(CPoint(0, 0), at, 0);
+      b.Normalize();
+      top = std::max(top, b.MaxY());
+      if (b.MaxX() + g > m_frame.MaxX())
+        position = CPoint((m_frame.MinX() / g) * g, ((top + 2 * g) / g) * g);
+      else
+        position.x = ((b.MaxX() + 2 * g) / g) * g;
+    }
+    shapes[n] = nullptr;
+    if (statusBar != nullptr) statusBar->SetCurrentPos(n);
+    if (top > m_frame.MaxY() - g) break;
+  }
+  if (statusBar != nullptr) statusBar->EndProgress();
+}
+
 int CSheet::CompareByRefdesNumber(const CObject* a, const CObject* b) {
   auto number = [](const CObject* object, bool& ok) -> long long {
     ok = false;
@@ -998,6 +1170,8 @@ void CSheet::PreparePrintDC(CDC* dc, CPrintInfo*) const {
     dc->SetViewportExt(dc->GetDeviceCaps(LOGPIXELSX) * prefs.Scale / 100,
                        -(dc->GetDeviceCaps(LOGPIXELSY) * prefs.Scale / 100));
   }
+  if (const CColorInfo* background = Shell().Colors().GetColorByID(VL_COLOR_BACKGROUND))
+    dc->SetBkColor(background->GetColor());
 }
 
 void CSheet::Activate() {
@@ -1009,15 +1183,14 @@ void CSheet::Activate() {
 
 void CSheet::CollectLabelConnections(CConnectionList& points, const CObArray& names) const {
   if (m_pDocument == nullptr) return;
+  CObArray entries;
+  if (!m_pDocument->FindLabelInfos(entries, this)) return;
   for (INT_PTR n = 0; n < names.GetSize(); ++n) {
     const auto* name = dynamic_cast<const CVlText*>(names[n]);
     if (name == nullptr) continue;
-    const CObArray* entries = m_pDocument->FindLabelInfosNamed(name->GetText());
-    if (entries == nullptr) continue;
-    for (INT_PTR e = 0; e < entries->GetSize(); ++e) {
-      const auto* entry = dynamic_cast<const CLabelInfo*>(entries->GetAt(e));
-      if (entry == nullptr || entry->GetSheet() != this) continue;
-      const CVlAttribute* label = entry->GetLabel();
+    for (INT_PTR e = 0; e < entries.GetSize(); ++e) {
+      const auto* entry = dynamic_cast<const CLabelInfo*>(entries.GetAt(e));
+      const CVlAttribute* label = entry != nullptr ? entry->GetLabel() : nullptr;
       if (label == nullptr || label->GetTextType() == QS_SHEETNETNAME) continue;
       if (label->GetText() != name->GetText()) continue;
       CSchemaAttributePart* owner = label->GetOwner();

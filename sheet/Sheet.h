@@ -26,6 +26,7 @@ class CDC;
 class CPardoDoc;
 class CPardoView;
 class CPrintInfo;
+class CQSStatusBar;
 class CShape;
 class CStoreObject;
 class CStringArray;
@@ -33,6 +34,7 @@ class CSymbolPart;
 class CVlLine;
 class CWire;
 class CNet;
+class CRouteRequest;
 
 class CSheet : public CSymbol {
   DECLARE_SERIAL(CSheet)
@@ -98,6 +100,11 @@ class CSheet : public CSymbol {
   void SetTransactionHandle(int handle) { m_nTransaction = handle; }
 
   // --- Hierarchy and document ---
+  // Ownership: the document owns every sheet it lists, roots and placed
+  // sub-sheets alike (CPardoDoc::AddSheet). A sub-sheet met by the
+  // hierarchy walks of SetParentSheet and SetDocument that the document
+  // does not list yet is handed to it there; a sheet whose block left its
+  // parent is no longer listed and belongs to whoever holds the block.
   // The document the sheet belongs to; null while detached.
   CPardoDoc* GetDocument() const { return m_pDocument; }
   // Null for a root sheet.
@@ -184,6 +191,18 @@ class CSheet : public CSymbol {
   CVlText* StoreAttributeCopy(const CVlText* attribute);
   CSheet* StoreNewSubSheet(const CSize& size, const CString& name);
   void StoreAddPart(CSymbolPart* part);
+  void PlaceStore(const CPoint& before, const CPoint& after, int orientation, BOOL rebuild,
+                  BOOL check);
+  // Places the store's floating selection, the new part, at the first
+  // free place above the frame; answers the corner used.
+  CPoint PlaceStoreAtFreePlace(CSymbolPart* part);
+  // The first placed part whose outline, widened by one grid step, meets
+  // the rectangle; its outline (not widened) goes to `outline`.
+  BOOL FindOverlappingPart(const CVlRect& rect, CVlRect& outline) const;
+  // Lays out every gate of every shape in rows from the frame's corner;
+  // placed shapes become null in the list. Stops when the rows reach the
+  // top of the frame, leaving the rest in the list.
+  void PlaceSymbols(CObArray& shapes, CQSStatusBar* statusBar);
 
   // --- Selection, printing, activation, label queries ---
   void GetSelection(CObArray* objects, CObArray* texts) const;
@@ -224,8 +243,35 @@ class CSheet : public CSymbol {
   void MergeCollinearBus(CBus* bus, CNetNumberList* dirtyNets);
   // --- end of point lookup ---
 
+  // --- Wire and bus placement, collinear merging, net choice ---
+  // Results: 1 the sheet took the segment (placed or cut out), 0 nothing
+  // was done. The floating line stays the caller's; `placed` receives the
+  // copy added to the sheet, or null.
+  int PlaceWire(CWire* wire, CNet* net, CWire** placed, BOOL noCut);
+  int PlaceBus(CBus* bus, CWire** placed, BOOL noCut);
+  // A remainder of a cut wire goes into `net` without question or check.
+  void PlaceWirePiece(CWire* piece, CNet* net);
+  // The line of the same kind that the new line lies on and within.
+  CWire* FindCoveringLine(const CWire* line) const;
+  static void CutLineOut(const CWire* line, const CWire* covering,
+                         std::unique_ptr<CWire> (&pieces)[2]);
+  void ConnectPlacedWire(CWire* copy, const std::vector<CConnection*>& points, CNet* net);
+  void ConnectPlacedBus(CWire* copy, const std::vector<CConnection*>& points);
+  void MergeCollinearNewWire(CWire* wire, CNetNumberList* dirtyNets);
+  void MergeCollinearNewBus(CBus* bus, CNetNumberList* dirtyNets);
+  // Null: do not place the wire (cancelled, or the rule check failed).
+  CNet* GetNetForNewWire(CWire* wire, CRouteRequest* request);
+  // Fills `renames` with CNetRename orders (old entries deleted first).
+  BOOL CheckLabelOnLine(CWire* target, CObArray& renames);
+  void RemoveTrialLabels(const CObArray& objects, CSchemaAttributePart* target);
+  static void CollectNetsOfPoints(const CConnectionList& points, std::vector<CNet*>& nets);
+  // --- end of wire and bus placement ---
+
  private:
   void Init();
+  // The document takes and every placed sub-sheet gets this sheet as its
+  // parent, recursively.
+  void WalkPlacedSubSheets();
   // Builds the symbol from the shape; `withPoints` gives new sheet pins a
   // connection point, `enterParent` enters the block into the parent.
   void BuildSymbolFrom(CShape* shape, BOOL withPoints, BOOL enterParent);
@@ -243,6 +289,9 @@ class CSheet : public CSymbol {
   CPardoDoc* m_pDocument = nullptr;
   std::unique_ptr<CVlText> m_pName;
   std::unique_ptr<CStoreObject> m_pStore;
+  // The copy of the shape the sheet took when its block left the parent;
+  // null while the sheet uses a shape the document keeps.
+  std::unique_ptr<CShape> m_pOwnShape;
   BOOL m_bModified = FALSE;
   mutable CUndoStorArray m_store;
   std::vector<CConnection*> m_points;  // owned by the document

@@ -63,6 +63,13 @@ class CStoreObject : public CObject {
     (void)part, (void)document, (void)sheet;
   }
 
+  // Drops the floating selection onto the sheet, moved from `before` to
+  // `after` and turned by `orientation`.
+  virtual void Place(CSheet* sheet, const CPoint& before, const CPoint& after, int orientation,
+                     BOOL rebuild, BOOL check) {
+    (void)sheet, (void)before, (void)after, (void)orientation, (void)rebuild, (void)check;
+  }
+
   // The objects being placed (pasted, dropped or moved); empty otherwise.
   const CObArray& GetFloatingSelection() const { return m_floating; }
 

@@ -16,6 +16,7 @@
 #include "sheet/LabelInfo.h"
 
 class CNet;
+class CPreferences;
 
 class CWire : public CSchemaAttributePart, public CConnectionLine {
   DECLARE_SERIAL(CWire)
@@ -125,7 +126,7 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
     bool overlayOwnColor;  // the selection overlay XORs against the own colour
     bool hideFloatingAlways;
   };
-  virtual Look GetLook(const CSchemaDraw* draw) const;
+  virtual Look GetLook(const CPreferences& preferences) const;
   // The normalised line box, widened by (width + 1) / 2.
   CRect GetWidenedRect(int width) const;
   void DrawLine(CSchemaDraw* draw, const CVlLine& line, int selectionPass, bool transformed) const;

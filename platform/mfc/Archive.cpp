@@ -660,3 +660,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* cls) {
   d.schema = outerSchema;
   return obj.release();
 }
+
+BOOL CArchive::AdoptObject(const CObject* obj) {
+  return m_adopted.insert(obj).second;
+}

@@ -38,6 +38,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/mfc/Exceptions.h"
@@ -95,6 +96,13 @@ class CArchive {
   // Enters an object in the index space without writing it.
   void MapObject(const CObject* obj);
 
+  // Loading: records that a reader has taken ownership of an object it read.
+  // An object can be read first where it is only referred to (a net names a
+  // pin before the shape that owns the pin is read), so an owner accepts a
+  // reference to an object read earlier; FALSE when some owner already took
+  // it, so that a damaged file can never give one object two owners.
+  BOOL AdoptObject(const CObject* obj);
+
   // Element counts: 16-bit, or 0xFFFF then 32-bit.
   void WriteCount(DWORD_PTR count);
   DWORD_PTR ReadCount();
@@ -149,6 +157,7 @@ class CArchive {
   std::unique_ptr<Impl> m_impl;
   CFile* m_file;
   UINT m_mode;
+  std::unordered_set<const CObject*> m_adopted;
 };
 
 // Strings: length as 8-bit, or 0xFF + 16-bit, or 0xFF 0xFFFF + 32-bit.

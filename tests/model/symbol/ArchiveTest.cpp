@@ -49,9 +49,16 @@ TEST_F(ArchiveTest, SymbolRoundTripKeepsPartsPinsAndLinkedVariantValues) {
   // The variant values are shared again after reading.
   CSymbolVariant* variant = loaded->FindVariant("SymVar1");
   ASSERT_NE(variant, nullptr);
-  ASSERT_EQ(variant->GetDesignVariantCount(), 1);
-  EXPECT_TRUE(variant->OwnsDesignVariant(0)) << "the copy in the stream is not the document's";
-  loaded->SetActiveVariant(variant->GetDesignVariant(0));
+  ASSERT_EQ(variant->GetDesignVariantCount(), static_cast<int>(m_doc.m_variants.size()));
+  CDocVariant* loadedAssembly = nullptr;
+  for (int i = 0; i < variant->GetDesignVariantCount(); ++i) {
+    EXPECT_TRUE(variant->OwnsDesignVariant(i)) << "the copies in the stream are not the document's";
+    if (variant->GetDesignVariant(i)->GetName() == "A")
+      loadedAssembly = variant->GetDesignVariant(i);
+  }
+  ASSERT_NE(loadedAssembly, nullptr);
+  EXPECT_NE(loadedAssembly, assembly);
+  loaded->SetActiveVariant(loadedAssembly);
   EXPECT_EQ(loaded->GetPart(1)->FindAttribute("QS_VALUE")->GetText(), "4k7");
   const CVlAttribute changed = MakeAttribute("QS_VALUE", "1M");
   loaded->GetPart(1)->AddAttribute(&changed);

@@ -1,6 +1,7 @@
 #include "SymbolFixture.h"
 #include "model/VlAttributeList.h"
 #include "sheet/Connection.h"
+#include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
 #include "sheet/NetNumberList.h"
 
@@ -39,7 +40,9 @@ class PinTest : public SymbolFixture {
     m_b = m_symbol->GetPart(1)->FindPartPinByNumber("14");
   }
   void TearDown() override {
+    // Texts hold uses of the document's fonts: they go before it.
     m_symbol.reset();
+    m_shape.reset();
     SymbolFixture::TearDown();
   }
 
@@ -141,6 +144,25 @@ TEST_F(PinTest, VisibleOnlyForTheStoredValueOneAndThePointFollows) {
   // Leaving the point empties it: the document deletes it.
   m_a->DisconnectAt(0, nullptr);
   EXPECT_TRUE(m_doc.GetNewConnections().empty());
+}
+
+TEST_F(PinTest, NetNameAttributesOfAConnectedPinBecomeLabelEntries) {
+  CObArray labels;
+  const CVlAttribute net = MakeAttribute("QS_NETNAME", "CLK");
+  const CVlAttribute note = MakeAttribute("NOTE", "x");
+  m_a->CSchemaAttributePart::AddAttribute(&net);
+  m_a->CSchemaAttributePart::AddAttribute(&note);
+  EXPECT_TRUE(m_a->HasLabelAttribute());
+  EXPECT_FALSE(m_a->GetLabelInfos(labels)) << "no entries without a connection point";
+
+  CConnection* point = new CConnection;
+  m_a->AddConnection(point);
+  m_doc.AddConnection(point);
+  ASSERT_TRUE(m_a->GetLabelInfos(labels));
+  ASSERT_EQ(labels.GetSize(), 1);
+  auto* entry = static_cast<CLabelInfo*>(labels[0]);
+  EXPECT_EQ(entry->GetLabel(), m_a->FindAttribute("QS_NETNAME"));
+  delete entry;
 }
 
 // --- Lifetime of a logical pin held by its symbol and its part pins ---

@@ -134,16 +134,19 @@ inline CVlAttribute MakeAttribute(const char* keyword, const char* value, int x 
 
 class SymbolFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_previous = SetShellServices(&m_shell);
-    m_shell.SetActiveDocument(&m_doc);
-  }
+  void SetUp() override { m_shell.SetActiveDocument(&m_doc); }
   void TearDown() override {
+    // The document ends while this shell is current, so nothing it does on
+    // the way reaches another test's shell.
+    m_ownedDoc.reset();
     m_shell.SetActiveDocument(nullptr);
     SetShellServices(m_previous);
   }
 
+  // A visible one becomes the active design variant.
   CDocVariant* AddDesignVariant(const char* name, int number, BOOL visible) {
+    if (visible)
+      for (const auto& other : m_doc.m_variants) other->SetVisible(FALSE);
     auto variant = std::make_unique<CDocVariant>();
     variant->SetName(name);
     variant->SetNumber(number);
@@ -157,7 +160,10 @@ class SymbolFixture : public ::testing::Test {
       if (CSymbolPart* part = symbol.GetPart(k)) symbol.SetPart(k, part);
   }
 
+  // The shell is installed before the document is made: a new document
+  // makes itself current.
   HeadlessShell m_shell;
-  CPardoDoc m_doc;
-  ShellServices* m_previous = nullptr;
+  ShellServices* m_previous = SetShellServices(&m_shell);
+  std::unique_ptr<CPardoDoc> m_ownedDoc = std::make_unique<CPardoDoc>();
+  CPardoDoc& m_doc = *m_ownedDoc;
 };

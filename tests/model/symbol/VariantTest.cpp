@@ -300,3 +300,32 @@ TEST_F(VariantTest, ReadingOwnsExactlyTheEntriesTheDocumentDoesNotHold) {
     EXPECT_EQ(ownA->GetName(), "A");
   }
 }
+
+TEST_F(VariantTest, ReplacingAVariantMovesItsCellsAndServiceToTheEditedCopy) {
+  CDocVariant* a = AddDesignVariant("A", 1, TRUE);
+  auto shape = TwoGates();
+  CSymbol symbol(shape.get(), &m_doc);
+  PlaceAll(symbol);
+  symbol.SetActiveVariant(a);
+  CSymbolVariant edited(*symbol.FindVariant("SYMVAR1"));
+  edited.GetAttribute(1)->m_value = "22k";
+
+  CSymbolVariant* installed = symbol.ReplaceVariant(edited);
+  EXPECT_EQ(symbol.GetVariantCount(), 1);
+  EXPECT_EQ(symbol.FindVariant("SYMVAR1"), installed);
+  EXPECT_EQ(installed->GetOwner(), &symbol);
+  EXPECT_TRUE(installed->HasDesignVariant(a));
+  EXPECT_EQ(installed->GetPartVariantCount(), 2) << "the old variant's cells moved over";
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(symbol.GetPart(k)->GetPartVariant(0)->GetVariant(), installed);
+    EXPECT_EQ(symbol.GetPart(k)->FindAttribute("QS_VALUE")->GetText(), "22k");
+  }
+
+  // A variant of a new name gives every part a cell for it.
+  edited.SetName("LOWCOST");
+  CSymbolVariant* added = symbol.ReplaceVariant(edited);
+  EXPECT_EQ(symbol.GetVariantCount(), 2);
+  EXPECT_EQ(added->GetPartVariantCount(), 2);
+  EXPECT_TRUE(added->HasDesignVariant(a)) << "it took the design variants it serves";
+  EXPECT_FALSE(installed->HasDesignVariant(a));
+}

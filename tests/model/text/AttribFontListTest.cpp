@@ -149,14 +149,23 @@ TEST_F(AttribFontListTest, EqualityComparesEveryField) {
 // Counts written with the list can exceed the texts that come with it:
 // after loading, each entry counts exactly the texts read.
 TEST_F(AttribFontListTest, UseCountsAreRecountedAfterLoading) {
+  // The document's built-in texts hold uses of their own; their entries are
+  // written with those counts, but none of those texts is.
+  const FontUses baseline = UsesOf(Fonts());
   std::vector<BYTE> bytes;
+  int written = 0;
   {
     CVlText a, b, c;
     c.SetFont(TestFont(120));
     // A text of the undo history that is not saved holds a use too.
     auto unsaved = std::make_unique<CVlText>();
     unsaved->SetFont(TestFont(300));
-    ASSERT_EQ(Fonts().GetUseCount(a.GetFontObject()), 2);
+    ASSERT_EQ(a.GetFontObject(), b.GetFontObject());
+    ASSERT_EQ(baseline.count(c.GetFontObject()), 0u);
+    ASSERT_EQ(baseline.count(unsaved->GetFontObject()), 0u);
+    ASSERT_EQ(UsesOf(Fonts()), WithUses(baseline, {a.GetFontObject(), b.GetFontObject(),
+                                                   c.GetFontObject(), unsaved->GetFontObject()}));
+    written = Fonts().GetCount();
     CMemFile file;
     CArchive ar(&file, CArchive::store);
     Fonts().Serialize(ar);
@@ -164,15 +173,19 @@ TEST_F(AttribFontListTest, UseCountsAreRecountedAfterLoading) {
     ar.Close();
     bytes = file.Data();
   }
-  EXPECT_EQ(Fonts().GetCount(), 0);
+  EXPECT_EQ(UsesOf(Fonts()), baseline);
 
   CPardoDoc loaded;
   CActiveDocumentScope current(&loaded);
+  // As a file is read: the new design's own objects go first.
+  loaded.ClearDesign();
+  CAttribFontList& list = loaded.GetAttribFontList();
+  ASSERT_EQ(list.GetCount(), 0);
   CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
   CArchive ar(&file, CArchive::load);
-  CAttribFontList& list = loaded.GetAttribFontList();
   list.Serialize(ar);
-  EXPECT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.GetCount(), written);
+  for (int i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list.GetEntry(i)->GetUseCount(), 0) << i;
   std::unique_ptr<CVlText> texts[3];
   for (auto& text : texts) text.reset(static_cast<CVlText*>(ar.ReadObject(RUNTIME_CLASS(CVlText))));
   // The texts use the list's own objects.
@@ -181,7 +194,9 @@ TEST_F(AttribFontListTest, UseCountsAreRecountedAfterLoading) {
   EXPECT_EQ(list.GetUseCount(texts[0]->GetFontObject()), 2);
   EXPECT_EQ(list.GetUseCount(texts[2]->GetFontObject()), 1);
   list.FinishLoading();
-  EXPECT_EQ(list.GetCount(), 2);  // the history's font went with it
+  // The history's font went with it, and so did those of texts not written.
+  EXPECT_EQ(UsesOf(list),
+            (FontUses{{texts[0]->GetFontObject(), 2}, {texts[2]->GetFontObject(), 1}}));
 
   for (auto& text : texts) text.reset();
   EXPECT_EQ(list.GetCount(), 0);

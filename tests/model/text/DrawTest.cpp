@@ -186,6 +186,7 @@ TEST_F(TextDrawTest, PrintingWithoutColourIsBlack) {
 }
 
 TEST_F(TextDrawTest, GhostLeavesTheTextAlone) {
+  const FontUses baseline = UsesOf(Fonts());
   CVlText text;
   text.SetText("MOVE");
   text.SetPosition(100, 100);
@@ -194,7 +195,7 @@ TEST_F(TextDrawTest, GhostLeavesTheTextAlone) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].args[0], 500);
   EXPECT_EQ(text.GetAnchor(), CPoint(100, 100));
-  EXPECT_EQ(Fonts().GetCount(), 1);
+  EXPECT_EQ(UsesOf(Fonts()), WithUses(baseline, {text.GetFontObject()}));
 }
 
 }  // namespace

@@ -4,21 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "app/HeadlessShell.h"
 #include "document/PardoDoc.h"
+#include "model/AttribFontList.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
 #include "platform/mfc/Time.h"
 
 class TextFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_previous = SetShellServices(&m_shell);
-    m_shell.SetActiveDocument(&m_doc);
-  }
+  void SetUp() override { m_shell.SetActiveDocument(&m_doc); }
   void TearDown() override {
     m_shell.SetActiveDocument(nullptr);
     SetShellServices(m_previous);
@@ -27,10 +27,33 @@ class TextFixture : public ::testing::Test {
 
   CAttribFontList& Fonts() { return m_doc.GetAttribFontList(); }
 
+  // The shell is installed before the document is made: a new document
+  // makes itself current.
   HeadlessShell m_shell;
+  ShellServices* m_previous = SetShellServices(&m_shell);
   CPardoDoc m_doc;
-  ShellServices* m_previous = nullptr;
 };
+
+// Every entry of a list by its font object, with the entry's use count. A
+// new document's own texts (its built-in shapes) hold uses already, so the
+// tests compare against the list as it was before their texts were made.
+using FontUses = std::map<const CSerialFont*, int>;
+
+inline FontUses UsesOf(const CAttribFontList& list) {
+  FontUses uses;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const CAttribFontInfo* entry = list.GetEntry(i);
+    uses[entry->GetFont()] = entry->GetUseCount();
+  }
+  return uses;
+}
+
+// The baseline with one use more of each font given (an entry of its own
+// for a font that had none).
+inline FontUses WithUses(FontUses uses, std::initializer_list<const CSerialFont*> fonts) {
+  for (const CSerialFont* font : fonts) ++uses[font];
+  return uses;
+}
 
 // Stores the object and reads it back, as a file does.
 inline std::vector<BYTE> Store(const CObject& object) {

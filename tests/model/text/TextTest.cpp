@@ -89,6 +89,7 @@ TEST_F(TextTest, AlignmentUnderEveryTurnAndMirror) {
 
 // Forward and back leaves anchor, alignment, vertical flag and font.
 TEST_F(TextTest, InverseTransformRestoresEverything) {
+  const FontUses baseline = UsesOf(Fonts());
   const CPoint before(-30, 55), after(400, -125);
   for (int vertical = 0; vertical < 2; ++vertical) {
     for (int code = 0; code < kOrientationCount; ++code) {
@@ -110,10 +111,11 @@ TEST_F(TextTest, InverseTransformRestoresEverything) {
     }
   }
   // Only the fonts of live texts are left.
-  EXPECT_EQ(Fonts().GetCount(), 0);
+  EXPECT_EQ(UsesOf(Fonts()), baseline);
 }
 
 TEST_F(TextTest, TurningTwiceReversesAlignment) {
+  const FontUses baseline = UsesOf(Fonts());
   CVlText text;
   text.ApplyOrientation(1);
   EXPECT_TRUE(text.IsVertical());
@@ -122,7 +124,7 @@ TEST_F(TextTest, TurningTwiceReversesAlignment) {
   EXPECT_FALSE(text.IsVertical());
   EXPECT_EQ(text.GetAlignment(), 2);
   // Both texts' fonts share entries: one horizontal, no vertical left.
-  EXPECT_EQ(Fonts().GetCount(), 1);
+  EXPECT_EQ(UsesOf(Fonts()), WithUses(baseline, {text.GetFontObject()}));
 }
 
 TEST_F(TextTest, Placeholders) {
@@ -398,6 +400,7 @@ TEST_F(TextTest, RoundTripAndCloneCompareEqual) {
 }
 
 TEST_F(TextTest, DamagedTextIsAnArchiveError) {
+  const FontUses baseline = UsesOf(Fonts());
   CVlText text;
   text.SetText("X");
   std::vector<BYTE> bytes = Store(text);
@@ -414,16 +417,20 @@ TEST_F(TextTest, DamagedTextIsAnArchiveError) {
   bytes[at] = 9;
   EXPECT_THROW(Load<CVlText>(bytes), CArchiveException);
   // Only the live texts' font is left.
-  EXPECT_EQ(Fonts().GetCount(), 1);
+  EXPECT_EQ(text.GetFontObject(), other.GetFontObject());
+  EXPECT_EQ(UsesOf(Fonts()), WithUses(baseline, {text.GetFontObject(), other.GetFontObject()}));
 }
 
 TEST_F(TextTest, FontUseCountsAcrossDocumentsAndDeletes) {
+  const FontUses baseline = UsesOf(Fonts());
   auto source = std::make_unique<CVlText>();
   source->SetFont(TestFont(144));
   CSerialFont* sourceFont = source->GetFontObject();
   EXPECT_EQ(Fonts().GetUseCount(sourceFont), 1);
 
-  CPardoDoc other;
+  CPardoDoc other;  // makes itself current
+  m_shell.SetActiveDocument(&m_doc);
+  const FontUses otherBaseline = UsesOf(other.GetAttribFontList());
   std::unique_ptr<CVlText> copy;
   {
     CActiveDocumentScope current(&other);
@@ -436,8 +443,10 @@ TEST_F(TextTest, FontUseCountsAcrossDocumentsAndDeletes) {
     LOGFONT font{};
     ASSERT_TRUE(copy->GetLogFont(font));
     EXPECT_EQ(font.lfHeight, 144);
-    EXPECT_EQ(other.GetAttribFontList().GetCount(), 1);  // the default font went
-    EXPECT_EQ(other.GetAttribFontList().GetUseCount(copy->GetFontObject()), 1);
+    // The default font's use went: only the copy's one font and use are
+    // new in the other list.
+    EXPECT_EQ(otherBaseline.count(copy->GetFontObject()), 0u);
+    EXPECT_EQ(UsesOf(other.GetAttribFontList()), WithUses(otherBaseline, {copy->GetFontObject()}));
   }
   EXPECT_EQ(Fonts().GetUseCount(sourceFont), 1);
 
@@ -447,12 +456,12 @@ TEST_F(TextTest, FontUseCountsAcrossDocumentsAndDeletes) {
   EXPECT_EQ(copy->GetFontList(), &Fonts());
   EXPECT_EQ(copy->GetFontObject(), sourceFont);
   EXPECT_EQ(Fonts().GetUseCount(sourceFont), 2);
-  EXPECT_EQ(other.GetAttribFontList().GetCount(), 0);
+  EXPECT_EQ(UsesOf(other.GetAttribFontList()), otherBaseline);
 
   source.reset();
   EXPECT_EQ(Fonts().GetUseCount(sourceFont), 1);
   copy.reset();
-  EXPECT_EQ(Fonts().GetCount(), 0);
+  EXPECT_EQ(UsesOf(Fonts()), baseline);
 }
 
 TEST_F(TextTest, TextWithoutDocumentUsesTheFallbackList) {
@@ -474,13 +483,15 @@ TEST_F(TextTest, ForeignFontObjectIsKeptForTheLoadOnly) {
   // A text read without its list: the font it names is no entry.
   std::vector<BYTE> bytes;
   {
-    CPardoDoc writer;
+    CPardoDoc writer;  // makes itself current
+    m_shell.SetActiveDocument(&m_doc);
     CActiveDocumentScope current(&writer);
     CVlText text;
     text.SetFont(TestFont(61));
     bytes = Store(text);
   }
   auto loaded = Load<CVlText>(bytes);
+  EXPECT_EQ(loaded->GetFontList(), &Fonts());
   EXPECT_EQ(Fonts().GetUseCount(loaded->GetFontObject()), 1);
   EXPECT_EQ(Fonts().GetLoadedFontCount(), 1);
   Fonts().FinishLoading();
@@ -491,6 +502,7 @@ TEST_F(TextTest, ForeignFontObjectIsKeptForTheLoadOnly) {
 }
 
 TEST_F(TextTest, SwapContentsExchangesEverything) {
+  const FontUses baseline = UsesOf(Fonts());
   CVlText a, b;
   a.SetText("A");
   a.SetPosition(1, 2);
@@ -505,7 +517,8 @@ TEST_F(TextTest, SwapContentsExchangesEverything) {
   LOGFONT font{};
   a.GetLogFont(font);
   EXPECT_EQ(font.lfHeight, 30);
-  EXPECT_EQ(Fonts().GetCount(), 2);
+  EXPECT_NE(a.GetFontObject(), b.GetFontObject());
+  EXPECT_EQ(UsesOf(Fonts()), WithUses(baseline, {a.GetFontObject(), b.GetFontObject()}));
 }
 
 TEST_F(TextTest, ChangedDefaultsReachOnlyUntouchedProperties) {

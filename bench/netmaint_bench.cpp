@@ -1,0 +1,240 @@
+// Net maintenance on designs of growing size: one wiring edit followed by
+// the document's net passes, and the full rebuild that runs after loading.
+//
+// A design is rows of chains: a resistor, a run of wires end to end, a
+// second resistor. Every chain is one net with two part pins; the outer pin
+// of each resistor is a lone point.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessShell.h"
+#include "app/TraceLog.h"
+#include "document/PardoDoc.h"
+#include "model/Shape.h"
+#include "model/ShapePin.h"
+#include "model/SubShape.h"
+#include "model/Symbol.h"
+#include "model/SymbolPart.h"
+#include "model/VlText.h"
+#include "sheet/Connection.h"
+#include "sheet/Net.h"
+#include "sheet/Sheet.h"
+#include "sheet/Wire.h"
+
+namespace {
+
+constexpr int kWiresPerChain = 10;
+constexpr int kWireLength = 100;
+constexpr int kResistorWidth = 200;
+constexpr int kChainsPerRow = 40;
+constexpr int kRowPitch = 200;
+constexpr int kStep = 50;
+constexpr int kChainPitch = 2 * kResistorWidth + kWiresPerChain * kWireLength + 200;
+
+// A two-pin resistor: pins at (0, 50) and (200, 50).
+std::unique_ptr<CShape> MakeResistor() {
+  auto shape = std::make_unique<CShape>();
+  shape->Reset();
+  shape->SetName("RES");
+  shape->GetNameText().SetText("R?");
+  CSubShape gate;
+  gate.SetPartsPerPackage(1);
+  gate.SetOutline(0, 0, kResistorWidth, 100);
+  gate.GetNameText().SetText("$");
+  const int xs[] = {0, kResistorWidth};
+  const char* numbers[] = {"1", "2"};
+  for (int i = 0; i < 2; ++i) {
+    CShapePin pin;
+    pin.Init(xs[i], 50, 0, i == 0 ? PIN_FACES_MINUS_X : 0, PIN_TYPE_INPUT, 0x808000);
+    pin.AddNumberTexts(1);
+    CVlText number;
+    number.SetText(numbers[i]);
+    pin.SetNumberText(0, number);
+    gate.AddShapePin(pin);
+  }
+  shape->AddSubShape(gate);
+  return shape;
+}
+
+// One document with one root sheet, owned for the life of a benchmark.
+class Design {
+ public:
+  Design() {
+    m_previous = SetShellServices(&m_shell);
+    GetTraceLog()->SetOrigin(CPoint(0, 0));
+    m_doc = std::make_unique<CPardoDoc>();
+    m_shell.SetActiveDocument(m_doc.get());
+    m_sheet = m_doc->AddSheet(std::make_unique<CSheet>());
+    m_sheet->SetDocument(m_doc.get());
+    m_resistor = m_doc->AddShapeCopy(*MakeResistor(), "RES");
+  }
+  ~Design() {
+    m_doc->ClearDesign();
+    m_shell.SetActiveDocument(nullptr);
+    m_doc.reset();
+    SetShellServices(m_previous);
+  }
+  Design(const Design&) = delete;
+  Design& operator=(const Design&) = delete;
+
+  // Enters `chains` chains without running the net passes, as a load does.
+  // A chain zigzags (right, up, right, down, ...) so that no two of its
+  // wires are collinear and merge.
+  void AddChains(int chains) { AddChainsTo(m_sheet, chains); }
+  // Another root sheet of the same design.
+  CSheet* AddRootSheet() {
+    CSheet* sheet = m_doc->AddSheet(std::make_unique<CSheet>());
+    sheet->SetDocument(m_doc.get());
+    return sheet;
+  }
+  void AddChainsTo(CSheet* sheet, int chains) {
+    for (int c = 0; c < chains; ++c) {
+      CPoint at = ChainStart(c);
+      PlaceResistor(sheet, at.x - kResistorWidth, at.y - 50);
+      for (int w = 0; w < kWiresPerChain; ++w) {
+        CPoint next = at;
+        if (w % 2 == 0)
+          next.x += kWireLength;
+        else
+          next.y += (w % 4 == 1) ? -kStep : kStep;
+        Enter(at.x, at.y, next.x, next.y, sheet);
+        at = next;
+      }
+      PlaceResistor(sheet, at.x, at.y - 50);
+    }
+  }
+  // The middle of a horizontal wire in the middle of the design: a stub
+  // from there makes a tee.
+  static CPoint TeeOf(int chains) {
+    const CPoint start = ChainStart(chains / 2);
+    return CPoint(start.x + 2 * kWireLength + kWireLength / 2, start.y);
+  }
+
+  CWire* Enter(int x0, int y0, int x1, int y1, CSheet* sheet = nullptr) {
+    if (sheet == nullptr) sheet = m_sheet;
+    auto* wire = new CWire;
+    wire->SetLine(x0, y0, x1, y1);
+    sheet->SetTransactionHandle(-2);
+    wire->AddToSheet(sheet, FALSE);
+    return wire;
+  }
+  void NetPass(BOOL ask) {
+    m_doc->MergeConnectionsIntoNets(nullptr);
+    m_doc->UpdateNets(ask);
+  }
+  void Erase(CSchemaPart* object) {
+    CSuspendRecording suspend(m_sheet);
+    m_sheet->RemoveObject(object, m_doc->GetDirtyNets());
+    NetPass(FALSE);
+  }
+
+  CPardoDoc& Doc() { return *m_doc; }
+  CSheet& Sheet() { return *m_sheet; }
+
+ private:
+  static CPoint ChainStart(int c) {
+    return CPoint((c % kChainsPerRow) * kChainPitch + kResistorWidth,
+                  (c / kChainsPerRow) * kRowPitch + 100);
+  }
+  void PlaceResistor(CSheet* sheet, int x, int y) {
+    auto symbol = std::make_unique<CSymbol>(m_resistor, m_doc.get());
+    CSymbolPart* part = symbol->GetPart(0);
+    symbol->SetPart(0, part);  // the gate is taken
+    const std::string refdes = "R" + std::to_string(++m_parts);
+    m_doc->AddSymbol(symbol, refdes.c_str());
+    part->Offset(x, y);
+    sheet->SetTransactionHandle(-2);
+    part->AddToSheet(sheet, FALSE);
+  }
+
+  HeadlessShell m_shell;
+  ShellServices* m_previous = nullptr;
+  std::unique_ptr<CPardoDoc> m_doc;
+  CSheet* m_sheet = nullptr;
+  CShape* m_resistor = nullptr;
+  int m_parts = 0;
+};
+
+// One user edit: a stub wire from a joint of an existing net, then the net
+// passes as an interactive edit runs them. The stub is erased again outside
+// the timing so every iteration meets the same design.
+void BM_EditTouchingNet(benchmark::State& state) {
+  const int wires = static_cast<int>(state.range(0));
+  const int chains = wires / kWiresPerChain;
+  Design design;
+  design.AddChains(chains);
+  design.NetPass(TRUE);
+  const int nets = design.Doc().GetNetCount();
+  const CPoint at = Design::TeeOf(chains);
+  // Where the time goes: the wire entering the sheet, the merge, the update.
+  using Clock = std::chrono::steady_clock;
+  Clock::duration enter{}, merge{}, update{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    CWire* stub = design.Enter(at.x, at.y, at.x, at.y + 75);
+    const auto t1 = Clock::now();
+    design.Doc().MergeConnectionsIntoNets(nullptr);
+    const auto t2 = Clock::now();
+    design.Doc().UpdateNets(TRUE);
+    const auto t3 = Clock::now();
+    enter += t1 - t0;
+    merge += t2 - t1;
+    update += t3 - t2;
+    state.PauseTiming();
+    if (design.Doc().GetNetCount() != nets) state.SkipWithError("the stub made a net");
+    design.Erase(stub);
+    state.ResumeTiming();
+  }
+  const auto perEdit = [&](Clock::duration d) {
+    return benchmark::Counter(std::chrono::duration<double, std::micro>(d).count(),
+                              benchmark::Counter::kAvgIterations);
+  };
+  state.counters["enter_us"] = perEdit(enter);
+  state.counters["merge_us"] = perEdit(merge);
+  state.counters["update_us"] = perEdit(update);
+  state.counters["wires"] = wires;
+  state.counters["points"] = design.Sheet().GetPointCount();
+  state.counters["nets"] = nets;
+}
+BENCHMARK(BM_EditTouchingNet)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// After loading: every point is new and no net exists yet. Thirteen points
+// a chain (eleven wire corners and ends, two outer pins). The merge looks
+// for coincident points over the point's own sheet, so the figure depends
+// on how the points spread over sheets: 100 sheets of 77 chains give
+// 100,100 points; one sheet shows the growth with the sheet's size.
+void BM_RebuildAllNets(benchmark::State& state) {
+  const int sheets = static_cast<int>(state.range(0));
+  const int chainsPerSheet = static_cast<int>(state.range(1));
+  int points = 0, nets = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto design = std::make_unique<Design>();
+    design->AddChains(chainsPerSheet);
+    for (int s = 1; s < sheets; ++s) design->AddChainsTo(design->AddRootSheet(), chainsPerSheet);
+    state.ResumeTiming();
+    design->Doc().RebuildAllNets();
+    state.PauseTiming();
+    points = 0;
+    for (int s = 0; s < design->Doc().GetSheetCount(); ++s)
+      points += design->Doc().GetSheet(s)->GetPointCount();
+    nets = design->Doc().GetNetCount();
+    design.reset();
+    state.ResumeTiming();
+  }
+  state.counters["points"] = points;
+  state.counters["nets"] = nets;
+}
+BENCHMARK(BM_RebuildAllNets)
+    ->Args({100, 77})
+    ->Args({1, 77})
+    ->Args({1, 770})
+    ->Args({1, 2310})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,501 @@
+// Reading and writing the whole design: the top level of the "Contents"
+// stream of a design file. Each object writes its own fields.
+#include <cstdlib>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "app/Preferences.h"
+#include "app/ShellServices.h"
+#include "document/DesignFileIO.h"
+#include "document/PardoDoc.h"
+#include "model/Shape.h"
+#include "model/Symbol.h"
+#include "model/SymbolPart.h"
+#include "model/VlAttribute.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/Exceptions.h"
+#include "platform/mfc/File.h"
+#include "platform/qsgen/Helpers.h"
+#include "platform/qsgen/StatusBar.h"
+#include "sheet/Connection.h"
+#include "sheet/Sheet.h"
+
+namespace {
+
+constexpr DWORD kOldestSchema = 530;
+constexpr DWORD kSchemaKeepsNets = 550;
+constexpr int kMinMajor = 5;
+constexpr int kMinorWithLabelIndex = 33;
+// Smallest stored size of one element, to refuse counts the file cannot hold.
+constexpr UINT kMinObjectBytes = 2;
+constexpr UINT kMinLabelArrayBytes = 4;
+
+DesignLoadContext g_loadContext;
+
+void Enter(int number, const char* type) {
+  g_loadContext.number = number;
+  g_loadContext.type = type;
+}
+
+[[noreturn]] void Refuse(const char* why) {
+  AfxThrowArchiveException(CArchiveException::badIndex, why);
+}
+
+LONGLONG FilePosition(CArchive& ar) {
+  CFile* file = ar.GetFile();
+  return file != nullptr ? static_cast<LONGLONG>(file->GetPosition()) : 0;
+}
+
+template <class Owned>
+void WriteObjects(CArchive& ar, const std::vector<std::unique_ptr<Owned>>& objects) {
+  ar.WriteCount(objects.size());
+  for (const auto& object : objects) ar.WriteObject(object.get());
+}
+
+// Reads a counted run of objects of one class, each handed over as read.
+template <class T, class Take>
+void ReadObjects(CArchive& ar, const CRuntimeClass* cls, const char* type, Take take) {
+  Enter(0, type);
+  const DWORD_PTR count = ar.ReadCount(ar.BytesRemaining(), kMinObjectBytes);
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    Enter(static_cast<int>(i + 1), type);
+    CObject* object = ar.ReadObject(cls);
+    if (object == nullptr) Refuse("empty element");
+    take(static_cast<T*>(object));
+  }
+}
+
+CSchemaAttributePart* OwnerOfEntry(const CObject* entry) {
+  const auto* info = static_cast<const CLabelInfo*>(entry);
+  return info != nullptr && info->GetLabel() != nullptr ? info->GetLabel()->GetOwner() : nullptr;
+}
+
+void CheckLabelArray(const CObArray& entries) {
+  for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+    const CObject* entry = entries.GetAt(i);
+    if (entry == nullptr || !entry->IsKindOf(RUNTIME_CLASS(CLabelInfo)))
+      Refuse("label array holds no label entry");
+    if (OwnerOfEntry(entry) == nullptr) Refuse("label without owner");
+  }
+}
+
+}  // namespace
+
+DesignLoadContext& LoadContext() {
+  return g_loadContext;
+}
+
+// The block a sheet shows on its parent, read from the file, before the
+// sheet builds a new one: it leaves the parent and is deleted, so neither a
+// stale block nor a lost part remains.
+static void DropSheetSymbol(CSheet& sheet) {
+  for (int slot = 0; slot < sheet.GetPartCount(); ++slot) {
+    CSymbolPart* part = sheet.GetPart(slot);
+    if (part == nullptr) continue;
+    CSheet* parent = sheet.GetParentSheet();
+    if (parent != nullptr && parent->ContainsObject(part)) parent->RemoveObjectNoLog(part, nullptr);
+    sheet.SetPart(slot, nullptr);
+    delete part;
+  }
+}
+
+// --- Clean-ups around the file ---
+
+void CPardoDoc::RemoveSymbolsWithoutParts() {
+  m_nSymbolIdHint = -1;
+  std::vector<CString> empty;
+  POSITION position = m_symbolMap.GetStartPosition();
+  while (position != nullptr) {
+    CString key;
+    CObject* symbol = nullptr;
+    m_symbolMap.GetNextAssoc(position, key, symbol);
+    if (!static_cast<CSymbol*>(symbol)->HasOwnParts()) empty.push_back(key);
+  }
+  for (const CString& key : empty) {
+    CObject* symbol = nullptr;
+    m_symbolMap.Lookup(key, symbol);
+    m_symbolMap.RemoveKey(key);
+    delete symbol;
+  }
+}
+
+void CPardoDoc::PurgeUnplacedSymbols() {
+  std::vector<CSymbol*> emptied;
+  POSITION position = m_symbolMap.GetStartPosition();
+  while (position != nullptr) {
+    CString key;
+    CObject* object = nullptr;
+    m_symbolMap.GetNextAssoc(position, key, object);
+    auto* symbol = static_cast<CSymbol*>(object);
+    for (int i = symbol->GetPartCount(); i-- > 0;) {
+      CSymbolPart* part = symbol->GetPart(i);
+      if (part == nullptr || part->GetOwner() == nullptr) continue;
+      if (FindSheetOfObject(part) == nullptr) part->SetOwner(nullptr);
+    }
+    if (!symbol->HasOwnParts()) emptied.push_back(symbol);
+  }
+  for (CSymbol* symbol : emptied) RemoveSymbolObject(symbol);
+}
+
+// --- The archive ---
+
+void CPardoDoc::Serialize(CArchive& ar) {
+  // Objects read ask the archive whose design they join.
+  ar.m_pDocument = this;
+  try {
+    if (ar.IsStoring())
+      StoreDesign(ar);
+    else
+      LoadDesign(ar);
+  } catch (const CException&) {
+    CString text;
+    text.Format("The %d object of type \"%s\" could not be loaded", g_loadContext.number,
+                g_loadContext.type.GetString());
+    Shell().MessageBox(text, MB_OK);
+    if (ar.IsLoading()) {
+      // What was read so far is dropped: the document goes on as a new,
+      // usable design.
+      m_oleItems.clear();
+      DropReadLabelInfos();
+      ClearDesign();
+      StartNewDesign();
+    }
+    throw;
+  }
+}
+
+void CPardoDoc::StoreDesign(CArchive& ar) {
+  ar << kFileSchema;
+  Shell().SetActiveDocument(this);
+  CQSStatusBar* bar = Shell().GetStatusBar();
+  bar->SetTextInfo("Writing file ...");
+  bar->StartProgress(0, 472LL * GetSymbolCount() + 444LL * GetSheetCount() +
+                            412LL * m_shapes.GetCount() + 56LL * GetNetCount());
+  ar << m_strVersionMajor << m_strVersionMinor;
+  RemoveSymbolsWithoutParts();
+
+  Enter(0, "CDocVariant");
+  bar->SetCurrentPos(FilePosition(ar));
+  // Upper-cased before they are written (not after), so that a second save
+  // of the same design gives the same bytes.
+  for (const auto& variant : m_variants) {
+    CString name = variant->GetName();
+    name.MakeUpper();
+    variant->SetName(name);
+  }
+  WriteObjects(ar, m_variants);
+  Enter(0, "CAttribFontList");
+  bar->SetCurrentPos(FilePosition(ar));
+  m_attribFonts.Serialize(ar);
+  Enter(0, "CNet");
+  bar->SetCurrentPos(FilePosition(ar));
+  WriteObjects(ar, m_nets);
+  Enter(0, "CShape");
+  bar->SetCurrentPos(FilePosition(ar));
+  m_shapes.Serialize(ar);
+  Enter(0, "CSymbol");
+  bar->SetCurrentPos(FilePosition(ar));
+  m_symbolMap.Serialize(ar);
+  Enter(0, "CSheet");
+  bar->SetCurrentPos(FilePosition(ar));
+  WriteObjects(ar, m_sheets);
+  Enter(0, "CLabelInfo");
+  bar->SetCurrentPos(FilePosition(ar));
+  StoreLabels(ar);
+
+  bar->EndProgress();
+  bar->SetTextInfo("");
+  m_strVersionMajor = kVersionMajor;
+  m_strVersionMinor = kVersionMinor;
+  StoreOleItems(ar);
+}
+
+void CPardoDoc::StoreLabels(CArchive& ar) {
+  // The owners' arrays in the order of the by-name map, which does not
+  // depend on where objects lie in memory: two saves give the same bytes.
+  const CMapPtrToPtr& byOwner = m_labelIndex.ByOwner();
+  const CMapStringToOb& byText = m_labelIndex.ByText();
+  std::vector<const CObArray*> ownerArrays;
+  std::unordered_set<const void*> taken;
+  POSITION position = byText.GetStartPosition();
+  while (position != nullptr) {
+    CString text;
+    CObject* array = nullptr;
+    byText.GetNextAssoc(position, text, array);
+    const auto* entries = static_cast<const CObArray*>(array);
+    for (INT_PTR i = 0; i < entries->GetSize(); ++i) {
+      void* owner = OwnerOfEntry(entries->GetAt(i));
+      void* found = nullptr;
+      if (owner == nullptr || taken.count(owner) || !byOwner.Lookup(owner, found)) continue;
+      taken.insert(owner);
+      ownerArrays.push_back(static_cast<const CObArray*>(found));
+    }
+  }
+  position = byOwner.GetStartPosition();
+  while (position != nullptr) {
+    void* owner = nullptr;
+    void* array = nullptr;
+    byOwner.GetNextAssoc(position, owner, array);
+    if (taken.insert(owner).second) ownerArrays.push_back(static_cast<const CObArray*>(array));
+  }
+  ar << static_cast<DWORD>(ownerArrays.size());
+  for (const CObArray* entries : ownerArrays) ar.WriteObject(entries);
+  const_cast<CMapStringToOb&>(byText).Serialize(ar);
+}
+
+void CPardoDoc::StoreOleItems(CArchive& ar) {
+  // Each item goes through a buffer first, so one that fails leaves no
+  // half-written record behind and the design is still saved.
+  std::vector<CPardoCntrItem*> written;
+  for (const auto& item : m_oleItems)
+    if (!item->IsBlank() && item->IsWritable()) written.push_back(item.get());
+  ar << static_cast<DWORD>(written.size());
+  for (CPardoCntrItem* item : written) {
+    // The owner reference must name a sheet of this design.
+    bool listed = false;
+    for (const auto& sheet : m_sheets) listed = listed || sheet.get() == item->GetSheet();
+    if (!listed) item->SetSheet(nullptr);
+    ar.WriteObject(item);
+  }
+}
+
+void CPardoDoc::LoadDesign(CArchive& ar) {
+  Enter(0, "schema");
+  DWORD schema = 0;
+  if (!ar.PeekDword(schema)) Refuse("file too short");
+  const bool hasSchema = schema >= kOldestSchema && schema <= kFileSchema;
+  if (hasSchema)
+    ar >> schema;
+  else
+    schema = 0;
+  Shell().SetActiveDocument(this);
+  m_nSymbolIdHint = -1;
+  m_nNetNumberHint = -1;
+  if (!hasSchema) LoadOleItems(ar);
+
+  // Safe order: labels and parts first, the sheets, and the shapes they use
+  // last (ClearDesign), so no sheet is left looking at a deleted shape.
+  CSheet* shown = GetSheet(0);
+  CPardoView* view = shown != nullptr ? shown->FindView() : nullptr;
+  for (const auto& sheet : m_sheets) Shell().HierarchyRemoveSheet(sheet.get());
+  ClearDesign();
+
+  CQSStatusBar* bar = Shell().GetStatusBar();
+  bar->SetTextInfo("Reading file ...");
+  CFile* file = ar.GetFile();
+  bar->StartProgress(0, file != nullptr ? static_cast<LONGLONG>(file->GetLength()) : 0);
+
+  Enter(0, "version");
+  ar >> m_strVersionMajor >> m_strVersionMinor;
+  const int major = std::atoi(m_strVersionMajor.GetString());
+  const int minor = std::atoi(m_strVersionMinor.GetString());
+  // Such a file would open as an empty design with no sheet at all.
+  if (major < kMinMajor) Refuse("unknown major version");
+
+  ReadObjects<CDocVariant>(ar, RUNTIME_CLASS(CDocVariant), "CDocVariant",
+                           [this](CDocVariant* variant) { m_variants.emplace_back(variant); });
+  for (const auto& variant : m_variants) {
+    CString name = variant->GetName();
+    name.MakeUpper();
+    variant->SetName(name);
+  }
+  Enter(0, "CAttribFontList");
+  m_attribFonts.Serialize(ar);
+  if (minor < kMinorWithLabelIndex) CreateSheetShape();
+
+  ReadObjects<CNet>(ar, RUNTIME_CLASS(CNet), "CNet",
+                    [this](CNet* net) { m_nets.emplace_back(net); });
+  if (schema < kSchemaKeepsNets)
+    for (size_t i = m_nets.size(); i-- > 0;) {
+      const int number = m_nets[i]->GetNumber();
+      if (number == -1 || number == -2) m_nets.erase(m_nets.begin() + static_cast<long>(i));
+    }
+
+  Enter(0, "CShape");
+  {
+    // A shape read under the name of the built-in one replaces it.
+    CMapStringToOb shapes;
+    try {
+      shapes.Serialize(ar);
+    } catch (...) {
+      POSITION position = shapes.GetStartPosition();
+      while (position != nullptr) {
+        CString name;
+        CObject* shape = nullptr;
+        shapes.GetNextAssoc(position, name, shape);
+        delete shape;
+      }
+      throw;
+    }
+    POSITION position = shapes.GetStartPosition();
+    while (position != nullptr) {
+      CString name;
+      CObject* shape = nullptr;
+      shapes.GetNextAssoc(position, name, shape);
+      CObject* old = nullptr;
+      if (m_shapes.Lookup(name, old)) delete old;
+      m_shapes.SetAt(name, shape);
+    }
+  }
+  MapToUpper(m_shapes);
+  Enter(0, "CSymbol");
+  m_symbolMap.Serialize(ar);
+  MapToUpper(m_symbolMap);
+
+  ReadObjects<CSheet>(ar, RUNTIME_CLASS(CSheet), "CSheet", [this](CSheet* sheet) {
+    for (const auto& listed : m_sheets)
+      if (listed.get() == sheet) Refuse("sheet listed twice");
+    m_sheets.emplace_back(sheet);
+  });
+  if (m_sheets.empty()) Refuse("design without sheets");
+  for (const auto& sheet : m_sheets) sheet->SetDocRecursive(this);
+  (void)view;  // the view shows sheet 0 again once views exist
+  if (schema < kSchemaKeepsNets)
+    for (const auto& sheet : m_sheets) sheet->ExtractSubSheets();
+  for (const auto& sheet : m_sheets) Shell().HierarchyAddSheet(sheet.get(), this);
+
+  if (minor >= kMinorWithLabelIndex) {
+    LoadLabels(ar);
+    // Sheets stored before sheet symbols were kept need theirs built.
+    for (const auto& sheet : m_sheets)
+      if (sheet->GetSheetSymbolPart() == nullptr) {
+        sheet->BuildSheetSymbol();
+        CreateSheetPinConnections(sheet.get());
+      }
+  } else {
+    LoadFlatLabels(ar);
+    for (const auto& sheet : m_sheets) {
+      DropSheetSymbol(*sheet);
+      sheet->BuildSheetSymbol();
+      CreateSheetPinConnections(sheet.get());
+    }
+  }
+  DropReadLabelInfos();
+
+  bar->EndProgress();
+  bar->SetTextInfo("");
+  m_strVersionMajor = kVersionMajor;
+  m_strVersionMinor = kVersionMinor;
+
+  if (schema < kFileSchema) {
+    while (!m_newConnections.empty()) RemoveConnection(m_newConnections.back(), TRUE);
+  }
+  if (schema < kFileSchema || Shell().Preferences().LoadPreCheck)
+    RebuildAllNets();
+  else
+    PurgeUnplacedSymbols();
+  if (schema < kFileSchema) {
+    ClearUndoBuffers();
+    CheckAllNets();
+  }
+  if (hasSchema) LoadOleItems(ar);
+}
+
+void CPardoDoc::FileLabelEntry(CObject* entry, std::unordered_set<const CObject*>& seen) {
+  if (!seen.insert(entry).second) return;
+  std::unique_ptr<CLabelInfo> info(static_cast<CLabelInfo*>(entry));
+  if (IndexLabelInfo(info)) return;
+  // Refused: an entry also read with an older net record is dropped there.
+  for (CLabelInfo* kept : m_readLabelInfos)
+    if (kept == info.get()) {
+      (void)info.release();
+      return;
+    }
+}
+
+void CPardoDoc::LoadLabels(CArchive& ar) {
+  // Both sections are read into arrays of our own first; only a complete,
+  // sound pair is filed, and on failure every entry read is dropped.
+  std::vector<std::unique_ptr<CObArray>> arrays;
+  auto keep = [&arrays](CObject* object) {
+    if (object == nullptr) return static_cast<CObArray*>(nullptr);
+    if (!object->IsKindOf(RUNTIME_CLASS(CObArray))) Refuse("label array expected");
+    for (const auto& array : arrays)
+      if (array.get() == object) return static_cast<CObArray*>(nullptr);
+    arrays.emplace_back(static_cast<CObArray*>(object));
+    return arrays.back().get();
+  };
+  try {
+    Enter(0, "CLabelInfo");
+    DWORD count = 0;
+    ar >> count;
+    if (count > ar.BytesRemaining() / kMinLabelArrayBytes) Refuse("label count beyond the file");
+    for (DWORD i = 0; i < count; ++i) {
+      Enter(static_cast<int>(i + 1), "CLabelInfo");
+      // An empty array carries nothing.
+      if (CObArray* entries = keep(ar.ReadObject(RUNTIME_CLASS(CObArray))))
+        CheckLabelArray(*entries);
+    }
+    Enter(0, "CLabelInfo");
+    const DWORD_PTR names = ar.ReadCount(ar.BytesRemaining(), kMinObjectBytes);
+    for (DWORD_PTR i = 0; i < names; ++i) {
+      Enter(static_cast<int>(i + 1), "CLabelInfo");
+      CString text;
+      ar >> text;
+      if (CObArray* entries = keep(ar.ReadObject(RUNTIME_CLASS(CObArray))))
+        CheckLabelArray(*entries);
+    }
+  } catch (...) {
+    std::unordered_set<const CObject*> dropped;
+    for (const auto& array : arrays)
+      for (INT_PTR i = 0; i < array->GetSize(); ++i) {
+        CObject* entry = array->GetAt(i);
+        if (entry == nullptr || !entry->IsKindOf(RUNTIME_CLASS(CLabelInfo))) continue;
+        if (!dropped.insert(entry).second) continue;
+        bool kept = false;
+        for (CLabelInfo* read : m_readLabelInfos) kept = kept || read == entry;
+        if (!kept) delete entry;
+      }
+    throw;
+  }
+  std::unordered_set<const CObject*> seen;
+  for (const auto& array : arrays)
+    for (INT_PTR i = 0; i < array->GetSize(); ++i) FileLabelEntry(array->GetAt(i), seen);
+}
+
+void CPardoDoc::LoadFlatLabels(CArchive& ar) {
+  Enter(0, "CLabelInfo");
+  std::unique_ptr<CObArray> entries(static_cast<CObArray*>(ar.ReadObject(RUNTIME_CLASS(CObArray))));
+  if (entries == nullptr) return;
+  std::unordered_set<const CObject*> seen;
+  // Entries without an owner cannot be filed; they are dropped.
+  for (INT_PTR i = 0; i < entries->GetSize(); ++i) {
+    CObject* entry = entries->GetAt(i);
+    if (entry == nullptr || !entry->IsKindOf(RUNTIME_CLASS(CLabelInfo))) continue;
+    if (OwnerOfEntry(entry) == nullptr) {
+      if (seen.insert(entry).second) {
+        bool kept = false;
+        for (CLabelInfo* read : m_readLabelInfos) kept = kept || read == entry;
+        if (!kept) delete entry;
+      }
+      continue;
+    }
+    FileLabelEntry(entry, seen);
+  }
+  entries->RemoveAll();
+}
+
+void CPardoDoc::LoadOleItems(CArchive& ar) {
+  try {
+    ReadOleItems(ar);
+  } catch (const CException&) {
+    Shell().MessageBox("Some OLE objects could not be read", MB_ICONEXCLAMATION);
+  }
+}
+
+void CPardoDoc::ReadOleItems(CArchive& ar) {
+  Enter(0, "CPardoCntrItem");
+  DWORD count = 0;
+  ar >> count;
+  if (count > ar.BytesRemaining() / kMinObjectBytes) Refuse("item count beyond the file");
+  for (DWORD i = 0; i < count; ++i) {
+    Enter(static_cast<int>(i + 1), "CPardoCntrItem");
+    CObject* object = ar.ReadObject(RUNTIME_CLASS(CPardoCntrItem));
+    if (object == nullptr) continue;
+    auto* item = static_cast<CPardoCntrItem*>(object);
+    bool known = false;
+    for (const auto& listed : m_oleItems) known = known || listed.get() == item;
+    if (!known) m_oleItems.emplace_back(item);
+  }
+}

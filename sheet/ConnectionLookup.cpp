@@ -1,0 +1,202 @@
+// What lies at a place of a sheet: the class of a point, its net, the line
+// through it; and the tidying and merging of points after edits.
+#include <algorithm>
+
+#include "document/PardoDoc.h"
+#include "model/SymbolPartPin.h"
+#include "model/SymbolPin.h"
+#include "sheet/Bus.h"
+#include "sheet/Connection.h"
+#include "sheet/Net.h"
+#include "sheet/Sheet.h"
+#include "sheet/Wire.h"
+
+namespace {
+
+CWire* AsLine(CSchemaPart* object) {
+  if (!object) return nullptr;
+  const BYTE type = object->GetType();
+  if (type != QS_TYPE_WIRE && type != QS_TYPE_BUS) return nullptr;
+  return dynamic_cast<CWire*>(object);
+}
+
+}  // namespace
+
+// Ends a point nothing uses: through the document when the sheet has one.
+static void EndSheetPoint(CSheet* sheet, CConnection* point) {
+  if (CPardoDoc* document = sheet->GetDocument()) {
+    document->RemoveConnection(point, TRUE);
+    return;
+  }
+  sheet->RemoveConnection(point);
+  if (point->GetNet()) point->GetNet()->RemoveConnection(point);
+  CConnection::Destroy(point);
+}
+
+BYTE CSheet::ClassifyConnection(const CConnection* point) const {
+  return CConnection::Classify(point);
+}
+
+void CSheet::FindConnectionAt(const CPoint& position, CNet*& net, BYTE& cls) {
+  net = nullptr;
+  cls = QS_CONN_NONE;
+  for (int i = GetPointCount(); i-- > 0;) {
+    if (i >= GetPointCount()) continue;
+    CConnection* point = m_points[static_cast<size_t>(i)];
+    if (point->GetObjectCount() == 0) {
+      EndSheetPoint(this, point);
+      continue;
+    }
+    if (point->GetPosition() != position || !point->IsActive() || point->HasBusObject()) continue;
+    net = point->GetNet();
+    cls = ClassifyConnection(point);
+    if (cls != QS_CONN_NONE) return;
+  }
+  net = nullptr;
+  BOOL connectedWire = FALSE, otherLine = FALSE;
+  for (int i = 0; i < GetObjectCount(); ++i) {
+    CWire* line = AsLine(GetObjectAt(i));
+    if (!line || !line->GetLine().HitTest(position.x, position.y, FALSE)) continue;
+    CConnection* first = line->GetConnection(0);
+    if (line->GetType() == QS_TYPE_WIRE && first) {
+      connectedWire = TRUE;
+      net = first->GetNet();
+    } else {
+      otherLine = TRUE;
+    }
+  }
+  if (otherLine) {
+    cls = QS_CONN_BUS;
+  } else if (connectedWire) {
+    cls = QS_CONN_WIRE;
+  } else {
+    net = nullptr;
+    cls = QS_CONN_NONE;
+  }
+}
+
+CNet* CSheet::GetNetAt(const CPoint& position) {
+  CNet* net = nullptr;
+  BYTE cls = 0;
+  FindConnectionAt(position, net, cls);
+  return net;
+}
+
+BYTE CSheet::GetConnectionCodeAt(const CPoint& position) {
+  CNet* net = nullptr;
+  BYTE cls = 0;
+  FindConnectionAt(position, net, cls);
+  return cls;
+}
+
+CConnection* CSheet::FindConnection(int x, int y, int n) const {
+  if (n < 0) n = 0;
+  int count = 0;
+  for (CConnection* point : m_points) {
+    if (!point->IsActive() || !point->IsAt(x, y)) continue;
+    if (count == n) return point;
+    ++count;
+  }
+  return nullptr;
+}
+
+BOOL CSheet::IsBusAt(const CPoint& position) const {
+  for (int i = 0; i < GetObjectCount(); ++i) {
+    CWire* line = AsLine(GetObjectAt(i));
+    if (line && line->GetType() == QS_TYPE_BUS &&
+        line->GetLine().HitTest(position.x, position.y, FALSE))
+      return TRUE;
+  }
+  return FALSE;
+}
+
+void CSheet::CollectBusNets(CSchemaAttributePart* object, std::vector<CNet*>& nets) const {
+  nets.clear();
+  if (!object) return;
+  CObArray gathered;
+  object->CollectConnectedBusObjects(object, gathered, m_pDocument);
+  for (INT_PTR i = 0; i < gathered.GetSize(); ++i) {
+    auto* bus = dynamic_cast<CSchemaAttributePart*>(gathered.GetAt(i));
+    for (int k = 0; bus && k < bus->GetConnectionCount(); ++k) {
+      CConnection* point = bus->GetConnection(k);
+      CNet* net = point ? point->GetNet() : nullptr;
+      if (net && std::find(nets.begin(), nets.end(), net) == nets.end()) nets.push_back(net);
+    }
+  }
+}
+
+void CSheet::TidyConnections() {
+  for (int i = 0; i < GetPointCount();) {
+    CConnection* point = m_points[static_cast<size_t>(i)];
+    const int count = point->GetObjectCount();
+    if (count == 0) {
+      EndSheetPoint(this, point);
+      continue;
+    }
+    if (count == 1) {
+      CSchemaAttributePart* object = point->GetObject(0);
+      if (CWire* line = AsLine(object)) {
+        if (!line->IsLineEnd(point->GetX(), point->GetY()) && point->GetRouteUseCount() <= 0) {
+          // The line lets go and the emptied point is ended with it.
+          line->Disconnect(point, nullptr);
+          if (GetPoint(i) != point) continue;
+        }
+      } else if (!point->GetNet() && object && object->GetType() == QS_TYPE_SYMBOLPARTPIN) {
+        CSymbolPin* pin = static_cast<CSymbolPartPin*>(object)->GetSymbolPin();
+        if (pin && pin->HasConnectedPartPin())
+          if (CNet* net = pin->GetPartPinNet()) net->AddConnection(point, TRUE);
+      }
+    }
+    ++i;
+  }
+}
+
+void CSheet::MergeDuplicateConnections() {
+  for (int i = 0; i < GetPointCount(); ++i) {
+    CConnection* p = m_points[static_cast<size_t>(i)];
+    for (int j = GetPointCount() - 1; j > i; --j) {
+      if (j >= GetPointCount() || i >= GetPointCount()) continue;
+      CConnection* q = m_points[static_cast<size_t>(j)];
+      if (q == p || q->GetPosition() != p->GetPosition() || !q->IsActive() || !p->IsActive())
+        continue;
+      CNet* noted = q->GetNet();
+      const BOOL absorbed = p->MergeWith(q, m_pDocument);
+      if (absorbed && !m_pDocument) EndSheetPoint(this, q);
+      if (noted && p->GetNet() && noted != p->GetNet()) p->GetNet()->MoveConnection(p, noted);
+    }
+  }
+}
+
+void CSheet::RepairConnections(CSheet*) {
+  for (int i = 0; i < GetObjectCount(); ++i)
+    if (CSchemaPart* object = GetObjectAt(i)) object->RepairConnections(this);
+  MergeDuplicateConnections();
+  for (int i = GetPointCount(); i-- > 0;) {
+    if (i >= GetPointCount()) continue;
+    CConnection* point = m_points[static_cast<size_t>(i)];
+    if (point->GetObjectCount() == 0) EndSheetPoint(this, point);
+  }
+}
+
+// --- Lines at points ---
+
+BOOL CSheet::IsPointOnLine(const CVlLine& line, const CPoint& point, BOOL endsOnly) {
+  if (line.GetPointCount() < 2) return FALSE;
+  if (endsOnly) {
+    const CPoint a(line.GetPoint(0).x, line.GetPoint(0).y);
+    const CPoint b(line.GetPoint(1).x, line.GetPoint(1).y);
+    if (point != a && point != b) return FALSE;
+  }
+  return line.HitTest(point.x, point.y, FALSE);
+}
+
+void CSheet::AttachLinesAtConnection(CConnection* point) {
+  if (!point || !point->IsActive()) return;
+  for (int i = 0; i < GetObjectCount(); ++i) {
+    CWire* line = AsLine(GetObjectAt(i));
+    if (line && IsPointOnLine(line->GetLine(), point->GetPosition(), line->IsEndsOnly()))
+      line->AddConnection(point);
+  }
+}
+
+// Collinear merging lives with the wire placement (WirePlacement.cpp).

@@ -1,0 +1,267 @@
+// Which net a new wire takes, the question before differently named nets
+// join, and the rename orders a dropped net label needs.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/Preferences.h"
+#include "app/ShellServices.h"
+#include "document/PardoDoc.h"
+#include "model/Symbol.h"
+#include "model/SymbolPart.h"
+#include "model/SymbolPartPin.h"
+#include "model/SymbolPin.h"
+#include "model/VlText.h"
+#include "resources/StringTable.h"
+#include "sheet/AutoWire.h"
+#include "sheet/Connection.h"
+#include "sheet/NameChoice.h"
+#include "sheet/Net.h"
+#include "sheet/NetRename.h"
+#include "sheet/RuleCheckRunner.h"
+#include "sheet/Sheet.h"
+#include "sheet/StoreObject.h"
+#include "sheet/Wire.h"
+
+namespace {
+
+constexpr UINT kJoinNamedNetsId = 61458;
+constexpr UINT kJoinNamedNetsCaptionId = 61460;
+
+void AddUniquePoint(std::vector<CConnection*>& points, CConnection* point) {
+  if (point && std::find(points.begin(), points.end(), point) == points.end())
+    points.push_back(point);
+}
+
+// The part pins met on the points, as the rule check reads them.
+RuleCheckNet PinsOf(const std::vector<CConnection*>& points) {
+  RuleCheckNet pins;
+  for (const CConnection* point : points) {
+    for (int i = 0; i < point->GetObjectCount(); ++i) {
+      const CSchemaAttributePart* object = point->GetObject(i);
+      if (!object || object->GetType() != QS_TYPE_SYMBOLPARTPIN) continue;
+      const auto* partPin = static_cast<const CSymbolPartPin*>(object);
+      const CSymbolPin* pin = partPin->GetSymbolPin();
+      if (!pin) {
+        pins.emplace_back();
+        continue;
+      }
+      RuleCheckPin entry;
+      entry.key = reinterpret_cast<ULONGLONG>(pin);
+      entry.number = pin->GetNumber();
+      entry.type = pin->GetPinType();
+      const CSymbolPart* part = partPin->GetPart();
+      if (const CSymbol* symbol = part ? part->GetOwner() : nullptr) {
+        entry.designator = symbol->GetRefdes();
+        if (symbol->GetPartCount() >= 2) entry.partText = part->GetPartText().GetText();
+      }
+      pins.emplace_back(entry);
+    }
+  }
+  return pins;
+}
+
+// The real-time check keeps its results window between checks.
+CRuleCheckRunner& RealTimeRunner() {
+  static CRuleCheckRunner runner;
+  return runner;
+}
+
+BOOL RealTimeCheckOn() {
+  return Shell().Preferences().RealTimeCheck != 0;
+}
+
+// FALSE when the pins on the points break a rule (the runner showed why).
+BOOL PassesRealTimeCheck(const std::vector<CConnection*>& points) {
+  CRuleCheckRunner& runner = RealTimeRunner();
+  runner.Init(&Shell().Preferences().PinConnectRules, nullptr);
+  return runner.CheckNets({PinsOf(points)}, FALSE);
+}
+
+std::vector<CString> LabelNames(const CNet* net) {
+  std::vector<CString> names;
+  for (int i = 0; i < net->GetLabelCount(); ++i) names.push_back(net->GetLabel(i));
+  return names;
+}
+
+bool Contains(const std::vector<CString>& names, const CString& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+CNet* NewAutomaticNet(CPardoDoc* document) {
+  if (!document) return nullptr;
+  int counter = 0;
+  CNet net;
+  net.SetName(document->NewAutoNetName(counter));
+  net.SetNumber(document->NewNetNumber(-1, -1));
+  return document->AddNet(net);
+}
+
+void DeleteOrders(CObArray& orders) {
+  for (INT_PTR i = 0; i < orders.GetSize(); ++i) delete orders.GetAt(i);
+  orders.RemoveAll();
+}
+
+}  // namespace
+
+CNet* CSheet::GetNetForNewWire(CWire* wire, CRouteRequest* request) {
+  if (!wire) return nullptr;
+  MakeDocumentCurrent(m_pDocument);
+  std::vector<CConnection*> points;
+  std::vector<CNet*> nets;
+  wire->CollectPointsOnLine(points, &nets, this);
+
+  if (RealTimeCheckOn()) {
+    // Everything the wire would join, checked as one net.
+    std::vector<CConnection*> joined;
+    for (CConnection* point : points) AddUniquePoint(joined, point);
+    for (const CNet* net : nets)
+      for (int i = 0; i < net->GetConnectionCount(); ++i)
+        AddUniquePoint(joined, net->GetConnection(i));
+    if (!PassesRealTimeCheck(joined)) {
+      TidyConnections();
+      return nullptr;
+    }
+  }
+  TidyConnections();
+
+  if (nets.empty()) return NewAutomaticNet(m_pDocument);
+
+  int candidate = nets.front()->GetNumber();
+  bool haveCandidate = false;
+  bool asked = false;
+  CNetNameChoice::Request choice;
+  for (size_t p = 0; p < nets.size(); ++p) {
+    const CNet* net = nets[p];
+    const std::vector<CString> labels = LabelNames(net);
+    if (labels.empty()) continue;
+    if (!haveCandidate) candidate = net->GetNumber(), haveCandidate = true;
+    for (const CString& label : labels) {
+      if (Contains(choice.names, label)) continue;
+      choice.names.push_back(label);
+      choice.values.push_back(net->GetNumber());
+    }
+    if (asked) continue;
+    for (size_t q = p + 1; q < nets.size() && !asked; ++q) {
+      const CNet* other = nets[q];
+      if (other == net) continue;
+      const std::vector<CString> otherLabels = LabelNames(other);
+      if (otherLabels.empty()) continue;
+      const bool shared =
+          std::any_of(otherLabels.begin(), otherLabels.end(), [&](const CString& s) {
+            return Contains(labels, s) || (request && request->HasLabelName(s));
+          });
+      if (shared) continue;
+      asked = true;
+      if (Shell().MessageBoxCaption(VlLookupString(kJoinNamedNetsId),
+                                    VlLookupString(kJoinNamedNetsCaptionId), MB_OKCANCEL) != IDOK)
+        return nullptr;
+    }
+  }
+
+  if (!m_pDocument) return nullptr;
+  if (!asked) return m_pDocument->FindNetByNumber(candidate);
+  if (request) {
+    for (CNet* net : nets)
+      if (net->GetName() == request->m_strNetName) return net;
+    return nullptr;
+  }
+  if (choice.names.size() <= 1) return m_pDocument->FindNetByNumber(candidate);
+  CNetNameChoice::Answer answer;
+  if (!NetNameChoice().Choose(choice, answer) || !answer.hasValue) return nullptr;
+  CNet* chosen = m_pDocument->FindNetByNumber(answer.value);
+  if (chosen) chosen->SetName(answer.name);
+  return chosen;
+}
+
+void CSheet::CollectNetsOfPoints(const CConnectionList& points, std::vector<CNet*>& nets) {
+  nets.clear();
+  for (int i = 0; i < points.GetSize(); ++i) {
+    CNet* net = points.GetAt(i) ? points.GetAt(i)->GetNet() : nullptr;
+    if (net && std::find(nets.begin(), nets.end(), net) == nets.end()) nets.push_back(net);
+  }
+}
+
+void CSheet::RemoveTrialLabels(const CObArray& objects, CSchemaAttributePart* target) {
+  if (!target) return;
+  for (INT_PTR i = 0; i < objects.GetSize(); ++i) {
+    auto* object = dynamic_cast<CSchemaPart*>(objects.GetAt(i));
+    if (!object || object->GetType() != QS_TYPE_ATTRIBUTE) continue;
+    const auto* label = static_cast<const CVlText*>(static_cast<CSchemaPart*>(object));
+    for (int k = target->GetAttributeCount(); k-- > 0;) {
+      const CVlText* own = target->GetAttribute(k);
+      if (own && own->GetType() == QS_TYPE_ATTRIBUTE && own->IsEqual(*label))
+        target->RemoveAttributeAt(k);
+    }
+  }
+  if (m_pDocument) m_pDocument->RebuildLabelIndex();
+}
+
+BOOL CSheet::CheckLabelOnLine(CWire* target, CObArray& orders) {
+  DeleteOrders(orders);
+  if (!target) return FALSE;
+  CObArray trial;
+  if (m_pStore) trial.Copy(m_pStore->GetFloatingSelection());
+  for (INT_PTR i = 0; i < trial.GetSize(); ++i) {
+    auto* object = dynamic_cast<CSchemaPart*>(trial.GetAt(i));
+    if (object && object->GetType() == QS_TYPE_ATTRIBUTE)
+      target->AddAttribute(static_cast<const CVlText*>(object));
+  }
+  if (m_pDocument) m_pDocument->RebuildLabelIndex();
+  if (target->GetConnectionCount() == 0 || !target->GetConnection(0)) return FALSE;
+
+  CConnectionList traced;
+  CConnection::TraceNet(target->GetConnection(0), traced, m_pDocument);
+  std::vector<CNet*> nets;
+  CollectNetsOfPoints(traced, nets);
+
+  if (RealTimeCheckOn()) {
+    std::vector<CConnection*> joined;
+    for (const CNet* net : nets)
+      for (int i = 0; i < net->GetConnectionCount(); ++i)
+        AddUniquePoint(joined, net->GetConnection(i));
+    if (!PassesRealTimeCheck(joined)) {
+      RemoveTrialLabels(trial, target);
+      return FALSE;
+    }
+  }
+
+  if (nets.size() >= 2) {
+    auto order = std::make_unique<CNetRename>(CString(), m_pDocument, this);
+    std::vector<const CNet*> named;
+    for (const CNet* net : nets)
+      if (!CNet::IsAutoName(net->GetName())) named.push_back(net);
+    const bool sameName =
+        !named.empty() && std::all_of(named.begin(), named.end(), [&](const CNet* net) {
+          return net->GetName() == named.front()->GetName();
+        });
+    if (named.empty() || sameName) {
+      const CNet* keeper = named.empty() ? nets.front() : named.front();
+      order->m_strName = keeper->GetName();
+      for (const CNet* net : nets)
+        if (net != keeper) order->m_names.Add(net->GetName());
+    } else {
+      CNetNameChoice::Request choice;
+      for (const CNet* net : named)
+        for (const CString& label : LabelNames(net)) {
+          if (Contains(choice.names, label)) continue;
+          choice.names.push_back(label);
+          choice.values.push_back(net->GetNumber());
+        }
+      CNetNameChoice::Answer answer;
+      if (!NetNameChoice().Choose(choice, answer) || !answer.hasValue) {
+        RemoveTrialLabels(trial, target);
+        return FALSE;
+      }
+      for (const CNet* net : nets) {
+        if (net->GetNumber() == answer.value)
+          order->m_strName = net->GetName();
+        else
+          order->m_names.Add(net->GetName());
+      }
+    }
+    orders.Add(order.release());
+  }
+  RemoveTrialLabels(trial, target);
+  return TRUE;
+}

@@ -1,0 +1,809 @@
+#include "sheet/Wire.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "app/ColorTable.h"
+#include "app/Preferences.h"
+#include "app/ShellServices.h"
+#include "app/TraceLog.h"
+#include "document/PardoDoc.h"
+#include "model/ClassTag.h"
+#include "model/Orientation.h"
+#include "model/VlAttribute.h"
+#include "model/VlAttributeList.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/Exceptions.h"
+#include "sheet/AutoWire.h"
+#include "sheet/Net.h"
+#include "sheet/NetNumberList.h"
+#include "sheet/RouteGrid.h"
+#include "sheet/Sheet.h"
+#include "view/SchemaDraw.h"
+
+IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchema)
+
+namespace {
+
+// A stored point list longer than this is damage, not a design.
+constexpr DWORD_PTR kMaxStoredPoints = 1u << 20;
+constexpr UINT kMinPointReferenceBytes = 2;
+
+CConnection* NewPoint(const CPoint& at, CSheet* sheet) {
+  auto* point = new CConnection;
+  point->SetPosition(at.x, at.y);
+  point->SetSheet(sheet);
+  return point;
+}
+
+CWire* AsLine(CSchemaPart* object) {
+  if (!object) return nullptr;
+  const BYTE type = object->GetType();
+  if (type != QS_TYPE_WIRE && type != QS_TYPE_BUS) return nullptr;
+  return dynamic_cast<CWire*>(object);
+}
+
+CVlRect LineBox(const CVlLine& line) {
+  CVlRect box(line.GetPoint(0).x, line.GetPoint(0).y, line.GetPoint(1).x, line.GetPoint(1).y);
+  box.Normalize();
+  return box;
+}
+
+void AddUniqueNet(std::vector<CNet*>* nets, CNet* net) {
+  if (nets && net && std::find(nets->begin(), nets->end(), net) == nets->end())
+    nets->push_back(net);
+}
+
+CString LoadText(UINT id, const char* fallback) {
+  CString text;
+  if (!text.LoadString(id)) text = fallback;
+  return text;
+}
+
+}  // namespace
+
+// --- Life ---
+
+CWire::CWire() {
+  m_line.Set(0, 0, 1, 1);
+}
+
+CWire::~CWire() {
+  RemoveAllConnections(nullptr);
+}
+
+void CWire::SetLine(int x0, int y0, int x1, int y1) {
+  m_line.Set(x0, y0, x1, y1, m_line.GetPenStyle(), m_line.GetLineWidth(), m_line.GetLineColor());
+}
+
+CPoint CWire::GetStart() const {
+  return CPoint(m_line.GetPoint(0).x, m_line.GetPoint(0).y);
+}
+
+CPoint CWire::GetEnd() const {
+  return CPoint(m_line.GetPoint(1).x, m_line.GetPoint(1).y);
+}
+
+BOOL CWire::IsLineEnd(int x, int y) const {
+  const CPoint p(x, y);
+  return p == GetStart() || p == GetEnd();
+}
+
+// --- Storage ---
+
+void CWire::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    m_line.Serialize(ar);
+    ar.WriteCount(m_connections.size());
+    for (const CConnection* point : m_connections) ar << static_cast<const CObject*>(point);
+    ar << static_cast<DWORD>(m_nEndsOnly);
+  } else {
+    RemoveAllConnections(nullptr);
+    m_line.Serialize(ar);
+    // Everything below reads both ends.
+    if (m_line.GetPointCount() != 2)
+      AfxThrowArchiveException(CArchiveException::badSchema, "a wire line without two points");
+    const DWORD_PTR count = ar.ReadCount(kMaxStoredPoints, kMinPointReferenceBytes);
+    for (DWORD_PTR i = 0; i < count; ++i) {
+      auto* point = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
+      // The points list this wire themselves; a damaged list may repeat
+      // one or hold a gap.
+      if (point &&
+          std::find(m_connections.begin(), m_connections.end(), point) == m_connections.end())
+        m_connections.push_back(point);
+    }
+    DWORD endsOnly = 0;
+    ar >> endsOnly;
+    m_nEndsOnly = endsOnly;
+  }
+  SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));
+  CSchemaAttributePart::Serialize(ar);
+}
+
+// --- Connection list ---
+
+CConnection* CWire::GetConnection(int i) const {
+  if (i < 0 || i >= GetConnectionCount()) return nullptr;
+  return m_connections[static_cast<size_t>(i)];
+}
+
+void CWire::AddConnection(CConnection* point) {
+  if (!point) return;
+  if (std::find(m_connections.begin(), m_connections.end(), point) == m_connections.end())
+    m_connections.push_back(point);
+  point->AddObject(this);
+}
+
+void CWire::RemoveConnectionAt(int i) {
+  if (i < 0 || i >= GetConnectionCount()) return;
+  m_connections.erase(m_connections.begin() + i);
+}
+
+void CWire::RemoveConnection(CConnection* point) {
+  for (int i = GetConnectionCount(); i-- > 0;) {
+    if (m_connections[static_cast<size_t>(i)] == point) {
+      RemoveConnectionAt(i);
+      return;
+    }
+  }
+}
+
+void CWire::UnlinkConnectionAt(int i) {
+  CConnection* point = GetConnection(i);
+  RemoveConnectionAt(i);
+  if (point) point->RemoveObject(this);
+}
+
+void CWire::Disconnect(CConnection* point, CNetNumberList* dirtyNets) {
+  // A gap met on the way is dropped and the search goes on, so the point
+  // asked for never stays listed.
+  for (int i = GetConnectionCount(); i-- > 0;) {
+    CConnection* entry = m_connections[static_cast<size_t>(i)];
+    if (!entry) {
+      RemoveConnectionAt(i);
+      continue;
+    }
+    if (entry == point) {
+      DisconnectAt(i, dirtyNets);
+      return;
+    }
+  }
+}
+
+CPardoDoc* CWire::DocumentOf(const CConnection* point, CSheet* sheet) {
+  CSheet* own = point ? point->GetSheet() : nullptr;
+  if (!own) own = sheet;
+  if (own && own->GetDocument()) return own->GetDocument();
+  // Points of a sheet symbol's pins, and private points, have no sheet
+  // that knows the design.
+  return Shell().GetActiveDocument();
+}
+
+void CWire::EndPoint(CConnection* point) {
+  if (!point) return;
+  if (CPardoDoc* document = DocumentOf(point)) {
+    document->RemoveConnection(point, TRUE);
+    return;
+  }
+  if (point->GetSheet()) point->GetSheet()->RemoveConnection(point);
+  if (point->GetNet()) point->GetNet()->RemoveConnection(point);
+  CConnection::Destroy(point);
+}
+
+void CWire::DisconnectAt(int i, CNetNumberList* dirtyNets) {
+  if (i < 0 || i >= GetConnectionCount()) return;
+  CConnection* point = m_connections[static_cast<size_t>(i)];
+  RemoveConnectionAt(i);
+  if (!point) return;
+  if (dirtyNets) dirtyNets->AddUnique(point->GetNet());
+  point->RemoveObject(this);
+  if (point->GetObjectCount() == 0) {
+    if (!point->IsBeingDestroyed()) EndPoint(point);
+    return;
+  }
+  if (point->GetObjectCount() != 1 || point->GetRouteUseCount() > 0) return;
+  // A point left in the middle of a single line does not survive.
+  CWire* line = AsLine(point->GetObject(0));
+  if (line && !line->IsLineEnd(point->GetX(), point->GetY())) line->Disconnect(point, dirtyNets);
+}
+
+void CWire::RemoveAllConnections(CNetNumberList* dirtyNets) {
+  while (!m_connections.empty()) DisconnectAt(0, dirtyNets);
+  DeleteAllAttributes();
+}
+
+void CWire::CollectConnections(CConnectionList* list, BOOL, BOOL) {
+  if (!list) return;
+  for (CConnection* point : m_connections)
+    if (point && !point->IsMarked()) list->Add(point);
+}
+
+BOOL CWire::GetNets(CObArray& nets) const {
+  nets.RemoveAll();
+  CConnection* first = GetConnection(0);
+  if (first && first->GetNet()) nets.Add(first->GetNet());
+  return nets.GetSize() > 0;
+}
+
+BOOL CWire::HasPointAt(const CPoint& at) const {
+  return std::any_of(m_connections.begin(), m_connections.end(),
+                     [&](const CConnection* point) { return point && point->GetPosition() == at; });
+}
+
+BOOL CWire::GetLabelInfos(std::vector<CLabelInfo>& infos) const {
+  infos.clear();
+  CConnection* first = GetConnection(0);
+  CSheet* sheet = first ? first->GetSheet() : nullptr;
+  for (int i = 0; i < GetAttributeCount(); ++i) {
+    auto* label = dynamic_cast<CVlAttribute*>(GetAttribute(i));
+    if (label && label->GetTextType() == QS_NETNAME) infos.emplace_back(label, sheet);
+  }
+  return !infos.empty();
+}
+
+BOOL CWire::IsBusEntry() const {
+  const CPoint a = GetStart(), b = GetEnd();
+  if (std::abs(b.x - a.x) != std::abs(b.y - a.y)) return FALSE;
+  for (const CConnection* point : m_connections) {
+    if (!point || !IsLineEnd(point->GetX(), point->GetY())) continue;
+    for (int k = 0; k < point->GetObjectCount(); ++k) {
+      const CSchemaAttributePart* object = point->GetObject(k);
+      if (object && object->GetType() == QS_TYPE_BUS) return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// --- Copying ---
+
+void CWire::CopyGeometry(const CWire& other) {
+  m_line = other.m_line;
+  m_nEndsOnly = other.m_nEndsOnly;
+}
+
+void CWire::CopyFrom(const CWire& other) {
+  if (&other == this) return;
+  RemoveAllConnections(nullptr);
+  CopyAttributesFrom(other);
+  CopyGeometry(other);
+  for (CConnection* point : other.m_connections) AddConnection(point);
+}
+
+CWire* CWire::Assign(const CWire& other) {
+  CopyFrom(other);
+  return this;
+}
+
+CSchemaPart* CWire::CreateUndoCopy() const {
+  // The copy must refer to points nobody else knows: for the clone the
+  // wire carries empty stand-ins at the same places.
+  auto* self = const_cast<CWire*>(this);
+  std::vector<CConnection*> own;
+  own.swap(self->m_connections);
+  std::vector<CConnectionPtr> standIns;
+  for (const CConnection* point : own) {
+    if (!point) continue;
+    standIns.emplace_back(NewPoint(point->GetPosition(), nullptr));
+    self->m_connections.push_back(standIns.back().get());
+  }
+  CSchemaPart* copy = nullptr;
+  try {
+    copy = Clone();
+  } catch (...) {
+    self->m_connections.swap(own);
+    throw;
+  }
+  self->m_connections.swap(own);
+  return copy;
+}
+
+// --- Geometry ---
+
+void CWire::TransformObject(const CPoint& before, const CPoint& after, int code) {
+  m_line.TransformObject(before, after, code);
+  for (int i = 0; i < GetAttributeCount(); ++i)
+    if (CVlText* text = GetAttribute(i)) text->TransformObject(before, after, code);
+}
+
+void CWire::InverseTransformObject(const CPoint& before, const CPoint& after, int code) {
+  for (int i = 0; i < m_line.GetPointCount(); ++i) {
+    CDrawPoint& p = m_line.GetPoint(i);
+    const CPoint back = InverseTransformPlacement(CPoint(p.x, p.y), before, after, code);
+    p = CDrawPoint(back.x, back.y);
+  }
+  for (int i = 0; i < GetAttributeCount(); ++i)
+    if (CVlText* text = GetAttribute(i)) text->InverseTransformObject(before, after, code);
+}
+
+void CWire::GetPosition(CPoint& point, int& direction) const {
+  const CPoint a = GetStart(), b = GetEnd();
+  point = a;
+  if (b.x > a.x)
+    direction = 0;
+  else if (b.x < a.x)
+    direction = 2;
+  else
+    direction = b.y > a.y ? 1 : 3;
+}
+
+CVlRect CWire::GetBoundingRect() const {
+  CVlRect box = LineBox(m_line);
+  int x0 = box.MinX(), y0 = box.MinY(), x1 = box.MaxX(), y1 = box.MaxY();
+  for (int i = 0; i < GetAttributeCount(); ++i) {
+    const CVlText* text = GetAttribute(i);
+    if (!text) continue;
+    const CVlRect r = text->GetBoundingRect();
+    x0 = std::min(x0, r.MinX()), y0 = std::min(y0, r.MinY());
+    x1 = std::max(x1, r.MaxX()), y1 = std::max(y1, r.MaxY());
+  }
+  if (y0 == y1) y0 -= kFlatBoxHalf, y1 += kFlatBoxHalf;
+  if (x0 == x1) x0 -= kFlatBoxHalf, x1 += kFlatBoxHalf;
+  return CVlRect(x0, y0, x1, y1);
+}
+
+BOOL CWire::HitTest(int x, int y) const {
+  if (m_line.HitTest(x, y, FALSE)) return TRUE;
+  const LONGLONG squared = m_line.GetSquaredDistance(x, y);
+  if (squared == CVlLine::kFarAway) return FALSE;
+  return std::sqrt(static_cast<double>(squared)) < kHitDistance;
+}
+
+BOOL CWire::ObjectInRect(CRect rect) const {
+  const CVlRect box(rect.left, rect.top, rect.right, rect.bottom);
+  const CPoint a = GetStart(), b = GetEnd();
+  return box.IntersectsSegment(a.x, a.y, b.x, b.y);
+}
+
+BOOL CWire::IsDifferent(const CSchemaPart* other) const {
+  const auto* peer = dynamic_cast<const CWire*>(other);
+  if (!peer) return TRUE;
+  const BOOL same =
+      AttributesEqual(*peer) && m_line.IsEqual(peer->m_line) && m_nEndsOnly == peer->m_nEndsOnly;
+  return same ? FALSE : TRUE;
+}
+
+// --- Trace and properties ---
+
+CString CWire::GetDescription() const {
+  const CPoint origin = GetTraceLog()->GetOrigin();
+  const CPoint a = GetStart(), b = GetEnd();
+  CString text;
+  text.Format("%s -> Coor : (%d, %d) (%d, %d)", IsBus() ? "Bus" : "Wire", a.x - origin.x,
+              a.y - origin.y, b.x - origin.x, b.y - origin.y);
+  return text;
+}
+
+CString CWire::GetPropertiesCaption() const {
+  return LoadText(kCaptionId, "Wire properties");
+}
+
+namespace {
+
+CString UpperKeyword(const CVlText* text) {
+  const auto* attribute = dynamic_cast<const CVlAttribute*>(text);
+  if (!attribute) return CString();
+  CString keyword = attribute->GetKeyword();
+  keyword.MakeUpper();
+  return keyword;
+}
+
+CString UpperText(const CVlText* text) {
+  CString value = text->GetText();
+  value.MakeUpper();
+  return value;
+}
+
+}  // namespace
+
+BOOL CWire::ApplyPropertyPages() {
+  CVlAttributeList* page = GetAttributePage();
+  if (page) {
+    // The labels as edited, compared by text regardless of case.
+    std::vector<std::unique_ptr<CVlText>> edited;
+    page->GetAttributes(edited);
+    std::vector<const CVlText*> labels;
+    for (const auto& text : edited)
+      if (text && !text->GetText().IsEmpty() && UpperKeyword(text.get()) == "QS_NETNAME")
+        labels.push_back(text.get());
+    BOOL changed = FALSE;
+    for (int i = 0; i < GetAttributeCount() && !changed; ++i) {
+      const CVlText* own = GetAttribute(i);
+      if (!own || UpperKeyword(own) != "QS_NETNAME") continue;
+      const CString ownText = UpperText(own);
+      const auto before = labels.size();
+      std::erase_if(labels, [&](const CVlText* text) { return UpperText(text) == ownText; });
+      if (before - labels.size() != 1) changed = TRUE;
+    }
+    if (changed || !labels.empty()) {
+      const CString text =
+          LoadText(kNetlistWarningId,
+                   "You have added or removed a label, this may change the netlist "
+                   "structure.\n\nDo you want to continue ?");
+      if (Shell().MessageBox(text, MB_YESNO) != IDYES) return FALSE;
+    }
+  }
+  if (!CSchemaAttributePart::ApplyPropertyPages()) return FALSE;
+  if (IsBus()) return TRUE;  // a bus updates the nets it carries itself
+  CConnection* first = GetConnection(0);
+  if (CPardoDoc* document = first ? DocumentOf(first) : nullptr) {
+    document->RebuildLabelIndex();
+    document->m_pDirtyNets->RemoveAll();
+    document->m_pDirtyNets->AddUnique(first->GetNet());
+    document->UpdateNets(TRUE);
+  }
+  return TRUE;
+}
+
+// --- Drawing ---
+
+CWire::Look CWire::GetLook(const CPreferences& preferences) const {
+  return Look{preferences.WireWidth, VL_COLOR_WIRE, true, false, false};
+}
+
+void CWire::DrawLine(CSchemaDraw* draw, const CVlLine& line, int selectionPass,
+                     bool transformed) const {
+  const Look look = GetLook(draw->GetPreferences());
+  const bool selected = m_nState != stateNone;
+  const bool highlighted = GetNetColor() != 0;
+  if (draw->m_bFloatingSelection && selected && !draw->IsXorMode() &&
+      (look.hideFloatingAlways || !highlighted))
+    return;
+  int colorId = look.colorId;
+  if (highlighted && !draw->m_bPrinting && (!transformed || look.highlightOnMove))
+    colorId = VL_COLOR_HIGHLIGHT;
+  CDrawSetting* setting = draw->GetDrawSetting();
+  auto colorOf = [&](int id) { return setting ? setting->GetColorByID(id) : COLORREF(0); };
+  CVlLine pen(line);
+  const CPoint a(line.GetPoint(0).x, line.GetPoint(0).y);
+  const CPoint b(line.GetPoint(1).x, line.GetPoint(1).y);
+  if (!selectionPass || draw->m_bPrinting) {
+    pen.Set(a.x, a.y, b.x, b.y, 0, look.width, colorOf(colorId));
+    pen.Draw(*draw, 0);
+  }
+  if (selected && !draw->m_bPrinting && setting) {
+    const int ownId = look.overlayOwnColor ? look.colorId : colorId;
+    const COLORREF background = setting->SetColorByID(VL_COLOR_BACKGROUND, colorOf(ownId));
+    const BOOL wasXor = draw->SetXorMode(TRUE);
+    pen.Set(a.x, a.y, b.x, b.y, 0, look.width, colorOf(VL_COLOR_SELECTION));
+    pen.Draw(*draw, 0);
+    draw->SetXorMode(wasXor);
+    setting->SetColorByID(VL_COLOR_BACKGROUND, background);
+  }
+}
+
+void CWire::Draw(CSchemaDraw* draw, int selectionPass) const {
+  if (!draw) return;
+  const bool selected = m_nState != stateNone;
+  if (draw->m_bFloatingSelection && selected && !draw->IsXorMode() &&
+      (GetLook(draw->GetPreferences()).hideFloatingAlways || GetNetColor() == 0))
+    return;
+  DrawLine(draw, m_line, selectionPass, false);
+  if (draw->m_bOverview || !draw->GetPreferences().Attributes || draw->IsXorMode()) return;
+  for (int i = 0; i < GetAttributeCount(); ++i)
+    if (const CVlText* text = GetAttribute(i)) text->Draw(draw, 0);
+}
+
+void CWire::DrawTransformed(CSchemaDraw* draw, const CPoint& before, const CPoint& after, int code,
+                            int selectionPass) const {
+  if (!draw) return;
+  const bool selected = m_nState != stateNone;
+  if (draw->m_bFloatingSelection && selected && !draw->IsXorMode() &&
+      (GetLook(draw->GetPreferences()).hideFloatingAlways || GetNetColor() == 0))
+    return;
+  CVlLine moved(m_line);
+  moved.TransformObject(before, after, code);
+  DrawLine(draw, moved, selectionPass, true);
+  if (draw->m_bOverview || !draw->GetPreferences().Attributes || draw->IsXorMode()) return;
+  for (int i = 0; i < GetAttributeCount(); ++i)
+    if (const CVlText* text = GetAttribute(i)) text->DrawTransformed(draw, before, after, code, 0);
+}
+
+CRect CWire::GetWidenedRect(int width) const {
+  const CVlRect box = LineBox(m_line);
+  const int grow = (width + 1) / 2;
+  return CRect(box.MinX() - grow, box.MinY() - grow, box.MaxX() + grow, box.MaxY() + grow);
+}
+
+void CWire::InvalidateScreenArea(CWnd* view) const {
+  const CRect area = GetWidenedRect(GetLook(Shell().Preferences()).width);
+  Shell().InvalidateObjectRect(view, area);
+  for (int i = 0; i < GetAttributeCount(); ++i) {
+    const CVlText* text = GetAttribute(i);
+    if (!text) continue;
+    const CRect box = text->GetTextBox().GetRect();
+    const bool inside = box.left >= area.left && box.right <= area.right && box.top >= area.top &&
+                        box.bottom <= area.bottom;
+    if (!inside && box.Width() != 0 && box.Height() != 0) Shell().InvalidateObjectRect(view, box);
+  }
+}
+
+void CWire::CollectScreenAreas(CPtrArray* areas) const {
+  if (!areas) return;
+  const CRect area = GetWidenedRect(GetLook(Shell().Preferences()).width);
+  areas->Add(new CVlRect(area.left, area.top, area.right, area.bottom));
+  for (int i = 0; i < GetAttributeCount(); ++i) {
+    const CVlText* text = GetAttribute(i);
+    if (!text) continue;
+    const CRect box = text->GetTextBox().GetRect();
+    const bool inside = box.left >= area.left && box.right <= area.right && box.top >= area.top &&
+                        box.bottom <= area.bottom;
+    if (!inside && box.Width() != 0 && box.Height() != 0)
+      areas->Add(new CVlRect(text->GetTextBox()));
+  }
+}
+
+// --- Routing grid ---
+
+void CWire::MarkOnRouteGrid(CRouteGrid* grid) const {
+  if (!grid) return;
+  if (m_line.IsVertical())
+    grid->MarkSegment(m_line, CellWireV);
+  else if (m_line.IsHorizontal())
+    grid->MarkSegment(m_line, CellWireH);
+  else
+    grid->MarkWire(m_line);
+  if (!grid->GetPreferences().Attributes) return;
+  for (int i = 0; i < GetAttributeCount(); ++i) {
+    const CVlText* text = GetAttribute(i);
+    if (text && text->GetDisplayMode() != CVlAttribute::displayHidden)
+      grid->MarkRectangle(text->GetBoundingRect(), CellOutline, FALSE);
+  }
+}
+
+void CWire::ClearFromRouteGrid(CRouteGrid* grid) const {
+  if (!grid) return;
+  if (m_line.IsVertical() || m_line.IsHorizontal())
+    grid->ClearSegment(m_line);
+  else
+    grid->ClearWire(m_line);
+  if (!grid->GetPreferences().Attributes) return;
+  for (int i = 0; i < GetAttributeCount(); ++i) {
+    const CVlText* text = GetAttribute(i);
+    if (text && text->GetDisplayMode() != CVlAttribute::displayHidden)
+      grid->ClearRectangle(text->GetBoundingRect(), FALSE);
+  }
+}
+
+// --- Points on the line ---
+
+void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
+  if (!point || !sheet) return;
+  const CPoint at = point->GetPosition();
+  for (int i = 0; i < sheet->GetObjectCount(); ++i) {
+    CWire* line = AsLine(sheet->GetObjectAt(i));
+    if (!line || line == this) continue;
+    if (!LineBox(line->m_line).ContainsPoint(at.x, at.y)) continue;
+    if (!CSheet::IsPointOnLine(line->m_line, at, line->IsEndsOnly())) continue;
+    if (point->AcceptsLine(line)) line->AddConnection(point);
+  }
+}
+
+void CWire::CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, CSheet* sheet,
+                           std::vector<CNet*>* nets) {
+  // The wire lies on the point only while the other lines are attached,
+  // and without telling either side, so nothing can end the point early.
+  CConnectionPtr point(NewPoint(at, nullptr));
+  point->AddObject(this);
+  AttachLinesAt(point.get(), sheet);
+  point->DropObject(this);
+  BOOL kept = FALSE;
+  for (int k = 0; k < point->GetObjectCount(); ++k) {
+    CSchemaAttributePart* object = point->GetObject(k);
+    if (!object || object == this) continue;
+    if (!kept) {
+      sheet->AddConnection(point.get());
+      found.push_back(point.get());
+      kept = TRUE;
+    }
+    if (object->GetType() == QS_TYPE_BUS) break;
+    CConnection* first = object->GetConnection(0);
+    if (CNet* net = first ? first->GetNet() : nullptr) {
+      net->AddConnection(point.get(), TRUE);
+      AddUniqueNet(nets, net);
+      break;
+    }
+  }
+  if (kept) point.release();
+}
+
+void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
+                                CSheet* sheet) {
+  found.clear();
+  found.reserve(5);
+  if (!sheet) return;
+  const CVlRect box = LineBox(m_line);
+  const CPoint e0 = GetStart(), e1 = GetEnd();
+  BOOL matched0 = FALSE, matched1 = FALSE;
+  for (int i = sheet->GetPointCount(); i-- > 0;) {
+    if (i >= sheet->GetPointCount()) continue;
+    CConnection* point = sheet->GetPoint(i);
+    if (!point || !point->IsActive()) continue;
+    const CPoint at = point->GetPosition();
+    if (!box.ContainsPoint(at.x, at.y)) continue;
+    if (std::find(found.begin(), found.end(), point) != found.end()) continue;
+    if (!CSheet::IsPointOnLine(m_line, at, IsEndsOnly()) || !point->AcceptsLine(this)) continue;
+    AttachLinesAt(point, sheet);
+    found.push_back(point);
+    if (at == e0) matched0 = TRUE;
+    if (at == e1) matched1 = TRUE;
+    AddUniqueNet(nets, point->GetNet());
+  }
+  if (!matched0) CreateEndPoint(e0, found, sheet, nets);
+  if (!matched1 && e1 != e0) CreateEndPoint(e1, found, sheet, nets);
+}
+
+void CWire::MakePointAt(const CPoint& at, CSheet* sheet) {
+  CConnection* point = NewPoint(at, sheet);
+  AddConnection(point);
+  if (sheet) {
+    sheet->AddConnection(point);
+    sheet->AttachLinesAtConnection(point);
+  }
+  if (CPardoDoc* document = DocumentOf(point, sheet)) document->AddConnection(point);
+}
+
+// --- Sheet membership ---
+
+void CWire::AddToSheet(CSheet* sheet, BOOL restoring) {
+  if (!sheet) return;
+  CPardoDoc* document = DocumentOf(nullptr, sheet);
+  std::vector<CConnection*> found;
+  CollectPointsOnLine(found, nullptr, sheet);
+  const std::vector<CConnection*> own = m_connections;
+  for (CConnection* point : own) {
+    if (!point) continue;
+    sheet->AddConnection(point);
+    sheet->AttachLinesAtConnection(point);
+    if (document) document->AddConnection(point);
+  }
+  if (!restoring) {
+    sheet->MergeCollinearWire(this, nullptr);
+    CollectPointsOnLine(found, nullptr, sheet);
+  }
+  for (CConnection* point : found) {
+    if (document) document->AddConnection(point);
+    if (!point->HasSymbolPin()) AddConnection(point);
+  }
+  for (const CPoint& end : {GetStart(), GetEnd()})
+    if (!HasPointAt(end)) MakePointAt(end, sheet);
+  if (!restoring) sheet->AddObject(this);
+}
+
+int CWire::DetachAll(CAutoWire* autoWire, CNetNumberList* dirtyNets) {
+  std::vector<CConnection*> privates;
+  int detached = 0;
+  while (!m_connections.empty()) {
+    CConnection* point = m_connections.front();
+    if (point) {
+      auto same = std::find_if(privates.begin(), privates.end(), [&](const CConnection* p) {
+        return p->GetPosition() == point->GetPosition();
+      });
+      CConnection* copy = nullptr;
+      if (same == privates.end()) {
+        copy = NewPoint(point->GetPosition(), point->GetSheet());
+        copy->AddObject(this);
+        privates.push_back(copy);
+      } else {
+        copy = *same;
+      }
+      if (autoWire) autoWire->ReplaceFrom(point, copy);
+      ++detached;
+    }
+    DisconnectAt(0, dirtyNets);
+  }
+  m_connections = std::move(privates);
+  return detached;
+}
+
+int CWire::DetachConnections(CNetNumberList* dirtyNets, BOOL) {
+  return DetachAll(nullptr, dirtyNets);
+}
+
+void CWire::DetachConnectionsForRoute(CAutoWire* autoWire, CNetNumberList* dirtyNets) {
+  DetachAll(autoWire, dirtyNets);
+}
+
+int CWire::RemoveFromSheet(CSheet*, CNetNumberList* dirtyNets) {
+  return DetachConnections(dirtyNets, FALSE);
+}
+
+void CWire::RepairConnections(CSheet* sheet) {
+  CPardoDoc* document = DocumentOf(nullptr, sheet);
+  CNetNumberList* dirty = document ? document->m_pDirtyNets : nullptr;
+  for (int i = GetConnectionCount(); i-- > 0;) {
+    if (i >= GetConnectionCount()) continue;
+    CConnection* point = m_connections[static_cast<size_t>(i)];
+    if (!point) {
+      RemoveConnectionAt(i);
+      continue;
+    }
+    if (!m_line.HitTest(point->GetX(), point->GetY(), FALSE))
+      Disconnect(point, dirty);
+    else if (!point->HasObject(this))
+      point->AddObject(this);
+  }
+  std::vector<CConnection*> found;
+  std::vector<CNet*> nets;
+  CollectPointsOnLine(found, &nets, sheet);
+  for (CConnection* point : found) {
+    if (!point->HasSymbolPin()) AddConnection(point);
+    if (document) document->AddConnection(point);
+  }
+  if (dirty)
+    for (CNet* net : nets) dirty->AddUnique(net);
+}
+
+void CWire::SwapContents(CSchemaPart* other, CSheet* sheet) {
+  auto* stored = dynamic_cast<CWire*>(other);
+  if (!stored || stored == this || stored->GetRuntimeClass() != GetRuntimeClass()) return;
+  CPardoDoc* document = DocumentOf(nullptr, sheet);
+  CNetNumberList* dirty = document ? document->m_pDirtyNets : nullptr;
+
+  std::unique_ptr<CWire> clone(static_cast<CWire*>(stored->Clone()));
+  if (!clone) return;
+  const BOOL moved = !m_line.IsEqual(stored->m_line) || m_nEndsOnly != stored->m_nEndsOnly;
+
+  // The stored copy takes this wire's state, with private points.
+  stored->RemoveAllConnections(dirty);
+  stored->CopyGeometry(*this);
+  stored->CopyAttributesFrom(*this);
+  DeleteAllAttributes();
+  std::vector<CConnection*> kept;
+  while (!m_connections.empty()) {
+    CConnection* point = m_connections.front();
+    if (!point) {
+      RemoveConnectionAt(0);
+      continue;
+    }
+    CConnection* copy = NewPoint(point->GetPosition(), nullptr);
+    if (moved) {
+      DisconnectAt(0, dirty);
+    } else {
+      kept.push_back(point);
+      RemoveConnectionAt(0);
+    }
+    stored->AddConnection(copy);
+  }
+
+  // This wire takes the clone's state.
+  CopyAttributesFrom(*clone);
+  CopyGeometry(*clone);
+  if (moved) {
+    CWire holder;
+    for (int i = clone->GetConnectionCount(); i-- > 0;) {
+      CConnection* point = clone->GetConnection(i);
+      if (!point) continue;
+      AddConnection(point);
+      if (sheet) sheet->AddConnection(point);
+      // Held meanwhile, so that the clone's leaving prunes nothing.
+      point->AddObject(&holder);
+      clone->Disconnect(point, dirty);
+      point->DropObject(&holder);
+      if (document) document->AddConnection(point);
+    }
+  } else {
+    while (clone->GetConnectionCount() > 0) clone->DisconnectAt(0, dirty);
+    for (CConnection* point : kept) {
+      m_connections.push_back(point);
+      if (sheet) sheet->AddConnection(point);
+      if (document) document->AddConnection(point);
+    }
+  }
+
+  if (FindAttributeByType(QS_NETNAME) && dirty)
+    if (CConnection* first = GetConnection(0)) dirty->AddUnique(first->GetNet());
+
+  std::vector<CConnection*> found;
+  CollectPointsOnLine(found, nullptr, sheet);
+  for (CConnection* point : found)
+    if (!point->HasSymbolPin()) AddConnection(point);
+  if (sheet) {
+    const std::vector<CConnection*> own = m_connections;
+    for (CConnection* point : own)
+      if (point) sheet->AttachLinesAtConnection(point);
+  }
+  for (const CPoint& end : {GetStart(), GetEnd()})
+    if (!HasPointAt(end)) MakePointAt(end, sheet);
+}
