@@ -105,22 +105,23 @@ int ReadSuffixNumber(const CString& name, int from) {
   return static_cast<int>(number);
 }
 
-// Parts that lie on no sheet leave their symbols; symbols left without
-// parts go. (The document's registry owns the general form of this.)
-void PurgeSymbolsOffSheets(CPardoDoc* document) {
-  std::vector<CSymbol*> emptied;
-  for (POSITION pos = document->GetSymbolStart(); pos != nullptr;) {
-    CSymbol* symbol = document->GetNextSymbol(pos);
-    if (symbol == nullptr) continue;
-    for (int slot = 0; slot < symbol->GetPartCount(); ++slot) {
-      CSymbolPart* part = symbol->GetPart(slot);
-      if (part != nullptr && part->GetOwner() == symbol &&
-          document->FindSheetOfObject(part) == nullptr)
-        part->SetOwner(nullptr);
+// Drops from the net's points the objects that left their sheet, and ends
+// points that only lie in the middle of one line.
+void PruneStrayObjects(CNet* net, CNetNumberList* dirty) {
+  for (int i = net->GetConnectionCount(); i-- > 0;) {
+    if (i >= net->GetConnectionCount()) continue;
+    CConnection* point = net->GetConnection(i);
+    CSheet* sheet = point ? point->GetSheet() : nullptr;
+    if (sheet == nullptr || point->GetRouteUseCount() > 0) continue;
+    for (int k = point->GetObjectCount(); k-- > 0 && NetStillHolds(net, i, point);) {
+      if (k >= point->GetObjectCount()) continue;
+      CSchemaAttributePart* object = point->GetObject(k);
+      const CSchemaPart* owner = SheetOwnerOf(object);
+      if (owner != nullptr && !sheet->ContainsObject(owner)) point->RemoveObject(object);
     }
-    if (!symbol->HasOwnParts()) emptied.push_back(symbol);
+    if (NetStillHolds(net, i, point) && IsMidLinePoint(point))
+      point->GetObject(0)->Disconnect(point, dirty);
   }
-  for (CSymbol* symbol : emptied) document->RemoveSymbolObject(symbol);
 }
 
 }  // namespace
@@ -297,20 +298,7 @@ BOOL CPardoDoc::SplitNet(CNet* net) {
   SplitNetComponents(net, first);
 
   // Objects that left their sheet must not hold the net's points.
-  for (int i = net->GetConnectionCount(); i-- > 0;) {
-    if (i >= net->GetConnectionCount()) continue;
-    CConnection* point = net->GetConnection(i);
-    CSheet* sheet = point ? point->GetSheet() : nullptr;
-    if (sheet == nullptr || point->GetRouteUseCount() > 0) continue;
-    for (int k = point->GetObjectCount(); k-- > 0 && NetStillHolds(net, i, point);) {
-      if (k >= point->GetObjectCount()) continue;
-      CSchemaAttributePart* object = point->GetObject(k);
-      const CSchemaPart* owner = SheetOwnerOf(object);
-      if (owner != nullptr && !sheet->ContainsObject(owner)) point->RemoveObject(object);
-    }
-    if (NetStillHolds(net, i, point) && IsMidLinePoint(point))
-      point->GetObject(0)->Disconnect(point, m_pDirtyNets);
-  }
+  PruneStrayObjects(net, m_pDirtyNets);
   first.RemoveAll();
   return TRUE;
 }
@@ -475,26 +463,12 @@ void CPardoDoc::SplitBusPoints() {
 // --- Full checks ---
 
 BOOL CPardoDoc::CheckAllNets() {
-  PurgeSymbolsOffSheets(this);
+  PurgeUnplacedSymbols();
   for (const auto& net : m_nets) m_pDirtyNets->AddUnique(net.get());
   if (!UpdateNets(TRUE)) return FALSE;
   for (int n = GetNetCount(); n-- > 0;) {
     if (n >= GetNetCount()) continue;
-    CNet* net = GetNet(n);
-    for (int i = net->GetConnectionCount(); i-- > 0;) {
-      if (i >= net->GetConnectionCount()) continue;
-      CConnection* point = net->GetConnection(i);
-      CSheet* sheet = point ? point->GetSheet() : nullptr;
-      if (sheet == nullptr || point->GetRouteUseCount() > 0) continue;
-      for (int k = point->GetObjectCount(); k-- > 0 && NetStillHolds(net, i, point);) {
-        if (k >= point->GetObjectCount()) continue;
-        CSchemaAttributePart* object = point->GetObject(k);
-        const CSchemaPart* owner = SheetOwnerOf(object);
-        if (owner != nullptr && !sheet->ContainsObject(owner)) point->RemoveObject(object);
-      }
-      if (NetStillHolds(net, i, point) && IsMidLinePoint(point))
-        point->GetObject(0)->Disconnect(point, m_pDirtyNets);
-    }
+    PruneStrayObjects(GetNet(n), m_pDirtyNets);
   }
   return TRUE;
 }

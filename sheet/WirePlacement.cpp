@@ -84,6 +84,25 @@ void MarkDirty(CNetNumberList* dirty, const CNet* net) {
   if (dirty && net) dirty->AddUnique(net);
 }
 
+// Copies of the remainders that hold the covering line's points lying on
+// them, so the points stay alive while the covering line leaves the sheet.
+template <class Line>
+void HoldRemainderPoints(const CWire* covering, const std::unique_ptr<CWire> (&pieces)[2],
+                         std::unique_ptr<CWire> (&holders)[2]) {
+  for (int i = 0; i < 2; ++i) {
+    if (!pieces[i]) continue;
+    holders[i] = std::make_unique<Line>();
+    holders[i]->Assign(*pieces[i]);
+  }
+  for (int k = 0; k < covering->GetConnectionCount(); ++k) {
+    CConnection* point = covering->GetConnection(k);
+    if (!point) continue;
+    for (auto& holder : holders)
+      if (holder && holder->GetLine().HitTest(point->GetX(), point->GetY(), FALSE))
+        holder->AddConnection(point);
+  }
+}
+
 }  // namespace
 
 // --- Covering line and cut ---
@@ -209,21 +228,8 @@ int CSheet::PlaceWire(CWire* wire, CNet* net, CWire** placed, BOOL noCut) {
       const bool producedAny = pieces[0] || pieces[1];
       CNetNumberList* dirty = DirtyNetsOf(m_pDocument);
       if (CConnection* first = covering->GetConnection(0)) MarkDirty(dirty, first->GetNet());
-      // The holders keep the points of the remainders alive while the
-      // covering line leaves the sheet.
       std::unique_ptr<CWire> holders[2];
-      for (int i = 0; i < 2; ++i) {
-        if (!pieces[i]) continue;
-        holders[i] = std::make_unique<CWire>();
-        holders[i]->Assign(*pieces[i]);
-      }
-      for (int k = 0; k < covering->GetConnectionCount(); ++k) {
-        CConnection* point = covering->GetConnection(k);
-        if (!point) continue;
-        for (auto& holder : holders)
-          if (holder && holder->GetLine().HitTest(point->GetX(), point->GetY(), FALSE))
-            holder->AddConnection(point);
-      }
+      HoldRemainderPoints<CWire>(covering, pieces, holders);
       CWire* attributesTo = pieces[0] ? pieces[0].get() : pieces[1].get();
       if (attributesTo) CopyAttributes(covering, attributesTo);
       const int state = covering->GetState();
@@ -312,18 +318,7 @@ int CSheet::PlaceBus(CBus* bus, CWire** placed, BOOL noCut) {
       CollectBusNets(covering, busNets);
       for (CNet* n : busNets) MarkDirty(dirty, n);
       std::unique_ptr<CWire> holders[2];
-      for (int i = 0; i < 2; ++i) {
-        if (!pieces[i]) continue;
-        holders[i] = std::make_unique<CBus>();
-        holders[i]->Assign(*pieces[i]);
-      }
-      for (int k = 0; k < covering->GetConnectionCount(); ++k) {
-        CConnection* point = covering->GetConnection(k);
-        if (!point) continue;
-        for (auto& holder : holders)
-          if (holder && holder->GetLine().HitTest(point->GetX(), point->GetY(), FALSE))
-            holder->AddConnection(point);
-      }
+      HoldRemainderPoints<CBus>(covering, pieces, holders);
       CWire* attributesTo = pieces[0] ? pieces[0].get() : pieces[1].get();
       if (attributesTo) CopyAttributes(covering, attributesTo);
       const int state = covering->GetState();
