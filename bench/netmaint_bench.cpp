@@ -159,7 +159,7 @@ class Design {
   int m_parts = 0;
 };
 
-// One user edit: a stub wire from a joint of an existing net, then the net
+// One user edit: a stub wire teed onto a wire of an existing net, then the net
 // passes as an interactive edit runs them. The stub is erased again outside
 // the timing so every iteration meets the same design.
 void BM_EditTouchingNet(benchmark::State& state) {
@@ -233,7 +233,6 @@ BENCHMARK(BM_RebuildAllNets)
     ->Args({100, 77})
     ->Args({1, 77})
     ->Args({1, 770})
-    ->Args({1, 2310})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
