@@ -37,6 +37,11 @@ class HeadlessShell : public ShellServices {
   void HierarchyRemoveSheet(CSheet*) override { ++m_hierarchyCalls; }
   void HierarchyRenameSheet(CSheet*, const CString&) override { ++m_hierarchyCalls; }
   void OpenSheetWindow(CSheet*) override {}
+  // Recorded; answers m_showAnswer as if the view had zoomed.
+  BOOL ShowSheetObject(CPardoDoc* document, CSheet* sheet, const CRect& box) override {
+    m_shown.push_back({document, sheet, box});
+    return m_showAnswer;
+  }
   void PumpWaitingMessages() override { ++m_pumpCalls; }
 
   CPreferences& Preferences() override { return m_preferences; }
@@ -52,6 +57,13 @@ class HeadlessShell : public ShellServices {
   const std::vector<Box>& Boxes() const { return m_boxes; }
   void ClearBoxes() { m_boxes.clear(); }
 
+  struct ShownObject {
+    CPardoDoc* document;
+    CSheet* sheet;
+    CRect box;
+  };
+  std::vector<ShownObject> m_shown;
+  BOOL m_showAnswer = TRUE;
   int m_symbolsBarCalls = 0;
   int m_hierarchyCalls = 0;
   int m_pumpCalls = 0;

@@ -61,6 +61,12 @@ class ShellServices {
   // Repaints a rectangle in design units (normalised, widened by 25 units)
   // in the given view and in the bird's-eye pane. Nothing without windows.
   virtual void InvalidateObjectRect(CWnd* view, const CRect& rect) {}
+  // Activates the window of the sheet (restored when iconic) or opens one,
+  // then zooms it to the box (design units, normalised); answers whether
+  // the view zoomed. FALSE without windows.
+  virtual BOOL ShowSheetObject(CPardoDoc* document, CSheet* sheet, const CRect& box) {
+    return FALSE;
+  }
 
   // Drains the message queue; long loops call it to stay responsive.
   virtual void PumpWaitingMessages() = 0;

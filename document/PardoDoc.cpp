@@ -15,6 +15,7 @@
 CPardoDoc::CPardoDoc() { StartNewDesign(); }
 
 CPardoDoc::~CPardoDoc() {
+  m_bDestroying = TRUE;
   CPardoDoc* previous = Shell().GetActiveDocument();
   DropReadLabelInfos();
   ClearDesign();

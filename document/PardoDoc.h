@@ -272,6 +272,17 @@ class CPardoDoc : public CDocument {
   CRuleCheckRunner m_ruleCheckRunner;
   // --- end rule check ---
 
+  // --- Going to an object (ShowObject.cpp) ---
+  // Brings up the window of the sheet that holds the part (a part pin
+  // stands for its part) or sheet and zooms to it. A part that lies on no
+  // sheet leaves its symbol (an emptied symbol goes) and FALSE is answered.
+  BOOL ShowObject(CSchemaPart* object);
+  // The same for the first part, wire or bus at the net's points that a
+  // sheet holds, with 500 units around it. FALSE when there is none.
+  BOOL ShowFirstObjectOfNet(CNet* net);
+  // Set once the document is being torn down: no window is brought up then.
+  BOOL m_bDestroying = FALSE;
+
   // --- Design file (SheetShapes.cpp, DesignFile.cpp) ---
   static constexpr const char* kSheetShapeName = "QS_SHEETSHAPE";
   static constexpr const char* kNoPinSheetShapeName = "QS_NOPINSHEETSHAPE";

@@ -101,11 +101,9 @@ CSymbolPin* CPardoDoc::FindRuleCheckPin(ULONGLONG key) const {
 void CPardoDoc::CRuleCheckLink::ShowRuleCheckPin(ULONGLONG key) {
   CSymbolPin* pin = m_pDocument->FindRuleCheckPin(key);
   if (pin == nullptr) return;
-  // The part pin is what stands on a sheet; the logical pin is the fallback.
+  // The part pin is what stands on a sheet; a logical pin without part pins
+  // is handed over as it is.
   CSchemaPart* shown = pin;
-  if (pin->GetPartPinCount() > 0 && pin->GetPartPin(0) != nullptr) {
-    CSymbolPartPin* first = pin->GetPartPin(0);
-    shown = first->GetPart() != nullptr ? static_cast<CSchemaPart*>(first->GetPart()) : first;
-  }
-  if (CSheet* sheet = m_pDocument->FindSheetOfObject(shown)) sheet->Activate();
+  if (pin->GetPartPinCount() > 0 && pin->GetPartPin(0) != nullptr) shown = pin->GetPartPin(0);
+  m_pDocument->ShowObject(shown);
 }

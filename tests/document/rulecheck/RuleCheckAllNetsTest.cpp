@@ -106,6 +106,16 @@ TEST_F(RuleCheckAllNetsTest, TwoOutputsOnOneNetGiveOneErrorRow) {
   ASSERT_NE(m_doc->GetRuleCheckRunner().GetWindow(), nullptr);
   EXPECT_TRUE(m_doc->GetRuleCheckRunner().GetWindow()->IsVisible());
   for (const auto& box : m_shell.Boxes()) EXPECT_NE(box.text, "The net checked out Ok.");
+
+  // Choosing the row's first pin shows its part on its sheet.
+  CGridList& list = m_doc->GetRuleCheckRunner().GetWindow()->GetList();
+  list.SetItemSelected(0, TRUE);
+  list.SetCurrentColumn(0);
+  m_shell.m_shown.clear();
+  EXPECT_TRUE(m_doc->GetRuleCheckRunner().ShowSelectedPin());
+  ASSERT_EQ(m_shell.m_shown.size(), 1u);
+  EXPECT_EQ(m_shell.m_shown[0].document, m_doc.get());
+  EXPECT_EQ(m_shell.m_shown[0].sheet, m_doc->FindSheetOfObject(u1));
 }
 
 TEST_F(RuleCheckAllNetsTest, CleanDesignReportsOk) {
