@@ -2,6 +2,7 @@
 // explicit check the nets are brought in line with the connection points.
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -124,6 +125,67 @@ void PruneStrayObjects(CNet* net, CNetNumberList* dirty) {
   }
 }
 
+// Where a point listed once stands now that entries may have left the list
+// since it stood at `was`. Removals only move it towards the front, so it is
+// looked for there first; the end of the list means it left.
+size_t PlaceInList(const std::vector<CConnection*>& list, size_t was, const CConnection* point) {
+  if (was < list.size() && list[was] == point) return was;
+  for (size_t k = std::min(was, list.size()); k-- > 0;)
+    if (list[k] == point) return k;
+  const auto at = std::find(list.begin(), list.end(), point);
+  return static_cast<size_t>(at - list.begin());
+}
+
+// The points of each sheet by exact position, in the sheet's order, so that
+// merging many new points does not compare each with every point of its
+// sheet. A sheet is first indexed when its third new point comes; one or two
+// new points (an interactive edit) scan the sheet as before. A sheet whose
+// point count is not what the merges here left is indexed anew.
+class PointsByPosition {
+ public:
+  // The sheet's points at (x, y) in the sheet's order, or null while the
+  // sheet is still scanned.
+  std::vector<CConnection*>* At(CSheet* sheet, int x, int y) {
+    Entry& entry = m_sheets[sheet];
+    if (++entry.queries < kQueriesBeforeIndexing) return nullptr;
+    if (!entry.built || entry.count != sheet->GetPointCount()) Build(entry, sheet);
+    return &entry.points[Key(x, y)];
+  }
+
+  // A full merge ended `point`: it left the sheet and the bucket.
+  void Ended(CSheet* sheet, std::vector<CConnection*>& bucket, const CConnection* point) {
+    Entry& entry = m_sheets[sheet];
+    entry.count -= static_cast<int>(std::erase(bucket, point));
+  }
+
+ private:
+  static constexpr int kQueriesBeforeIndexing = 3;
+
+  struct Entry {
+    int queries = 0;
+    BOOL built = FALSE;
+    int count = 0;
+    std::unordered_map<unsigned long long, std::vector<CConnection*>> points;
+  };
+
+  static unsigned long long Key(int x, int y) {
+    return (static_cast<unsigned long long>(static_cast<unsigned int>(x)) << 32) |
+           static_cast<unsigned int>(y);
+  }
+
+  static void Build(Entry& entry, CSheet* sheet) {
+    entry.points.clear();
+    for (int j = 0; j < sheet->GetPointCount(); ++j) {
+      CConnection* point = sheet->GetPoint(j);
+      if (point != nullptr) entry.points[Key(point->GetX(), point->GetY())].push_back(point);
+    }
+    entry.count = sheet->GetPointCount();
+    entry.built = TRUE;
+  }
+
+  std::unordered_map<const CSheet*, Entry> m_sheets;
+};
+
 }  // namespace
 
 // --- Merging new points ---
@@ -131,10 +193,25 @@ void PruneStrayObjects(CNet* net, CNetNumberList* dirty) {
 void CPardoDoc::MergeConnectionsIntoNets(CAutoWire* autoWire) {
   CNet* passNet = nullptr;
   int counter = 0;
+  PointsByPosition index;
   for (size_t i = 0; i < m_newConnections.size(); ++i) {
     CConnection* point = m_newConnections[i];
     if (CSheet* sheet = point->GetSheet()) {
-      for (int j = 0; j < sheet->GetPointCount();) {
+      // The route requests' merge may change the sheet at will: scan then.
+      std::vector<CConnection*>* bucket =
+          autoWire == nullptr ? index.At(sheet, point->GetX(), point->GetY()) : nullptr;
+      for (size_t j = 0; bucket != nullptr && j < bucket->size();) {
+        CConnection* other = (*bucket)[j];
+        if (other == point || !point->IsActive() || !other->IsActive()) {
+          ++j;
+          continue;
+        }
+        if (point->MergeWith(other, this))
+          index.Ended(sheet, *bucket, other);
+        else
+          ++j;
+      }
+      for (int j = 0; bucket == nullptr && j < sheet->GetPointCount();) {
         CConnection* other = sheet->GetPoint(j);
         if (other == point || !point->IsActive() || !other->IsActive() ||
             !other->IsAt(point->GetX(), point->GetY())) {
@@ -169,8 +246,7 @@ void CPardoDoc::MergeConnectionsIntoNets(CAutoWire* autoWire) {
       passNet->AddConnection(point, TRUE);
     }
     // Merged points ahead of this one left the list: go on after it.
-    const auto at = std::find(m_newConnections.begin(), m_newConnections.end(), point);
-    i = static_cast<size_t>(at - m_newConnections.begin());
+    i = PlaceInList(m_newConnections, i, point);
   }
 
   for (size_t i = 0; i < m_newConnections.size();) {
