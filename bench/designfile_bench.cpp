@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/HeadlessShell.h"
+#include "bench/BenchShapes.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"
@@ -31,35 +32,11 @@ constexpr int kSheets = 100;
 constexpr int kChainsPerSheet = 50;
 constexpr int kWiresPerChain = 6;
 constexpr int kChainsPerRow = 10;
-constexpr int kResistorWidth = 200;
+constexpr int kResistorWidth = kBenchResistorWidth;
 constexpr int kWireLength = 100;
 constexpr int kStep = 50;
 constexpr int kChainPitch = 2 * kResistorWidth + kWiresPerChain * kWireLength + 200;
 constexpr int kRowPitch = 300;
-
-std::unique_ptr<CShape> MakeResistor() {
-  auto shape = std::make_unique<CShape>();
-  shape->Reset();
-  shape->SetName("RES");
-  shape->GetNameText().SetText("R?");
-  CSubShape gate;
-  gate.SetPartsPerPackage(1);
-  gate.SetOutline(0, 0, kResistorWidth, 100);
-  gate.GetNameText().SetText("$");
-  const int xs[] = {0, kResistorWidth};
-  const char* numbers[] = {"1", "2"};
-  for (int i = 0; i < 2; ++i) {
-    CShapePin pin;
-    pin.Init(xs[i], 50, 0, i == 0 ? PIN_FACES_MINUS_X : 0, PIN_TYPE_INPUT, 0x808000);
-    pin.AddNumberTexts(1);
-    CVlText number;
-    number.SetText(numbers[i]);
-    pin.SetNumberText(0, number);
-    gate.AddShapePin(pin);
-  }
-  shape->AddSubShape(gate);
-  return shape;
-}
 
 // The shell and one generated design saved to a file, made once for every
 // benchmark of the run.
@@ -71,7 +48,7 @@ class Fixture {
     const auto t0 = std::chrono::steady_clock::now();
     m_doc = std::make_unique<CPardoDoc>();
     m_shell.SetActiveDocument(m_doc.get());
-    m_resistor = m_doc->AddShapeCopy(*MakeResistor(), "RES");
+    m_resistor = m_doc->AddShapeCopy(*MakeBenchResistor(), "RES");
     CSheet* root = m_doc->GetSheet(0);
     root->SetName("MAIN", FALSE);
     for (int s = 0; s < kSheets; ++s) {

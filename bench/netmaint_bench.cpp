@@ -13,6 +13,7 @@
 
 #include "app/HeadlessShell.h"
 #include "app/TraceLog.h"
+#include "bench/BenchShapes.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"
 #include "model/ShapePin.h"
@@ -29,36 +30,11 @@ namespace {
 
 constexpr int kWiresPerChain = 10;
 constexpr int kWireLength = 100;
-constexpr int kResistorWidth = 200;
+constexpr int kResistorWidth = kBenchResistorWidth;
 constexpr int kChainsPerRow = 40;
 constexpr int kRowPitch = 200;
 constexpr int kStep = 50;
 constexpr int kChainPitch = 2 * kResistorWidth + kWiresPerChain * kWireLength + 200;
-
-// A two-pin resistor: pins at (0, 50) and (200, 50).
-std::unique_ptr<CShape> MakeResistor() {
-  auto shape = std::make_unique<CShape>();
-  shape->Reset();
-  shape->SetName("RES");
-  shape->GetNameText().SetText("R?");
-  CSubShape gate;
-  gate.SetPartsPerPackage(1);
-  gate.SetOutline(0, 0, kResistorWidth, 100);
-  gate.GetNameText().SetText("$");
-  const int xs[] = {0, kResistorWidth};
-  const char* numbers[] = {"1", "2"};
-  for (int i = 0; i < 2; ++i) {
-    CShapePin pin;
-    pin.Init(xs[i], 50, 0, i == 0 ? PIN_FACES_MINUS_X : 0, PIN_TYPE_INPUT, 0x808000);
-    pin.AddNumberTexts(1);
-    CVlText number;
-    number.SetText(numbers[i]);
-    pin.SetNumberText(0, number);
-    gate.AddShapePin(pin);
-  }
-  shape->AddSubShape(gate);
-  return shape;
-}
 
 // One document with one root sheet, owned for the life of a benchmark.
 class Design {
@@ -70,7 +46,7 @@ class Design {
     m_shell.SetActiveDocument(m_doc.get());
     m_sheet = m_doc->AddSheet(std::make_unique<CSheet>());
     m_sheet->SetDocument(m_doc.get());
-    m_resistor = m_doc->AddShapeCopy(*MakeResistor(), "RES");
+    m_resistor = m_doc->AddShapeCopy(*MakeBenchResistor(), "RES");
   }
   ~Design() {
     m_doc->ClearDesign();
