@@ -65,7 +65,12 @@ void CSymbolPin::Serialize(CArchive& ar) {
       }
     }
     ar >> m_nPinType;
-    m_pOwner = static_cast<CSymbol*>(ar.ReadObject(RUNTIME_CLASS(CSymbol)));
+    // The symbol that lists the pin in its map takes it over once it is
+    // read; the stored owner is not trusted before that. Holding it here
+    // would keep the pin alive, unowned by anyone, when the symbol's reading
+    // fails before the map is in.
+    ar.ReadObject(RUNTIME_CLASS(CSymbol));
+    m_pOwner = nullptr;
     LONG serial = 0;
     ar >> m_nSwapId >> m_nInternalConnect >> serial;
     m_nPinSerial = serial;
