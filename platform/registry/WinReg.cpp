@@ -197,6 +197,15 @@ LONG CopyData(const CRegValue& v, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
   return ERROR_SUCCESS;
 }
 
+// The key below an open key or root, with the access asked for; FALSE for
+// a handle that is not open.
+bool ResolveSubKey(Registry& r, HKEY key, LPCSTR subKey, REGSAM access, OpenKey& base, OpenKey& k) {
+  if (!r.Resolve(key, base)) return false;
+  k = OpenKey{base.hive, base.path, access};
+  for (std::string& part : SplitSubKey(subKey)) k.path.push_back(std::move(part));
+  return true;
+}
+
 }  // namespace
 
 LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
@@ -204,10 +213,8 @@ LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
   *result = nullptr;
   Registry& r = Registry::Get();
   std::lock_guard lock(r.mutex);
-  OpenKey base;
-  if (!r.Resolve(key, base)) return ERROR_INVALID_HANDLE;
-  OpenKey k{base.hive, base.path, access};
-  for (std::string& part : SplitSubKey(subKey)) k.path.push_back(std::move(part));
+  OpenKey base, k;
+  if (!ResolveSubKey(r, key, subKey, access, base, k)) return ERROR_INVALID_HANDLE;
   if (!NodeOf(r, k)) return ERROR_FILE_NOT_FOUND;
   if (r.Store(k.hive).IsReadOnly() && (access & kWriteRights)) return ERROR_ACCESS_DENIED;
   *result = r.AddHandle(std::move(k));
@@ -220,10 +227,8 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access,
   *result = nullptr;
   Registry& r = Registry::Get();
   std::lock_guard lock(r.mutex);
-  OpenKey base;
-  if (!r.Resolve(key, base)) return ERROR_INVALID_HANDLE;
-  OpenKey k{base.hive, base.path, access};
-  for (std::string& part : SplitSubKey(subKey)) k.path.push_back(std::move(part));
+  OpenKey base, k;
+  if (!ResolveSubKey(r, key, subKey, access, base, k)) return ERROR_INVALID_HANDLE;
   CSettingsStore& store = r.Store(k.hive);
   const bool exists = store.Find(k.path) != nullptr;
   LONG rc = ERROR_SUCCESS;
