@@ -10,6 +10,7 @@
 #include "platform/mfc/Geometry.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
+#include "sheet/Connection.h"
 
 class CPardoDoc;
 class CSchemaPart;
@@ -72,7 +73,30 @@ class CStoreObject : public CObject {
 
   // The objects being placed (pasted, dropped or moved); empty otherwise.
   const CObArray& GetFloatingSelection() const { return m_floating; }
+  CObArray& GetFloatingSelection() { return m_floating; }
+  // The points that travel with the floating selection (not owned).
+  const CObArray& GetSheetConnections() const { return m_sheetPoints; }
+  CObArray& GetSheetConnections() { return m_sheetPoints; }
+  BOOL IsLive() const { return m_nLive != 0; }
+  CPardoDoc* GetDocument() const { return m_pDocument; }
+  CSheet* GetTargetSheet() const { return m_pTargetSheet; }
+
+  // Every occurrence of the point leaves the sheet-level points.
+  virtual void ForgetConnection(CConnection* point) {
+    for (INT_PTR i = m_sheetPoints.GetSize(); i-- > 0;)
+      if (m_sheetPoints.GetAt(i) == point) m_sheetPoints.RemoveAt(i);
+  }
+  // TRUE for an object of the floating selection, a part pin of a floating
+  // part, or an object held by the store of a floating sheet.
+  virtual BOOL Contains(const CObject* object) const {
+    (void)object;
+    return FALSE;
+  }
 
  protected:
-  CObArray m_floating;  // not owned
+  CPardoDoc* m_pDocument = nullptr;
+  CSheet* m_pTargetSheet = nullptr;
+  int m_nLive = 0;
+  CObArray m_floating;     // not owned
+  CObArray m_sheetPoints;  // CConnection*, not owned
 };
