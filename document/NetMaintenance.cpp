@@ -2,6 +2,8 @@
 // explicit check the nets are brought in line with the connection points.
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "sheet/NetNumberIndex.h"
 #include "sheet/NetRename.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetIndex.h"
 #include "sheet/Wire.h"
 
 BOOL CPardoDoc::s_bNetClashRenamed = FALSE;
@@ -136,55 +139,259 @@ size_t PlaceInList(const std::vector<CConnection*>& list, size_t was, const CCon
   return static_cast<size_t>(at - list.begin());
 }
 
-// The points of each sheet by exact position, in the sheet's order, so that
-// merging many new points does not compare each with every point of its
-// sheet. A sheet is first indexed when its third new point comes; one or two
-// new points (an interactive edit) scan the sheet as before. A sheet whose
-// point count is not what the merges here left is indexed anew.
-class PointsByPosition {
+// A net's point list while a split walks it by place: components leave it
+// from anywhere, so each departure would shift the rest of a long list.
+// The places are kept here exactly as the list would have them (a Fenwick
+// tree over the points still listed); the net's list is written once at
+// the end.
+class LeavingPoints {
  public:
-  // The sheet's points at (x, y) in the sheet's order, or null while the
-  // sheet is still scanned.
-  std::vector<CConnection*>* At(CSheet* sheet, int x, int y) {
-    Entry& entry = m_sheets[sheet];
-    if (++entry.queries < kQueriesBeforeIndexing) return nullptr;
-    if (!entry.built || entry.count != sheet->GetPointCount()) Build(entry, sheet);
-    return &entry.points[Key(x, y)];
+  explicit LeavingPoints(const CNet& net) {
+    const int count = net.GetConnectionCount();
+    m_points.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) m_points.push_back(net.GetConnection(i));
+    m_left.assign(m_points.size(), 0);
+    m_tree.assign(m_points.size() + 1, 0);
+    for (size_t k = 1; k <= m_points.size(); ++k) {
+      m_tree[k] += 1;
+      const size_t up = k + (k & (~k + 1));
+      if (up <= m_points.size()) m_tree[up] += m_tree[k];
+    }
+    m_slots.reserve(m_points.size());
+    for (size_t k = 0; k < m_points.size(); ++k) m_slots.emplace(m_points[k], k);
+    m_count = count;
   }
 
-  // A full merge ended `point`: it left the sheet and the bucket.
-  void Ended(CSheet* sheet, std::vector<CConnection*>& bucket, const CConnection* point) {
-    Entry& entry = m_sheets[sheet];
-    entry.count -= static_cast<int>(std::erase(bucket, point));
+  int GetCount() const { return m_count; }
+  // The point at place i of the list as it stands; null out of range.
+  CConnection* Get(int i) const {
+    if (i < 0 || i >= m_count) return nullptr;
+    // The smallest slot with i + 1 points listed up to it.
+    size_t at = 0;
+    int rest = i + 1;
+    for (size_t step = HighestBit(m_points.size()); step > 0; step >>= 1) {
+      if (at + step <= m_points.size() && m_tree[at + step] < rest) {
+        at += step;
+        rest -= m_tree[at];
+      }
+    }
+    return m_points[at];
+  }
+  BOOL Holds(int i, const CConnection* point) const { return Get(i) == point; }
+  // The point leaves the list; FALSE when it was not listed.
+  BOOL Remove(const CConnection* point) {
+    const auto found = m_slots.find(point);
+    if (found == m_slots.end() || m_left[found->second]) return FALSE;
+    m_left[found->second] = 1;
+    for (size_t k = found->second + 1; k <= m_points.size(); k += k & (~k + 1)) m_tree[k] -= 1;
+    --m_count;
+    return TRUE;
+  }
+  // The net keeps the points still listed.
+  void WriteTo(CNet& net) const {
+    net.KeepConnections([&](const CConnection* point) {
+      const auto found = m_slots.find(point);
+      return found == m_slots.end() || !m_left[found->second];
+    });
   }
 
  private:
-  static constexpr int kQueriesBeforeIndexing = 3;
-
-  struct Entry {
-    int queries = 0;
-    BOOL built = FALSE;
-    int count = 0;
-    std::unordered_map<unsigned long long, std::vector<CConnection*>> points;
-  };
-
-  static unsigned long long Key(int x, int y) {
-    return (static_cast<unsigned long long>(static_cast<unsigned int>(x)) << 32) |
-           static_cast<unsigned int>(y);
+  static size_t HighestBit(size_t n) {
+    size_t bit = 1;
+    while (bit <= n / 2) bit <<= 1;
+    return n == 0 ? 0 : bit;
   }
 
-  static void Build(Entry& entry, CSheet* sheet) {
-    entry.points.clear();
-    for (int j = 0; j < sheet->GetPointCount(); ++j) {
-      CConnection* point = sheet->GetPoint(j);
-      if (point != nullptr) entry.points[Key(point->GetX(), point->GetY())].push_back(point);
-    }
-    entry.count = sheet->GetPointCount();
-    entry.built = TRUE;
-  }
-
-  std::unordered_map<const CSheet*, Entry> m_sheets;
+  std::vector<CConnection*> m_points;
+  std::vector<char> m_left;
+  std::vector<int> m_tree;
+  std::unordered_map<const CConnection*, size_t> m_slots;
+  int m_count = 0;
 };
+
+// The numbers and names the document's nets hold while a split hands out
+// new ones, as a temporary index of each kind would find them at each
+// call, without building one per new net. Made at the first need; the
+// split tells it of every net it adds, renames or deletes.
+class NetsInUse {
+ public:
+  explicit NetsInUse(CPardoDoc& document) : m_document(document) {
+    for (int n = 0; n < document.GetNetCount(); ++n) {
+      m_numbers.insert(document.GetNet(n)->GetNumber());
+      ++m_names[Key(document.GetNet(n)->GetName())];
+    }
+  }
+
+  // As CPardoDoc::NewNetNumber (-1, -1): the first free number from 0,
+  // kept as the document's last one. Numbers only join while a split
+  // walks its components, so the search goes on from the last result.
+  int NewNumber() {
+    while (m_numbers.count(m_nextNumber) != 0 && m_nextNumber < INT_MAX) ++m_nextNumber;
+    m_document.m_nNetNumberHint = m_nextNumber;
+    return m_nextNumber;
+  }
+  // As CPardoDoc::NewAutoNetName.
+  CString NewAutoName(int& counter) const {
+    CString name;
+    do {
+      name.Format(CNet::kAutoNameFormat, counter++);
+    } while (m_names.count(Key(name)) != 0);
+    return name;
+  }
+  void Added(const CNet& net) {
+    m_numbers.insert(net.GetNumber());
+    ++m_names[Key(net.GetName())];
+  }
+  void Renamed(const CString& from, const CString& to) {
+    if (from == to) return;
+    Drop(from);
+    ++m_names[Key(to)];
+  }
+  // The document deletes every net with the number.
+  void Deleting(int number) {
+    for (int n = 0; n < m_document.GetNetCount(); ++n)
+      if (m_document.GetNet(n)->GetNumber() == number) Drop(m_document.GetNet(n)->GetName());
+    m_numbers.erase(number);
+    m_nextNumber = 0;
+  }
+
+ private:
+  static std::string Key(const CString& name) {
+    return std::string(name.GetString(), static_cast<size_t>(name.GetLength()));
+  }
+  void Drop(const CString& name) {
+    const auto at = m_names.find(Key(name));
+    if (at != m_names.end() && --at->second == 0) m_names.erase(at);
+  }
+
+  CPardoDoc& m_document;
+  std::unordered_set<int> m_numbers;
+  std::unordered_map<std::string, int> m_names;
+  int m_nextNumber = 0;
+};
+
+// Which nets carry each label name, as ascending net indexes. The clash step
+// reads the label names as they stand when it starts: renaming changes the
+// labels' texts, and the names follow only at the next label-index rebuild.
+class NetsByLabel {
+ public:
+  explicit NetsByLabel(const CPardoDoc& document) : m_document(document) {
+    for (int n = 0; n < document.GetNetCount(); ++n) {
+      const CNet* net = document.GetNet(n);
+      for (int l = 0; l < net->GetLabelCount(); ++l) {
+        std::vector<int>& nets = m_nets[Key(net->GetLabel(l))];
+        if (nets.empty() || nets.back() != n) nets.push_back(n);
+      }
+    }
+  }
+
+  // The first net in array order other than `net` that has the label name.
+  CNet* FindOther(const CString& name, const CNet* net) const {
+    const auto at = m_nets.find(Key(name));
+    if (at == m_nets.end()) return nullptr;
+    for (const int n : at->second)
+      if (m_document.GetNet(n) != net) return m_document.GetNet(n);
+    return nullptr;
+  }
+
+  // The nets after index n that share a label name with net n, ascending.
+  void LaterSharing(int n, std::vector<int>& sharing) const {
+    sharing.clear();
+    const CNet* net = m_document.GetNet(n);
+    for (int l = 0; l < net->GetLabelCount(); ++l) {
+      const auto at = m_nets.find(Key(net->GetLabel(l)));
+      if (at == m_nets.end()) continue;
+      sharing.insert(sharing.end(), std::upper_bound(at->second.begin(), at->second.end(), n),
+                     at->second.end());
+    }
+    std::sort(sharing.begin(), sharing.end());
+    sharing.erase(std::unique(sharing.begin(), sharing.end()), sharing.end());
+  }
+
+ private:
+  static std::string Key(const CString& name) {
+    return std::string(name.GetString(), static_cast<size_t>(name.GetLength()));
+  }
+
+  const CPardoDoc& m_document;
+  std::unordered_map<std::string, std::vector<int>> m_nets;
+};
+
+// New names for the net's labels that another net carries too ("-%d"
+// counting on from the number after the last "-"); `findOther` answers the
+// first other net with a label name.
+template <class FindOther>
+void RenameLabelsCarriedElsewhere(CNet* net, FindOther findOther) {
+  // The label names stay as they are until the next label-index rebuild.
+  const CStringArray labels = net->GetLabelNames();
+  for (INT_PTR i = 0; i < labels.GetSize(); ++i) {
+    const CString& label = labels.GetAt(i);
+    if (findOther(label, net) == nullptr) continue;
+    CString name = label;
+    int number = 0;
+    do {
+      const int dash = name.ReverseFind('-');
+      if (dash >= 0 && dash + 1 < name.GetLength() && name[dash + 1] >= '0' &&
+          name[dash + 1] <= '9') {
+        number = ReadSuffixNumber(name, dash + 1);
+        name = name.Left(dash);
+      }
+      ++number;
+      CString suffix;
+      suffix.Format("-%d", number);
+      name += suffix;
+    } while (findOther(name, net) != nullptr);
+    if (name != label) net->RenameLabel(label, name);
+  }
+}
+
+// The clash step of a round: every later net sharing a label name with an
+// earlier one that has points is renamed and marked, and nets without
+// points are marked, in the order and number of times of comparing every
+// pair of nets (earlier net first, then later net). Answers whether labels
+// were renamed.
+BOOL RenameClashingNets(CPardoDoc& document) {
+  const int count = document.GetNetCount();
+  CNetNumberList* dirty = document.GetDirtyNets();
+  const auto isEmpty = [&](int n) { return document.GetNet(n)->GetConnectionCount() == 0; };
+  // Nets without points before the first one with points: each is marked
+  // in its own turn and compares with nothing.
+  int first = 0;
+  for (; first + 1 < count && isEmpty(first); ++first) dirty->AddUnique(document.GetNet(first));
+  if (first + 1 >= count) return FALSE;
+
+  const NetsByLabel index(document);
+  const auto findOther = [&](const CString& name, const CNet* net) {
+    return index.FindOther(name, net);
+  };
+  BOOL renamed = FALSE;
+  const auto rename = [&](CNet* other) {
+    RenameLabelsCarriedElsewhere(other, findOther);
+    dirty->AddUnique(other);
+    renamed = TRUE;
+  };
+  // The first net with points meets every later net: the ones without
+  // points are marked here, among the renamed ones in array order.
+  std::vector<int> sharing;
+  index.LaterSharing(first, sharing);
+  for (int m = first + 1, next = 0; m < count; ++m) {
+    const bool shares = next < static_cast<int>(sharing.size()) && sharing[next] == m;
+    if (shares) ++next;
+    if (isEmpty(m))
+      dirty->AddUnique(document.GetNet(m));
+    else if (shares)
+      rename(document.GetNet(m));
+  }
+  // Every later net without points is marked already; a later net with
+  // points only meets the nets that share a label name with it.
+  for (int n = first + 1; n + 1 < count; ++n) {
+    if (isEmpty(n) || document.GetNet(n)->GetLabelCount() == 0) continue;
+    index.LaterSharing(n, sharing);
+    for (const int m : sharing)
+      if (!isEmpty(m)) rename(document.GetNet(m));
+  }
+  return renamed;
+}
 
 }  // namespace
 
@@ -193,25 +400,21 @@ class PointsByPosition {
 void CPardoDoc::MergeConnectionsIntoNets(CAutoWire* autoWire) {
   CNet* passNet = nullptr;
   int counter = 0;
-  PointsByPosition index;
+  std::vector<CWire*> lines;
   for (size_t i = 0; i < m_newConnections.size(); ++i) {
     CConnection* point = m_newConnections[i];
     if (CSheet* sheet = point->GetSheet()) {
-      // The route requests' merge may change the sheet at will: scan then.
-      std::vector<CConnection*>* bucket =
-          autoWire == nullptr ? index.At(sheet, point->GetX(), point->GetY()) : nullptr;
-      for (size_t j = 0; bucket != nullptr && j < bucket->size();) {
-        CConnection* other = (*bucket)[j];
-        if (other == point || !point->IsActive() || !other->IsActive()) {
-          ++j;
-          continue;
-        }
-        if (point->MergeWith(other, this))
-          index.Ended(sheet, *bucket, other);
-        else
-          ++j;
+      // The sheet's index gives the points at the place in the sheet's
+      // order, asked afresh after each merge. The route requests' merge
+      // may change the sheet at will: scan then.
+      const bool scan = autoWire != nullptr || CSheetIndex::IsBypassed();
+      std::uint64_t order = 0;
+      while (!scan && point->IsActive()) {
+        CConnection* other = sheet->NextPointAt(point->GetX(), point->GetY(), order);
+        if (other == nullptr) break;
+        if (other != point && other->IsActive()) point->MergeWith(other, this);
       }
-      for (int j = 0; bucket == nullptr && j < sheet->GetPointCount();) {
+      for (int j = 0; scan && j < sheet->GetPointCount();) {
         CConnection* other = sheet->GetPoint(j);
         if (other == point || !point->IsActive() || !other->IsActive() ||
             !other->IsAt(point->GetX(), point->GetY())) {
@@ -223,10 +426,10 @@ void CPardoDoc::MergeConnectionsIntoNets(CAutoWire* autoWire) {
         if (!point->MergeWith(other, this)) ++j;
       }
       if (point->IsActive()) {
-        for (int k = 0; k < sheet->GetObjectCount(); ++k) {
-          auto* line = dynamic_cast<CWire*>(sheet->GetObjectAt(k));
+        sheet->CollectLinesAt(point->GetPosition(), lines);
+        for (CWire* line : lines) {
           // A plain wire never joins a point where a bus meets plain objects.
-          if (line == nullptr || point->HasObject(line) || !LinePassesThrough(*line, *point) ||
+          if (point->HasObject(line) || !LinePassesThrough(*line, *point) ||
               !point->AcceptsLine(line))
             continue;
           line->AddConnection(point);
@@ -283,25 +486,7 @@ BOOL CPardoDoc::UpdateNets(BOOL ask) {
       SplitNet(FindNetByNumber(static_cast<int>(m_pDirtyNets->GetAt(i))));
     m_pDirtyNets->RemoveAll();
 
-    if (!m_bClashRenamingOff) {
-      for (int n = 0; n + 1 < GetNetCount(); ++n) {
-        CNet* net = GetNet(n);
-        if (net->GetConnectionCount() == 0) {
-          m_pDirtyNets->AddUnique(net);
-          continue;
-        }
-        for (int m = n + 1; m < GetNetCount(); ++m) {
-          CNet* other = GetNet(m);
-          if (other->GetConnectionCount() == 0) {
-            m_pDirtyNets->AddUnique(other);
-          } else if (NetsShareLabel(net, other)) {
-            RenameClashingLabels(other);
-            m_pDirtyNets->AddUnique(other);
-            s_bNetClashRenamed = TRUE;
-          }
-        }
-      }
-    }
+    if (!m_bClashRenamingOff && RenameClashingNets(*this)) s_bNetClashRenamed = TRUE;
     if (s_bNetClashRenamed) RebuildLabelIndex();
   }
 
@@ -341,27 +526,9 @@ CNet* CPardoDoc::FindNetWithName(const CString& name) const {
 }
 
 void CPardoDoc::RenameClashingLabels(CNet* net) {
-  // The label names stay as they are until the next label-index rebuild.
-  const CStringArray labels = net->GetLabelNames();
-  for (INT_PTR i = 0; i < labels.GetSize(); ++i) {
-    const CString& label = labels.GetAt(i);
-    if (FindOtherNetWithLabel(label, net) == nullptr) continue;
-    CString name = label;
-    int number = 0;
-    do {
-      const int dash = name.ReverseFind('-');
-      if (dash >= 0 && dash + 1 < name.GetLength() && name[dash + 1] >= '0' &&
-          name[dash + 1] <= '9') {
-        number = ReadSuffixNumber(name, dash + 1);
-        name = name.Left(dash);
-      }
-      ++number;
-      CString suffix;
-      suffix.Format("-%d", number);
-      name += suffix;
-    } while (FindOtherNetWithLabel(name, net) != nullptr);
-    if (name != label) net->RenameLabel(label, name);
-  }
+  RenameLabelsCarriedElsewhere(net, [this](const CString& name, const CNet* self) {
+    return FindOtherNetWithLabel(name, self);
+  });
 }
 
 // --- Splitting ---
@@ -386,8 +553,11 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
   int counter = 0;
 
   CConnectionList component;
-  for (int i = 0; i < net->GetConnectionCount();) {
-    CConnection* point = net->GetConnection(i);
+  // Nothing else reads the net's list while the components leave it.
+  LeavingPoints listed(*net);
+  std::optional<NetsInUse> inUse;
+  for (int i = 0; i < listed.GetCount();) {
+    CConnection* point = listed.Get(i);
     if (point == nullptr || inFirst.count(point) != 0) {
       ++i;
       continue;
@@ -401,23 +571,36 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
     }
     if (target == nullptr) {
       CNet fresh;
-      fresh.SetNumber(NewNetNumber(-1, -1));
-      fresh.SetName(NewAutoNetName(counter));
+      // A registered index is what the document's own calls would use.
+      if (!inUse && m_pNetNumberIndex == nullptr && m_pNetNameIndex == nullptr)
+        inUse.emplace(*this);
+      fresh.SetNumber(inUse ? inUse->NewNumber() : NewNetNumber(-1, -1));
+      fresh.SetName(inUse ? inUse->NewAutoName(counter) : NewAutoNetName(counter));
       ++counter;
       target = AddNet(fresh);
+      if (inUse) inUse->Added(*target);
     }
     for (int c = 0; c < component.GetSize(); ++c) {
       CConnection* member = component.GetAt(c);
-      if (member->GetNet() == nullptr)
+      if (member->GetNet() == nullptr) {
         target->AddConnection(member, TRUE);
-      else
+      } else if (member->GetNet() == net) {
+        // As the net's MoveConnection: out of the list, then the target's.
+        listed.Remove(member);
+        member->SetNet(nullptr);
+        target->AddConnection(member, TRUE);
+      } else {
         member->GetNet()->MoveConnection(member, target);
+      }
     }
+    const CString targetName = target->GetName();
     target->ChooseName(this, net->GetName());
+    if (inUse) inUse->Renamed(targetName, target->GetName());
     // The point left the net: the same index holds the next one. A trace
     // that did not take the point along must still not stall here.
-    if (NetStillHolds(net, i, point)) ++i;
+    if (listed.Holds(i, point)) ++i;
   }
+  listed.WriteTo(*net);
   component.RemoveAll();
 
   std::vector<CString> names{net->GetName()};
@@ -432,15 +615,20 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
     }
     names.push_back(other->GetName());
     other->MoveConnection(point, net);
-    if (other->GetConnectionCount() == 0 && other->GetNumber() != net->GetNumber())
+    if (other->GetConnectionCount() == 0 && other->GetNumber() != net->GetNumber()) {
+      if (inUse) inUse->Deleting(other->GetNumber());
       DeleteNetsWithNumber(other->GetNumber());
-    else
+    } else {
       m_pDirtyNets->AddUnique(other);
+    }
   }
 
   std::erase_if(names, [](const CString& name) { return name.GetLength() > 0 && name[0] == '$'; });
+  const CString ownName = net->GetName();
   net->ChooseName(this, names.empty() ? CString() : names.front());
-  if (net->GetLabelCount() == 0) net->SetName(NewAutoNetName(counter));
+  if (inUse) inUse->Renamed(ownName, net->GetName());
+  if (net->GetLabelCount() == 0)
+    net->SetName(inUse ? inUse->NewAutoName(counter) : NewAutoNetName(counter));
 }
 
 // --- Idle points and netless points ---
@@ -486,8 +674,10 @@ void CPardoDoc::StripIdlePoints() {
 
 void CPardoDoc::GiveNetsToNetlessPoints() {
   StripIdlePoints();
-  CNetNumberIndex numbers(this);
-  CNetNameIndex names(this);
+  // Registered at the first net made: until then nothing changes the nets,
+  // so they hold what they would have held from the start.
+  std::optional<CNetNumberIndex> numbers;
+  std::optional<CNetNameIndex> names;
   int counter = 0;
   for (int s = 0; s < GetSheetCount(); ++s) {
     CSheet* sheet = GetSheet(s);
@@ -499,6 +689,10 @@ void CPardoDoc::GiveNetsToNetlessPoints() {
       CSchemaAttributePart* first = point->GetObject(0);
       if (first->GetType() == QS_TYPE_SYMBOLPARTPIN) continue;  // also a pin without logical pin
       if (count == 1 && !IsLine(first)) continue;
+      if (!numbers) {
+        numbers.emplace(this);
+        names.emplace(this);
+      }
       CNet net;
       net.SetName(NewAutoNetName(counter));
       net.SetNumber(NewNetNumber(-1, GetNetNumberHint()));

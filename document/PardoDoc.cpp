@@ -78,17 +78,14 @@ CDocVariant* CPardoDoc::AddVariant(std::unique_ptr<CDocVariant> variant) {
 
 void CPardoDoc::AddConnection(CConnection* point) {
   if (point == nullptr) return;
-  if (std::find(m_newConnections.rbegin(), m_newConnections.rend(), point) !=
-      m_newConnections.rend())
-    return;
-  m_newConnections.push_back(point);
+  m_newConnections.Add(point);
 }
 
 void CPardoDoc::RemoveConnection(CConnection* point, BOOL del) {
   if (point == nullptr) return;
   if (point->GetSheet() != nullptr) point->GetSheet()->RemoveConnection(point);
   if (point->GetNet() != nullptr) point->GetNet()->RemoveConnection(point);
-  std::erase(m_newConnections, point);
+  m_newConnections.Remove(point);
   if (del) CConnection::Destroy(point);
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "document/NewPointList.h"
 #include "document/PardoCntrItem.h"
 #include "model/AttribFontList.h"
 #include "model/DocVariant.h"
@@ -66,7 +67,7 @@ class CPardoDoc : public CDocument {
   // The point leaves its net and the list of new points (every
   // occurrence); with del set it is then ended. Nothing for null.
   void RemoveConnection(CConnection* point, BOOL del);
-  const std::vector<CConnection*>& GetNewConnections() const { return m_newConnections; }
+  const std::vector<CConnection*>& GetNewConnections() const { return m_newConnections.Items(); }
 
   // --- Design variants, owned, in the document's order ---
   // Empties the array and fills it with the design variants.
@@ -98,6 +99,7 @@ class CPardoDoc : public CDocument {
   const CObArray* FindLabelInfosNamed(const CString& text) const {
     return m_labelIndex.FindByText(text);
   }
+  const CLabelIndex& GetLabelIndex() const { return m_labelIndex; }
   CLabelInfo* AddLabelInfo(const CLabelInfo& entry) { return m_labelIndex.Add(entry); }
   void RemoveLabelInfosOf(const CObject* owner) { m_labelIndex.RemoveOwner(owner); }
   void ClearLabelIndex() { m_labelIndex.Clear(); }
@@ -328,7 +330,7 @@ class CPardoDoc : public CDocument {
 
   std::vector<std::unique_ptr<CDocVariant>> m_variants;
   CMapStringToOb m_symbolMap;  // CSymbol, owned
-  std::vector<CConnection*> m_newConnections;
+  CNewPointList m_newConnections;
   int m_nNetNumberHint = -1;
   CLabelIndex m_labelIndex;
   std::vector<CLabelInfo*> m_readLabelInfos;
@@ -342,4 +344,8 @@ class CPardoDoc : public CDocument {
   int m_nSymbolIdHint = -1;
   CMapStringToOb m_shapes;  // CShape, owned
   std::vector<std::unique_ptr<CSheet>> m_sheets;
+
+  // The document's number among this process's documents, given by the
+  // selection store when it first names the document (0: none yet).
+  DWORD m_nStoreSerial = 0;
 };

@@ -415,7 +415,8 @@ void CPardoDoc::RebuildLabelIndex() {
         CObArray offered;
         if (object->GetType() == QS_TYPE_SYMBOLPARTPIN) {
           if (auto* pin = dynamic_cast<CSymbolPartPin*>(object)) pin->GetLabelInfos(offered);
-        } else if (object->GetType() == QS_TYPE_WIRE || object->GetType() == QS_TYPE_BUS) {
+        } else if ((object->GetType() == QS_TYPE_WIRE || object->GetType() == QS_TYPE_BUS) &&
+                   object->GetAttributeCount() > 0) {
           CollectLineLabels(object, offered);
         }
         for (INT_PTR i = 0; i < offered.GetSize(); ++i) {
@@ -515,6 +516,16 @@ void CPardoDoc::ClearDesign() {
   // The labels go first: nothing that ends below may find an entry whose
   // label is already gone.
   ClearLabelIndex();
+  // A floating selection may hold what no sheet or symbol owns yet: it goes
+  // while the symbols it refers to are still there. Ending it may take
+  // sheets out of the list, so the list is looked at afresh each time.
+  std::vector<CSheet*> withStores;
+  for (const auto& sheet : m_sheets) withStores.push_back(sheet.get());
+  for (CSheet* sheet : withStores) {
+    const bool listed = std::any_of(m_sheets.begin(), m_sheets.end(),
+                                    [sheet](const auto& held) { return held.get() == sheet; });
+    if (listed) sheet->ClearStore();
+  }
   for (const auto& sheet : m_sheets) {
     sheet->SetTransactionHandle(-1);
     sheet->RemoveAllParts();

@@ -102,6 +102,28 @@ void CSymbol::Serialize(CArchive& ar) {
     m_variantMap.Serialize(ar);
   } else {
     RemoveAll();
+    try {
+      LoadSymbolData(ar);
+    } catch (...) {
+      // A part in a slot that does not name this symbol yet is still being
+      // read around it (its owner reference led here): the archive ends
+      // it, so the slot lets go of it.
+      for (INT_PTR j = 0; j < m_parts.GetSize(); ++j) {
+        auto* part = static_cast<CSymbolPart*>(m_parts[j]);
+        if (part != nullptr && part->GetOwner() != this) m_parts[j] = nullptr;
+      }
+      throw;
+    }
+    return;
+  }
+  SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));
+  CSchemaAttributePart::Serialize(ar);
+  if (ar.m_pDocument != nullptr && ar.GetFile() != nullptr)
+    Shell().GetStatusBar()->SetCurrentPos(static_cast<LONGLONG>(ar.GetFile()->GetPosition()));
+}
+
+void CSymbol::LoadSymbolData(CArchive& ar) {
+  {
     LONG id = 0, show = 0;
     ar >> id;
     m_nSymbolId = id;

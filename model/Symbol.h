@@ -106,6 +106,8 @@ class CSymbol : public CSchemaAttributePart {
   void ReleaseVariants();
   // The number of the first null slot, or -1.
   int FirstNullSlot() const;
+  // The loading half of Serialize.
+  void LoadSymbolData(CArchive& ar);
 
   CVlText m_refText;
   int m_nSymbolId = 0;

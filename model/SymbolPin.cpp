@@ -75,17 +75,30 @@ void CSymbolPin::Serialize(CArchive& ar) {
     ar >> m_nSwapId >> m_nInternalConnect >> serial;
     m_nPinSerial = serial;
     m_users.RemoveAll();
-    const DWORD_PTR count = ar.ReadCount(kMaxPartPins, kMinReferenceBytes);
-    for (DWORD_PTR i = 0; i < count; ++i) {
-      auto* partPin = static_cast<CSymbolPartPin*>(ar.ReadObject(RUNTIME_CLASS(CSymbolPartPin)));
-      // A part pin naming another pin is not listed. One still being read
-      // names none yet: it keeps its place, and the symbol drops it after
-      // reading if it turns out to name another pin.
-      if (partPin != nullptr &&
-          (partPin->GetSymbolPin() == this || partPin->GetSymbolPin() == nullptr))
-        JoinUser(partPin);
+    // The pin holds itself while its users are read: a part pin that fails
+    // half read leaves it, and the archive, not that leaving, ends it.
+    m_users.Add(this);
+    auto dropSelf = [this] {
+      for (INT_PTR i = m_users.GetSize(); i-- > 0;)
+        if (m_users[i] == this) m_users.RemoveAt(i);
+    };
+    try {
+      const DWORD_PTR count = ar.ReadCount(kMaxPartPins, kMinReferenceBytes);
+      for (DWORD_PTR i = 0; i < count; ++i) {
+        auto* partPin = static_cast<CSymbolPartPin*>(ar.ReadObject(RUNTIME_CLASS(CSymbolPartPin)));
+        // A part pin naming another pin is not listed. One still being read
+        // names none yet: it keeps its place, and the symbol drops it after
+        // reading if it turns out to name another pin.
+        if (partPin != nullptr &&
+            (partPin->GetSymbolPin() == this || partPin->GetSymbolPin() == nullptr))
+          JoinUser(partPin);
+      }
+      m_numberText.Serialize(ar);
+    } catch (...) {
+      dropSelf();
+      throw;
     }
-    m_numberText.Serialize(ar);
+    dropSelf();
   }
   m_numberText.SetTextType(QS_TEXT_PINNUM);
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));

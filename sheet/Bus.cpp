@@ -11,11 +11,13 @@
 #include "sheet/Net.h"
 #include "sheet/NetNumberList.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetIndex.h"
 #include "view/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CBus, CWire, VERSIONABLE_SCHEMA | CWire::kSchema)
 
 CBus::~CBus() {
+  CSheetIndex::LineEnded(this);
   // While the bus is still a bus for the points it leaves.
   RemoveAllConnections(nullptr);
 }
@@ -107,13 +109,42 @@ int CBus::RemoveFromSheet(CSheet*, CNetNumberList* dirtyNets) {
   return DetachConnections(dirtyNets, FALSE);
 }
 
+namespace {
+
+// The wires and buses that may pass through either end, in store order.
+std::vector<CWire*> LinesAtEnds(CSheet* sheet, const CPoint* e0, const CPoint* e1) {
+  std::vector<CWire*> at0, at1;
+  if (e0) sheet->CollectLinesAt(*e0, at0);
+  if (e1) sheet->CollectLinesAt(*e1, at1);
+  if (at1.empty()) return at0;
+  if (at0.empty()) return at1;
+  CSheetIndex* index = sheet->GetLineIndex();
+  // Without the index both are the whole store.
+  if (!index) return at0;
+  std::vector<CWire*> both;
+  const auto byOrder = [index](const CWire* a, const CWire* b) {
+    return index->OrderOf(a) < index->OrderOf(b);
+  };
+  std::merge(at0.begin(), at0.end(), at1.begin(), at1.end(), std::back_inserter(both), byOrder);
+  both.erase(std::unique(both.begin(), both.end()), both.end());
+  return both;
+}
+
+}  // namespace
+
 void CBus::FindConnectionsOnLine(std::vector<CConnection*>& found, CSheet* sheet) {
   found.clear();
   if (!sheet) return;
   const CPoint e0 = GetStart(), e1 = GetEnd();
   BOOL matched0 = FALSE, matched1 = FALSE;
-  for (int i = 0; i < sheet->GetPointCount(); ++i) {
-    CConnection* point = sheet->GetPoint(i);
+  // A slanted line is hit a little beyond its box.
+  const int margin = CSheetIndex::kLineMargin;
+  std::vector<CConnection*> near;
+  sheet->CollectPointsIn(CSheetIndex::Widen(std::min(e0.x, e1.x), -margin),
+                         CSheetIndex::Widen(std::min(e0.y, e1.y), -margin),
+                         CSheetIndex::Widen(std::max(e0.x, e1.x), margin),
+                         CSheetIndex::Widen(std::max(e0.y, e1.y), margin), near);
+  for (CConnection* point : near) {
     if (!point || !point->IsActive()) continue;
     if (!CSheet::IsPointOnLine(m_line, point->GetPosition(), IsEndsOnly())) continue;
     found.push_back(point);
@@ -128,8 +159,8 @@ void CBus::FindConnectionsOnLine(std::vector<CConnection*>& found, CSheet* sheet
     BOOL netTaken = FALSE;
   };
   End ends[2] = {{e0, matched0}, {e1, matched1 || e1 == e0}};
-  for (int i = 0; i < sheet->GetObjectCount(); ++i) {
-    CSchemaPart* object = sheet->GetObjectAt(i);
+  for (CWire* object :
+       LinesAtEnds(sheet, ends[0].matched ? nullptr : &e0, ends[1].matched ? nullptr : &e1)) {
     if (!object || object == this) continue;
     const BYTE type = object->GetType();
     if (type != QS_TYPE_WIRE && type != QS_TYPE_BUS) continue;

@@ -13,6 +13,7 @@
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetIndex.h"
 
 IMPLEMENT_SERIAL(CConnection, CObject, VERSIONABLE_SCHEMA | CConnection::kSchema)
 
@@ -51,6 +52,7 @@ CConnection::CConnection(const CConnection& other)
       m_storeNumber(other.m_storeNumber) {}
 
 CConnection::~CConnection() {
+  CSheetIndex::PointEnded(this);
   m_beingDestroyed = 1;
   RemoveAllObjects();
 }
@@ -64,6 +66,7 @@ void CConnection::Destroy(CConnection* point) {
 }
 
 void CConnection::Retire() {
+  CSheetIndex::PointEnded(this);
   m_retired = 1;
   m_beingDestroyed = 1;
   RemoveAllObjects();
@@ -82,6 +85,12 @@ void CConnectionHold::Reset(CConnection* point) {
   CConnection* old = m_point;
   m_point = point;
   if (old) old->ReleaseRouteUse();
+}
+
+void CConnection::SetPosition(int x, int y) {
+  m_x = x;
+  m_y = y;
+  if (m_pIndex) CSheetIndex::PointMoved(this);
 }
 
 // --- Objects ---
@@ -456,23 +465,32 @@ void CConnection::Serialize(CArchive& ar) {
   }
 
   (void)ar.GetObjectSchema();
-  const DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinReferenceBytes);
-  std::vector<CSchemaAttributePart*> objects;
-  objects.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, 1024)));
-  for (DWORD_PTR i = 0; i < count; ++i) {
-    CObject* read = ar.ReadObject(RUNTIME_CLASS(CSchemaAttributePart));
-    auto* object = static_cast<CSchemaAttributePart*>(read);
-    // Each object at most once, as AddObject keeps it.
-    if (std::find(objects.begin(), objects.end(), object) == objects.end())
-      objects.push_back(object);
+  // An object that fails half read may let go of this point while it is
+  // still being read: it stays memory for the archive, which ends it.
+  ++m_nRouteUse;
+  try {
+    const DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinReferenceBytes);
+    std::vector<CSchemaAttributePart*> objects;
+    objects.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, 1024)));
+    for (DWORD_PTR i = 0; i < count; ++i) {
+      CObject* read = ar.ReadObject(RUNTIME_CLASS(CSchemaAttributePart));
+      auto* object = static_cast<CSchemaAttributePart*>(read);
+      // Each object at most once, as AddObject keeps it.
+      if (std::find(objects.begin(), objects.end(), object) == objects.end())
+        objects.push_back(object);
+    }
+    m_objects = std::move(objects);
+    ar >> m_x >> m_y >> m_storeNumber;
+    m_pSheet = static_cast<CSheet*>(ar.ReadObject(RUNTIME_CLASS(CSheet)));
+    LONG active = 0;
+    ar >> active;
+    m_active = active == 1 ? 1 : 0;
+    m_pNet = static_cast<CNet*>(ar.ReadObject(RUNTIME_CLASS(CNet)));
+  } catch (...) {
+    --m_nRouteUse;
+    throw;
   }
-  m_objects = std::move(objects);
-  ar >> m_x >> m_y >> m_storeNumber;
-  m_pSheet = static_cast<CSheet*>(ar.ReadObject(RUNTIME_CLASS(CSheet)));
-  LONG active = 0;
-  ar >> active;
-  m_active = active == 1 ? 1 : 0;
-  m_pNet = static_cast<CNet*>(ar.ReadObject(RUNTIME_CLASS(CNet)));
+  --m_nRouteUse;
 }
 
 // --- Connection list ---

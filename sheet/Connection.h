@@ -29,6 +29,7 @@ class CNet;
 class CPardoDoc;
 class CSchemaAttributePart;
 class CSheet;
+class CSheetIndex;
 
 // What the classification needs of a wire or bus on a point: whether the
 // point is one of the two ends of its line. Wires and buses implement it.
@@ -133,10 +134,8 @@ class CConnection : public CObject {
   int GetX() const { return m_x; }
   int GetY() const { return m_y; }
   CPoint GetPosition() const { return CPoint(m_x, m_y); }
-  void SetPosition(int x, int y) {
-    m_x = x;
-    m_y = y;
-  }
+  // A point filed in a sheet's index is filed anew.
+  void SetPosition(int x, int y);
   BOOL IsAt(int x, int y) const { return m_x == x && m_y == y; }
   BOOL IsActive() const { return m_active; }
   void SetActive(BOOL active) { m_active = active ? 1 : 0; }
@@ -172,6 +171,10 @@ class CConnection : public CObject {
   DWORD m_storeNumber = 0;
   // Ended by Destroy while held: freed by the last ReleaseRouteUse.
   BYTE m_retired = 0;
+  // The sheet index that files the point (it keeps this up to date).
+  CSheetIndex* m_pIndex = nullptr;
+
+  friend class CSheetIndex;
 };
 
 using CConnectionPtr = std::unique_ptr<CConnection, CConnection::Deleter>;

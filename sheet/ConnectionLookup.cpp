@@ -9,6 +9,7 @@
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetIndex.h"
 #include "sheet/Wire.h"
 
 namespace {
@@ -54,9 +55,10 @@ void CSheet::FindConnectionAt(const CPoint& position, CNet*& net, BYTE& cls) {
   }
   net = nullptr;
   BOOL connectedWire = FALSE, otherLine = FALSE;
-  for (int i = 0; i < GetObjectCount(); ++i) {
-    CWire* line = AsLine(GetObjectAt(i));
-    if (!line || !line->GetLine().HitTest(position.x, position.y, FALSE)) continue;
+  std::vector<CWire*> lines;
+  CollectLinesAt(position, lines);
+  for (CWire* line : lines) {
+    if (!line->GetLine().HitTest(position.x, position.y, FALSE)) continue;
     CConnection* first = line->GetConnection(0);
     if (line->GetType() == QS_TYPE_WIRE && first) {
       connectedWire = TRUE;
@@ -101,10 +103,10 @@ CConnection* CSheet::FindConnection(int x, int y, int n) const {
 }
 
 BOOL CSheet::IsBusAt(const CPoint& position) const {
-  for (int i = 0; i < GetObjectCount(); ++i) {
-    CWire* line = AsLine(GetObjectAt(i));
-    if (line && line->GetType() == QS_TYPE_BUS &&
-        line->GetLine().HitTest(position.x, position.y, FALSE))
+  std::vector<CWire*> lines;
+  CollectLinesAt(position, lines);
+  for (CWire* line : lines) {
+    if (line->GetType() == QS_TYPE_BUS && line->GetLine().HitTest(position.x, position.y, FALSE))
       return TRUE;
   }
   return FALSE;
@@ -152,18 +154,34 @@ void CSheet::TidyConnections() {
 }
 
 void CSheet::MergeDuplicateConnections() {
+  // A merge ends only the later point it absorbs, so the later points at
+  // the place, taken once from the index, are those the walk down the
+  // list meets.
+  const auto merge = [this](CConnection* p, CConnection* q) {
+    if (q == p || q->GetPosition() != p->GetPosition() || !q->IsActive() || !p->IsActive()) return;
+    CNet* noted = q->GetNet();
+    const BOOL absorbed = p->MergeWith(q, m_pDocument);
+    if (absorbed && !m_pDocument) EndSheetPoint(this, q);
+    if (noted && p->GetNet() && noted != p->GetNet()) p->GetNet()->MoveConnection(p, noted);
+  };
+  std::vector<CConnection*> later;
   for (int i = 0; i < GetPointCount(); ++i) {
     CConnection* p = m_points[static_cast<size_t>(i)];
-    for (int j = GetPointCount() - 1; j > i; --j) {
-      if (j >= GetPointCount() || i >= GetPointCount()) continue;
-      CConnection* q = m_points[static_cast<size_t>(j)];
-      if (q == p || q->GetPosition() != p->GetPosition() || !q->IsActive() || !p->IsActive())
-        continue;
-      CNet* noted = q->GetNet();
-      const BOOL absorbed = p->MergeWith(q, m_pDocument);
-      if (absorbed && !m_pDocument) EndSheetPoint(this, q);
-      if (noted && p->GetNet() && noted != p->GetNet()) p->GetNet()->MoveConnection(p, noted);
+    if (CSheetIndex::IsBypassed()) {
+      for (int j = GetPointCount() - 1; j > i; --j) {
+        if (j >= GetPointCount() || i >= GetPointCount()) continue;
+        merge(p, m_points[static_cast<size_t>(j)]);
+      }
+      continue;
     }
+    later.clear();
+    std::uint64_t order = 0;
+    bool afterP = false;
+    while (CConnection* q = NextPointAt(p->GetX(), p->GetY(), order)) {
+      if (afterP) later.push_back(q);
+      afterP = afterP || q == p;
+    }
+    for (size_t j = later.size(); j-- > 0;) merge(p, later[j]);
   }
 }
 
@@ -192,11 +210,11 @@ BOOL CSheet::IsPointOnLine(const CVlLine& line, const CPoint& point, BOOL endsOn
 
 void CSheet::AttachLinesAtConnection(CConnection* point) {
   if (!point || !point->IsActive()) return;
-  for (int i = 0; i < GetObjectCount(); ++i) {
-    CWire* line = AsLine(GetObjectAt(i));
-    if (line && IsPointOnLine(line->GetLine(), point->GetPosition(), line->IsEndsOnly()))
+  std::vector<CWire*> lines;
+  CollectLinesAt(point->GetPosition(), lines);
+  for (CWire* line : lines)
+    if (IsPointOnLine(line->GetLine(), point->GetPosition(), line->IsEndsOnly()))
       line->AddConnection(point);
-  }
 }
 
 // Collinear merging lives with the wire placement (WirePlacement.cpp).

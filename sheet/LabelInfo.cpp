@@ -41,15 +41,14 @@ BOOL HoldsEqual(const CObArray* entries, const CLabelInfo& entry) {
 }  // namespace
 
 const CObArray* CLabelIndex::FindByOwner(const CObject* owner) const {
-  void* entries = nullptr;
-  if (!m_byOwner.Lookup(const_cast<CObject*>(owner), entries)) return nullptr;
-  return static_cast<const CObArray*>(entries);
+  if (m_ownerLookup.empty()) return nullptr;  // most objects carry no label
+  const auto at = m_ownerLookup.find(owner);
+  return at == m_ownerLookup.end() ? nullptr : at->second;
 }
 
 const CObArray* CLabelIndex::FindByText(const CString& text) const {
-  CObject* entries = nullptr;
-  if (!m_byText.Lookup(text, entries)) return nullptr;
-  return static_cast<const CObArray*>(entries);
+  const auto at = m_textLookup.find(KeyOf(text));
+  return at == m_textLookup.end() ? nullptr : at->second;
 }
 
 BOOL CLabelIndex::Index(CLabelInfo* entry) {
@@ -61,11 +60,13 @@ BOOL CLabelIndex::Index(CLabelInfo* entry) {
   if (!byOwner) {
     byOwner = new CObArray;
     m_byOwner.SetAt(owner, byOwner);
+    m_ownerLookup[owner] = byOwner;
   }
   auto* byText = const_cast<CObArray*>(FindByText(text));
   if (!byText) {
     byText = new CObArray;
     m_byText.SetAt(text, byText);
+    m_textLookup[KeyOf(text)] = byText;
   }
   byOwner->Add(entry);
   byText->Add(entry);
@@ -102,6 +103,7 @@ void CLabelIndex::RemoveOwner(const CObject* owner) {
   if (!ownEntries) return;
   delete ownEntries;
   m_byOwner.RemoveKey(const_cast<CObject*>(owner));
+  m_ownerLookup.erase(owner);
   CStringArray emptied;
   POSITION position = m_byText.GetStartPosition();
   while (position) {
@@ -122,6 +124,7 @@ void CLabelIndex::RemoveOwner(const CObject* owner) {
     m_byText.Lookup(emptied.GetAt(i), entries);
     delete entries;
     m_byText.RemoveKey(emptied.GetAt(i));
+    m_textLookup.erase(KeyOf(emptied.GetAt(i)));
   }
 }
 
@@ -145,4 +148,6 @@ void CLabelIndex::Clear() {
     delete value;
   }
   m_byText.RemoveAll();
+  m_ownerLookup.clear();
+  m_textLookup.clear();
 }

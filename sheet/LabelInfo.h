@@ -3,6 +3,9 @@
 // sheet of its owner's first connection point (null when there is none).
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Maps.h"
 #include "platform/mfc/Object.h"
@@ -42,7 +45,9 @@ class CLabelInfo : public CObject {
 
 // The document's two label indexes over the same entries: by owner object
 // (the labelled wire, bus or part pin) and by label text. The index owns
-// each entry once, although both maps list it.
+// each entry once, although both maps list it. The framework maps keep the
+// order the entries are walked and stored in; lookups go through hash
+// tables beside them, since the framework tables never grow.
 class CLabelIndex {
  public:
   CLabelIndex() = default;
@@ -68,6 +73,13 @@ class CLabelIndex {
   const CMapStringToOb& ByText() const { return m_byText; }
 
  private:
+  static std::string KeyOf(const CString& text) {
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+  }
+
   CMapPtrToPtr m_byOwner;   // owner -> owned CObArray of entries
   CMapStringToOb m_byText;  // text -> owned CObArray of the same entries
+  // The same arrays, for lookups.
+  std::unordered_map<const CObject*, CObArray*> m_ownerLookup;
+  std::unordered_map<std::string, CObArray*> m_textLookup;
 };

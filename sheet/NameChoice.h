@@ -46,18 +46,22 @@ class CNetNameChoice {
   static BOOL Resolve(const Request& request, const CString& chosen, Answer& answer);
 };
 
-// Answers from a queue of preset names (as if the user picked the name and
-// pressed OK); with none left it cancels. Each request shown is kept.
+// The "Select a Net name" dialog's logic without its window: answers from
+// a queue of preset names, as if the user picked the name in the list and
+// pressed OK; with none left it picks the first name the list shows when
+// told to, else it cancels. Each request shown is kept.
 class CHeadlessNetNameChoice : public CNetNameChoice {
  public:
   BOOL Choose(const Request& request, Answer& answer) override;
 
-  // An empty name cancels that request.
+  // An empty name, or one the list does not show, cancels that request.
   void QueueChoice(const CString& name) { m_choices.push_back(name); }
+  void SetChooseFirst(BOOL first) { m_bChooseFirst = first; }
   const std::vector<Request>& Requests() const { return m_requests; }
 
  private:
   std::deque<CString> m_choices;
+  BOOL m_bChooseFirst = FALSE;
   std::vector<Request> m_requests;
 };
 

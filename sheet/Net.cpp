@@ -28,6 +28,7 @@ CNet::CNet(const CNet& other, BOOL relink)
       m_strName(other.m_strName),
       m_connections(other.m_connections) {
   m_labelNames.Copy(other.m_labelNames);
+  IndexMembers();
   if (relink)
     for (CConnection* point : m_connections)
       if (point) point->SetNet(this);
@@ -41,6 +42,7 @@ void CNet::Clear() {
   for (CConnection* point : m_connections)
     if (point && point->GetNet() == this) point->SetNet(nullptr);
   m_connections.clear();
+  m_members.reset();
   m_labelNames.RemoveAll();
   m_nNumber = -1;
   m_strName.Empty();
@@ -57,10 +59,29 @@ CConnection* CNet::GetConnection(int i) const {
   return m_connections[static_cast<size_t>(i)];
 }
 
+BOOL CNet::Lists(const CConnection* point) const {
+  if (m_members) return m_members->count(point) != 0;
+  return std::find(m_connections.begin(), m_connections.end(), point) != m_connections.end();
+}
+
+void CNet::IndexMembers() {
+  if (m_connections.size() < kIndexedFrom) {
+    m_members.reset();
+    return;
+  }
+  m_members = std::make_unique<std::unordered_set<const CConnection*>>(m_connections.begin(),
+                                                                       m_connections.end());
+}
+
 void CNet::AddConnection(CConnection* point, BOOL setNet) {
   if (!point) return;
-  if (std::find(m_connections.begin(), m_connections.end(), point) == m_connections.end())
+  if (!Lists(point)) {
     m_connections.push_back(point);
+    if (m_members)
+      m_members->insert(point);
+    else if (m_connections.size() >= kIndexedFrom)
+      IndexMembers();
+  }
   if (setNet) point->SetNet(this);
 }
 
@@ -69,12 +90,15 @@ void CNet::RemoveConnectionAt(int i) {
   CConnection* point = m_connections[static_cast<size_t>(i)];
   if (point && point->GetNet() == this) point->SetNet(nullptr);
   m_connections.erase(m_connections.begin() + i);
+  if (m_members) m_members->erase(point);
 }
 
 void CNet::RemoveConnection(CConnection* point) {
-  for (int i = GetConnectionCount() - 1; i >= 0; --i) {
-    CConnection* entry = m_connections[static_cast<size_t>(i)];
-    if (entry == point || !entry) m_connections.erase(m_connections.begin() + i);
+  // Entries are never null and each point is listed once (entering and
+  // reading both refuse others), so only a listed point needs the walk.
+  if (point && Lists(point)) {
+    m_connections.erase(std::find(m_connections.begin(), m_connections.end(), point));
+    if (m_members) m_members->erase(point);
   }
   if (point && point->GetNet() == this) point->SetNet(nullptr);
 }
@@ -235,12 +259,17 @@ void CNet::Serialize(CArchive& ar) {
     const UINT schema = ar.GetObjectSchema();
     const DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinReferenceBytes);
     m_connections.clear();
+    m_members.reset();
     for (DWORD_PTR i = 0; i < count; ++i) {
       auto* point = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
       // Each point once; a damaged file's empty slots are dropped.
-      if (point &&
-          std::find(m_connections.begin(), m_connections.end(), point) == m_connections.end())
+      if (point && !Lists(point)) {
         m_connections.push_back(point);
+        if (m_members)
+          m_members->insert(point);
+        else if (m_connections.size() >= kIndexedFrom)
+          IndexMembers();
+      }
     }
     if (schema == NO_SCHEMA || schema >= kSchema) {
       m_labelNames.Serialize(ar);

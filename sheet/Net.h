@@ -4,6 +4,8 @@
 // nets and deletes them; a net does not own its points.
 #pragma once
 
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/mfc/Arrays.h"
@@ -49,9 +51,17 @@ class CNet : public CObject {
   // Its former net is not told. Null is ignored.
   void AddConnection(CConnection* point, BOOL setNet);
   void RemoveConnectionAt(int i);
-  // Every occurrence, and every null entry met on the way, from the end.
+  // The point leaves the list (and its net, when that is this one).
   void RemoveConnection(CConnection* point);
   void MoveConnection(CConnection* point, CNet* other);
+  // Keeps the points keep(point) answers true for, in their order; the
+  // points' nets are not changed. For a caller that took points out as
+  // the list would have it and writes the list once.
+  template <class Keep>
+  void KeepConnections(Keep keep) {
+    std::erase_if(m_connections, [&](CConnection* point) { return !keep(point); });
+    IndexMembers();
+  }
   // Moves every point to other and lets other choose its name.
   void MergeInto(CNet* other, CPardoDoc* document);
   // Points and labels forgotten, number -1, name empty.
@@ -92,10 +102,16 @@ class CNet : public CObject {
   template <class Visit>
   void ForEachObject(Visit visit) const;
   std::vector<CSchemaAttributePart*> WiresAndPartPins() const;
+  BOOL Lists(const CConnection* point) const;
+  // The member set follows the list once the list is long.
+  void IndexMembers();
+  static constexpr size_t kIndexedFrom = 32;
 
   int m_nNumber = -1;
   int m_nHighlight = 0;
   CString m_strName;
   std::vector<CConnection*> m_connections;
+  // The points of a long list, so that entering one need not search it.
+  std::unique_ptr<std::unordered_set<const CConnection*>> m_members;
   CStringArray m_labelNames;
 };

@@ -1,6 +1,7 @@
 // Which net a new wire takes, the question before differently named nets
 // join, and the rename orders a dropped net label needs.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,11 @@ CNet* NewAutomaticNet(CPardoDoc* document) {
   net.SetNumber(document->NewNetNumber(-1, -1));
   return document->AddNet(net);
 }
+
+struct NetBefore {
+  CString name;
+  std::vector<CString> labels;
+};
 
 void DeleteOrders(CObArray& orders) {
   for (INT_PTR i = 0; i < orders.GetSize(); ++i) delete orders.GetAt(i);
@@ -202,6 +208,38 @@ BOOL CSheet::CheckLabelOnLine(CWire* target, CObArray& orders) {
   if (!target) return FALSE;
   CObArray trial;
   if (m_pStore) trial.Copy(m_pStore->GetFloatingSelection());
+  // The trial labels rename the target's net when the label index is
+  // rebuilt; the orders must speak of the nets as they are now.
+  std::map<const CNet*, NetBefore> before;
+  for (int i = 0; m_pDocument && i < m_pDocument->GetNetCount(); ++i)
+    if (const CNet* net = m_pDocument->GetNet(i))
+      before[net] = NetBefore{net->GetName(), LabelNames(net)};
+  auto nameOf = [&](const CNet* net) {
+    const auto found = before.find(net);
+    return found != before.end() ? found->second.name : net->GetName();
+  };
+  auto labelsOf = [&](const CNet* net) {
+    const auto found = before.find(net);
+    return found != before.end() ? found->second.labels : LabelNames(net);
+  };
+  // Taking the trial back leaves a net that the trial had named with a new
+  // automatic name, maybe not the one it had: it gets its own back, unless
+  // another net took that meanwhile.
+  auto takeBack = [&] {
+    RemoveTrialLabels(trial, target);
+    for (int i = 0; m_pDocument && i < m_pDocument->GetNetCount(); ++i) {
+      CNet* net = m_pDocument->GetNet(i);
+      const auto found = net ? before.find(net) : before.end();
+      if (found == before.end()) continue;
+      const CString& old = found->second.name;
+      if (net->GetName() == old || !CNet::IsAutoName(old) || !CNet::IsAutoName(net->GetName()))
+        continue;
+      bool taken = false;
+      for (int k = 0; k < m_pDocument->GetNetCount() && !taken; ++k)
+        taken = m_pDocument->GetNet(k) && m_pDocument->GetNet(k)->GetName() == old;
+      if (!taken) net->SetName(old);
+    }
+  };
   for (INT_PTR i = 0; i < trial.GetSize(); ++i) {
     auto* object = dynamic_cast<CSchemaPart*>(trial.GetAt(i));
     if (object && object->GetType() == QS_TYPE_ATTRIBUTE)
@@ -221,7 +259,7 @@ BOOL CSheet::CheckLabelOnLine(CWire* target, CObArray& orders) {
       for (int i = 0; i < net->GetConnectionCount(); ++i)
         AddUniquePoint(joined, net->GetConnection(i));
     if (!PassesRealTimeCheck(joined)) {
-      RemoveTrialLabels(trial, target);
+      takeBack();
       return FALSE;
     }
   }
@@ -230,38 +268,38 @@ BOOL CSheet::CheckLabelOnLine(CWire* target, CObArray& orders) {
     auto order = std::make_unique<CNetRename>(CString(), m_pDocument, this);
     std::vector<const CNet*> named;
     for (const CNet* net : nets)
-      if (!CNet::IsAutoName(net->GetName())) named.push_back(net);
+      if (!CNet::IsAutoName(nameOf(net))) named.push_back(net);
     const bool sameName =
         !named.empty() && std::all_of(named.begin(), named.end(), [&](const CNet* net) {
-          return net->GetName() == named.front()->GetName();
+          return nameOf(net) == nameOf(named.front());
         });
     if (named.empty() || sameName) {
       const CNet* keeper = named.empty() ? nets.front() : named.front();
-      order->m_strName = keeper->GetName();
+      order->m_strName = nameOf(keeper);
       for (const CNet* net : nets)
-        if (net != keeper) order->m_names.Add(net->GetName());
+        if (net != keeper) order->m_names.Add(nameOf(net));
     } else {
       CNetNameChoice::Request choice;
       for (const CNet* net : named)
-        for (const CString& label : LabelNames(net)) {
+        for (const CString& label : labelsOf(net)) {
           if (Contains(choice.names, label)) continue;
           choice.names.push_back(label);
           choice.values.push_back(net->GetNumber());
         }
       CNetNameChoice::Answer answer;
       if (!NetNameChoice().Choose(choice, answer) || !answer.hasValue) {
-        RemoveTrialLabels(trial, target);
+        takeBack();
         return FALSE;
       }
       for (const CNet* net : nets) {
         if (net->GetNumber() == answer.value)
-          order->m_strName = net->GetName();
+          order->m_strName = nameOf(net);
         else
-          order->m_names.Add(net->GetName());
+          order->m_names.Add(nameOf(net));
       }
     }
     orders.Add(order.release());
   }
-  RemoveTrialLabels(trial, target);
+  takeBack();
   return TRUE;
 }

@@ -27,6 +27,7 @@
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
 #include "sheet/NetNumberList.h"
+#include "sheet/SheetIndex.h"
 #include "sheet/StoreObject.h"
 #include "view/SchemaDraw.h"
 
@@ -138,6 +139,7 @@ CSheet::~CSheet() {
 
 void CSheet::Init() {
   m_pStore = std::make_unique<CStoreObject>();
+  m_pIndex = std::make_unique<CSheetIndex>(&m_points);
   m_pParentSheet = nullptr;
   m_nZoom = 100;
   m_nGrid = kGrid;
@@ -166,8 +168,23 @@ void CSheet::BuildSymbolFrom(CShape* shape, BOOL withPoints, BOOL enterParent) {
   SetActiveVariant(nullptr);
   GetRefText().SetTextType(0);
   GetRefText().SetDisplayMode(0);
+  const bool buildsBlock = shape != nullptr && shape->GetSubShapeCount() > 0;
+  if (buildsBlock) {
+    // The new block takes the part slots: the block the sheet had leaves
+    // its parent and is deleted, so that it neither lingers there nor leaks.
+    for (int slot = 0; slot < GetPartCount(); ++slot) {
+      CSymbolPart* old = GetPart(slot);
+      if (old == nullptr) continue;
+      if (m_pParentSheet != nullptr && m_pParentSheet->ContainsObject(old)) {
+        CSuspendRecording suspend(m_pParentSheet);
+        m_pParentSheet->RemoveObjectNoLog(old, m_pDocument ? m_pDocument->m_pDirtyNets : nullptr);
+      }
+      SetPart(slot, nullptr);
+      delete old;
+    }
+  }
   SetShape(shape);
-  if (shape != nullptr && shape->GetSubShapeCount() > 0) {
+  if (buildsBlock) {
     CSubShape* gate = shape->GetSubShape(0);
     const CVlRect& outline = gate->GetOutline();
     m_pName->SetPosition(outline.MinX(), outline.MaxY());
@@ -490,7 +507,9 @@ void CSheet::SetName(const CString& text, BOOL renameInTree) {
 
 void CSheet::AddObject(CSchemaPart* object) {
   if (object == nullptr) return;
+  const int sizeBefore = m_store.GetSize();
   m_nTransaction = m_store.Add(object, m_nTransaction);
+  IndexStoreChange(object, sizeBefore, true);
   GetTraceLog()->Write("   Add %s", object->GetDescription().GetString());
   object->SetParentSheet(this);
 }
@@ -500,7 +519,9 @@ CSchemaPart* CSheet::AddObjectCopy(const CSchemaPart* object) {
   CSchemaPart* copy = object->Clone();
   if (copy == nullptr) return nullptr;
   GetTraceLog()->Write("   Add %s", copy->GetDescription().GetString());
+  const int sizeBefore = m_store.GetSize();
   m_nTransaction = m_store.Add(copy, m_nTransaction);
+  IndexStoreChange(copy, sizeBefore, true);
   copy->SetParentSheet(this);
   return copy;
 }
@@ -512,7 +533,9 @@ void CSheet::RemoveObject(CSchemaPart* object, CNetNumberList* dirtyNets) {
   // Only an object the store held comes back to us to delete; deleting
   // anything else would free what someone else owns.
   const BOOL held = m_store.Contains(object);
+  const int sizeBefore = m_store.GetSize();
   m_nTransaction = m_store.Remove(object, m_nTransaction);
+  IndexStoreChange(object, sizeBefore, false);
   if (m_pStore) m_pStore->Forget(object);
   object->RemoveFromSheet(this, dirtyNets);
   if (m_nTransaction != -1 || !held) return;
@@ -528,7 +551,9 @@ void CSheet::RemoveObjectAt(int index, CNetNumberList* dirtyNets) {
 
 void CSheet::RemoveObjectNoLog(CSchemaPart* object, CNetNumberList* dirtyNets) {
   if (object == nullptr) return;
+  const int sizeBefore = m_store.GetSize();
   m_store.Remove(object, m_nTransaction);
+  IndexStoreChange(object, sizeBefore, false);
   if (dirtyNets != nullptr) object->DetachConnections(dirtyNets, FALSE);
 }
 
@@ -568,12 +593,14 @@ CSchemaPart* CSheet::GetObjectAt(int index) const {
 void CSheet::AddConnection(CConnection* point) {
   if (!point || std::find(m_points.begin(), m_points.end(), point) != m_points.end()) return;
   m_points.push_back(point);
+  m_pIndex->AddPoint(point);
   point->SetSheet(this);
 }
 
 void CSheet::RemoveConnection(CConnection* point) {
   for (size_t i = m_points.size(); i-- > 0;)
     if (m_points[i] == point) m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
+  m_pIndex->RemovePoint(point);
   if (point && point->GetSheet() == this) point->SetSheet(nullptr);
 }
 
@@ -608,6 +635,8 @@ CSchemaPart* CSheet::CreateUndoCopy() const {
     CConnection::Destroy(point);
   }
   self->m_points.swap(kept);
+  // The clone may have listed points here meanwhile.
+  m_pIndex->ResetPoints(m_points);
   m_store.SetArchiveObjects(TRUE);
   return copy;
 }
@@ -663,6 +692,8 @@ int CSheet::RunNetPasses() {
 int CSheet::Undo(BOOL redoable) {
   MakeDocumentCurrent(m_pDocument);
   CPtrArray areas;
+  // The replay moves objects in and out of the store behind the sheet.
+  m_pIndex->InvalidateLines();
   m_store.Undo(&areas, redoable);
   SetModified(m_store.IsModified());
   for (INT_PTR i = 0; i < areas.GetSize(); ++i) delete static_cast<CVlRect*>(areas[i]);
@@ -672,6 +703,7 @@ int CSheet::Undo(BOOL redoable) {
 int CSheet::Redo() {
   MakeDocumentCurrent(m_pDocument);
   CPtrArray areas;
+  m_pIndex->InvalidateLines();
   m_store.Redo(&areas);
   SetModified(m_store.IsModified());
   for (INT_PTR i = 0; i < areas.GetSize(); ++i) delete static_cast<CVlRect*>(areas[i]);
@@ -750,6 +782,7 @@ void CSheet::Serialize(CArchive& ar) {
     drawing.Serialize(ar);
   }
   m_store.SetSaveUndo(Shell().Preferences().SaveUndo);
+  m_pIndex->InvalidateLines();
   m_store.Serialize(ar);
   if (older) {
     SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));
@@ -968,12 +1001,7 @@ void CSheet::StoreAddPart(CSymbolPart* part) {
   m_pStore->AddPart(part, m_pDocument, this);
 }
 
-// --- Selection ---
-
-void CSheet::PlaceStore(const CPoint& before, const CPoint& after, int orientation, BOOL rebuild,
-                        BOOL check) {
-  m_pStore->Place(this, before, after, orientation, rebuild, check);
-}
+// PlaceStore and the other placements: SheetPlace.cpp.
 
 // --- Free places and library layout ---
 
@@ -1053,7 +1081,8 @@ void CSheet::PlaceSymbols(CObArray& shapes, CQSStatusBar* statusBar) {
     for (int j = 0; j < shape->GetSubShapeCount(); ++j) {
       StoreNewPart(shape, j);
       if (StorePaste(FALSE) == 0) continue;
-      PlaceStore(CPoint(0, 0), position, 0, FALSE, FALSE);
+      // A part that could not be put down leaves no outline to lay out by.
+      if (PlaceStore(CPoint(0, 0), position, 0, FALSE, FALSE) == 0) continue;
       auto* placed = dynamic_cast<CSymbolPart*>(GetObjectAt(GetObjectCount() - 1));
       if (placed == nullptr || placed->GetSubShape() == nullptr) continue;
       CVlRect b = placed->GetSubShape()->GetOutline();

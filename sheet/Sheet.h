@@ -11,6 +11,7 @@
 // the history run inside a CSuspendRecording.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,9 @@ class CVlLine;
 class CWire;
 class CNet;
 class CRouteRequest;
+class CAutoWire;
+class CSheetIndex;
+class CRouteGrid;
 
 class CSheet : public CSymbol {
   DECLARE_SERIAL(CSheet)
@@ -191,8 +195,57 @@ class CSheet : public CSymbol {
   CVlText* StoreAttributeCopy(const CVlText* attribute);
   CSheet* StoreNewSubSheet(const CSize& size, const CString& name);
   void StoreAddPart(CSymbolPart* part);
-  void PlaceStore(const CPoint& before, const CPoint& after, int orientation, BOOL rebuild,
-                  BOOL check);
+  // --- Placing moved, pasted and dropped objects (SheetPlace.cpp) ---
+  // A point p lands at TransformPointAbout(p, before, after, orientation).
+  // Results are 1 when placed, 0 when nothing was placed.
+  static CPoint PlacePoint(const CPoint& point, const CPoint& before, const CPoint& after,
+                           int orientation);
+  static CVlLine PlaceLine(const CVlLine& line, const CPoint& before, const CPoint& after,
+                           int orientation);
+  // Independent objects (texts, attributes, remarks, pasted objects): each
+  // enters the sheet; then the net passes.
+  int PlaceObjects(const CPoint& before, const CPoint& after, const CObArray& objects,
+                   int orientation);
+  // A lifted selection (still in the store, its points private) lands with
+  // its points; the auto wire, when given, follows the merges.
+  int PlaceSelection(const CPoint& before, const CPoint& after, const CObArray& objects,
+                     int orientation, CAutoWire* autoWire = nullptr);
+  // The placement check, then the placement: 0 when refused (message 61763
+  // for a conflict). `routes` holds the route requests of the lifted
+  // connections and follows the merges; may be null.
+  int MoveSelection(const CPoint& before, const CPoint& after, const CObArray& objects,
+                    int orientation, CAutoWire* routes, BOOL renameAllowed);
+  // The store's floating selection (rebuilt first with `rebuild`, checked
+  // first with `check`: message 61466 for a conflict).
+  int PlaceStore(const CPoint& before, const CPoint& after, int orientation, BOOL rebuild,
+                 BOOL check);
+  // Drops the store's first floating object (an attribute or a text) onto
+  // the target, or freely with a null target. FALSE when refused.
+  BOOL PlaceAttribute(const CPoint& before, const CPoint& after, int orientation,
+                      CSchemaPart* target);
+
+  // --- Placement check (PlacementCheck.cpp) ---
+  // 0: the rule check failed (it showed why), 1: may be placed (`renames`
+  // then holds the orders to apply), 2: conflict. A null object list means
+  // the store's floating selection and its sheet-level points. The sheet's
+  // points keep their objects; coincident moving points stay merged.
+  int CheckPlacement(const CPoint& before, const CPoint& after, int orientation, CObArray& renames,
+                     const CObArray* objects, const CAutoWire* routes, BOOL renameAllowed);
+  // Trial: unselected pins at (x, y) and lines through it meet the point.
+  void AttachAtPlacedPoint(int x, int y, CConnection* point);
+  // Trial: copies of the sheet's points on the placed line, and the moving
+  // points landing on it, go to the line.
+  void AttachToPlacedLine(const CVlLine& placed, CWire* line, std::vector<CConnection*>& copies,
+                          const std::vector<CConnection*>& moving, const CPoint& before,
+                          const CPoint& after, int orientation);
+  // Takes every trial attachment back; ends the copies.
+  void RevertPlacementCheck(std::vector<CConnection*>& points, std::vector<CConnection*>& copies,
+                            const CObArray* objects);
+  // The label texts of the objects on the traced points, each once, after
+  // those already in `names`; TRUE when `names` is not empty.
+  BOOL CollectLabelNames(const CConnectionList& traced, std::vector<CString>& names) const;
+  // --- end of placing ---
+
   // Places the store's floating selection, the new part, at the first
   // free place above the frame; answers the corner used.
   CPoint PlaceStoreAtFreePlace(CSymbolPart* part);
@@ -243,6 +296,24 @@ class CSheet : public CSymbol {
   void MergeCollinearBus(CBus* bus, CNetNumberList* dirtyNets);
   // --- end of point lookup ---
 
+  // --- Position index of points and lines (SheetIndex.cpp) ---
+  // Candidates only: each caller still applies its own test. With the
+  // index bypassed every point is a candidate, and every wire and bus
+  // also while the store replays an undo step.
+  // Listed points inside the box (inclusive), in list order.
+  void CollectPointsIn(int minX, int minY, int maxX, int maxY,
+                       std::vector<CConnection*>& points) const;
+  // The listed point at (x, y) that comes after `order` in list order (0
+  // starts); `order` becomes its own. Not for a bypassed index.
+  CConnection* NextPointAt(int x, int y, std::uint64_t& order) const;
+  // Wires and buses whose line may meet the box, in store order.
+  void CollectLinesNear(int minX, int minY, int maxX, int maxY, std::vector<CWire*>& lines) const;
+  void CollectLinesAt(const CPoint& at, std::vector<CWire*>& lines) const;
+  // The index with its lines filed up to date; null while the store
+  // replays or with the index bypassed.
+  CSheetIndex* GetLineIndex() const;
+  // --- end of position index ---
+
   // --- Wire and bus placement, collinear merging, net choice ---
   // Results: 1 the sheet took the segment (placed or cut out), 0 nothing
   // was done. The floating line stays the caller's; `placed` receives the
@@ -267,6 +338,27 @@ class CSheet : public CSymbol {
   static void CollectNetsOfPoints(const CConnectionList& points, std::vector<CNet*>& nets);
   // --- end of wire and bus placement ---
 
+  // --- Router feed: what the sheet puts on a routing grid, holding the
+  // grid busy while it marks ---
+  // Every object in store order, then every active point as a point.
+  void FeedRouter(CRouteGrid* grid);
+  // With all three lists empty the whole sheet; else the listed objects
+  // still on the sheet, the listed active points still on it and the
+  // positions, as points.
+  void FeedRouterPartial(CRouteGrid* grid, const std::vector<CWire*>& objects,
+                         const std::vector<CConnection*>& points,
+                         const std::vector<CPoint>& positions);
+  // The net's active points on this sheet as points, the objects on them
+  // marked as themselves.
+  void MarkNetOnGrid(CRouteGrid* grid, CNet* net);
+  // The net's points on this sheet whose objects belong to the given side
+  // (1: selected owners, 0: unselected) become targets; wires on them are
+  // targets along their whole line. Both lists are refilled with what was
+  // marked.
+  void MarkNetTargets(CRouteGrid* grid, CNet* net, std::vector<CWire*>& wires,
+                      std::vector<CConnection*>& points, int side);
+  // --- end of router feed ---
+
  private:
   void Init();
   // The document takes and every placed sub-sheet gets this sheet as its
@@ -277,6 +369,9 @@ class CSheet : public CSymbol {
   void BuildSymbolFrom(CShape* shape, BOOL withPoints, BOOL enterParent);
   // The document's merge and net update after a replay.
   int RunNetPasses();
+  // Files a store change in the index: `object` was added to or removed
+  // from a store that held `sizeBefore` objects.
+  void IndexStoreChange(CSchemaPart* object, int sizeBefore, bool added);
 
   int m_nTransaction = 0;
   CSheet* m_pParentSheet = nullptr;
@@ -295,6 +390,8 @@ class CSheet : public CSymbol {
   BOOL m_bModified = FALSE;
   mutable CUndoStorArray m_store;
   std::vector<CConnection*> m_points;  // owned by the document
+  // Last, so that it goes before the store ends its objects.
+  std::unique_ptr<CSheetIndex> m_pIndex;
 
   friend class CSuspendRecording;
 };

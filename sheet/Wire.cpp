@@ -21,6 +21,7 @@
 #include "sheet/NetNumberList.h"
 #include "sheet/RouteGrid.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetIndex.h"
 #include "view/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchema)
@@ -71,11 +72,13 @@ CWire::CWire() {
 }
 
 CWire::~CWire() {
+  CSheetIndex::LineEnded(this);
   RemoveAllConnections(nullptr);
 }
 
 void CWire::SetLine(int x0, int y0, int x1, int y1) {
   m_line.Set(x0, y0, x1, y1, m_line.GetPenStyle(), m_line.GetLineWidth(), m_line.GetLineColor());
+  CSheetIndex::LineMoved(this);
 }
 
 CPoint CWire::GetStart() const {
@@ -117,6 +120,7 @@ void CWire::Serialize(CArchive& ar) {
     DWORD endsOnly = 0;
     ar >> endsOnly;
     m_nEndsOnly = endsOnly;
+    CSheetIndex::LineMoved(this);
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));
   CSchemaAttributePart::Serialize(ar);
@@ -261,6 +265,7 @@ BOOL CWire::IsBusEntry() const {
 void CWire::CopyGeometry(const CWire& other) {
   m_line = other.m_line;
   m_nEndsOnly = other.m_nEndsOnly;
+  CSheetIndex::LineMoved(this);
 }
 
 void CWire::CopyFrom(const CWire& other) {
@@ -303,6 +308,7 @@ CSchemaPart* CWire::CreateUndoCopy() const {
 
 void CWire::TransformObject(const CPoint& before, const CPoint& after, int code) {
   m_line.TransformObject(before, after, code);
+  CSheetIndex::LineMoved(this);
   for (int i = 0; i < GetAttributeCount(); ++i)
     if (CVlText* text = GetAttribute(i)) text->TransformObject(before, after, code);
 }
@@ -313,6 +319,7 @@ void CWire::InverseTransformObject(const CPoint& before, const CPoint& after, in
     const CPoint back = InverseTransformPlacement(CPoint(p.x, p.y), before, after, code);
     p = CDrawPoint(back.x, back.y);
   }
+  CSheetIndex::LineMoved(this);
   for (int i = 0; i < GetAttributeCount(); ++i)
     if (CVlText* text = GetAttribute(i)) text->InverseTransformObject(before, after, code);
 }
@@ -421,7 +428,8 @@ BOOL CWire::ApplyPropertyPages() {
           LoadText(kNetlistWarningId,
                    "You have added or removed a label, this may change the netlist "
                    "structure.\n\nDo you want to continue ?");
-      if (Shell().MessageBox(text, MB_YESNO) != IDYES) return FALSE;
+      const CString caption = LoadText(kNetlistWarningCaptionId, "Netlist warning");
+      if (Shell().MessageBoxCaption(text, caption.GetString(), MB_YESNO) != IDYES) return FALSE;
     }
   }
   if (!CSchemaAttributePart::ApplyPropertyPages()) return FALSE;
@@ -571,9 +579,10 @@ void CWire::ClearFromRouteGrid(CRouteGrid* grid) const {
 void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
   if (!point || !sheet) return;
   const CPoint at = point->GetPosition();
-  for (int i = 0; i < sheet->GetObjectCount(); ++i) {
-    CWire* line = AsLine(sheet->GetObjectAt(i));
-    if (!line || line == this) continue;
+  std::vector<CWire*> lines;
+  sheet->CollectLinesAt(at, lines);
+  for (CWire* line : lines) {
+    if (line == this) continue;
     if (!LineBox(line->m_line).ContainsPoint(at.x, at.y)) continue;
     if (!CSheet::IsPointOnLine(line->m_line, at, line->IsEndsOnly())) continue;
     if (point->AcceptsLine(line)) line->AddConnection(point);
@@ -616,9 +625,10 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
   const CVlRect box = LineBox(m_line);
   const CPoint e0 = GetStart(), e1 = GetEnd();
   BOOL matched0 = FALSE, matched1 = FALSE;
-  for (int i = sheet->GetPointCount(); i-- > 0;) {
-    if (i >= sheet->GetPointCount()) continue;
-    CConnection* point = sheet->GetPoint(i);
+  std::vector<CConnection*> inBox;
+  sheet->CollectPointsIn(box.MinX(), box.MinY(), box.MaxX(), box.MaxY(), inBox);
+  for (size_t i = inBox.size(); i-- > 0;) {
+    CConnection* point = inBox[i];
     if (!point || !point->IsActive()) continue;
     const CPoint at = point->GetPosition();
     if (!box.ContainsPoint(at.x, at.y)) continue;

@@ -10,11 +10,13 @@
 
 #include "app/ShellServices.h"
 #include "document/PardoDoc.h"
+#include "model/VlAttribute.h"
 #include "sheet/Bus.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
 #include "sheet/NetNumberList.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetIndex.h"
 #include "sheet/Wire.h"
 
 namespace {
@@ -43,9 +45,34 @@ std::unique_ptr<CWire> NewLineLike(const CWire* model) {
   return std::make_unique<CWire>();
 }
 
+bool IsNetLabel(const CVlText* text) {
+  return text->GetType() == QS_TYPE_ATTRIBUTE && text->GetTextType() == QS_NETNAME;
+}
+
+// A line taking another's attributes keeps every net label of both: adding
+// by keyword would let one label overwrite the other and lose its net's
+// name. A label whose text the line already carries is not doubled.
 void CopyAttributes(const CSchemaAttributePart* from, CSchemaAttributePart* to) {
-  for (int i = 0; i < from->GetAttributeCount(); ++i)
-    if (const CVlText* text = from->GetAttribute(i)) to->AddAttribute(text);
+  for (int i = 0; i < from->GetAttributeCount(); ++i) {
+    const CVlText* text = from->GetAttribute(i);
+    if (!text) continue;
+    if (!IsNetLabel(text)) {
+      to->AddAttribute(text);
+      continue;
+    }
+    bool carried = false;
+    for (int k = 0; k < to->GetAttributeCount() && !carried; ++k) {
+      const CVlText* own = to->GetAttribute(k);
+      carried = own && IsNetLabel(own) && own->GetText() == text->GetText();
+    }
+    if (carried) continue;
+    // Without a keyword the copy is appended; then it takes the label's.
+    const auto* label = static_cast<const CVlAttribute*>(text);
+    CVlAttribute copy(*label);
+    copy.SetKeyword(CString());
+    if (auto* added = static_cast<CVlAttribute*>(to->AddAttribute(&copy)))
+      added->SetKeywordAndType(label->GetKeyword(), label->GetTextType());
+  }
 }
 
 void UnlinkAll(CWire* line) {
@@ -385,35 +412,67 @@ bool IsTappedOntoBus(const CWire* line) {
   return false;
 }
 
+// Grows the line by the candidate when it lies along it; then the
+// candidate's attributes, points and selection go to the given line.
+bool AbsorbCollinear(CVlLine& grown, CWire* given, CWire* candidate, const MergeRule& rule) {
+  if (rule.skipBusTapped && IsTappedOntoBus(candidate)) return false;
+  const CVlLine& k = candidate->GetLine();
+  const CPoint k0 = PointOf(k, 0), k1 = PointOf(k, 1);
+  int x1 = k0.x, y1 = k0.y, x2 = k1.x, y2 = k1.y;
+  if (!grown.GetOverlap(x1, y1, x2, y2)) return false;
+  const CPoint w0 = PointOf(grown, 0), w1 = PointOf(grown, 1);
+  const int minX = std::min({w0.x, w1.x, k0.x, k1.x}), maxX = std::max({w0.x, w1.x, k0.x, k1.x});
+  const int minY = std::min({w0.y, w1.y, k0.y, k1.y}), maxY = std::max({w0.y, w1.y, k0.y, k1.y});
+  const bool slanted = minY != maxY && minX != maxX;
+  const bool falling = (k0.x < k1.x && k0.y > k1.y) || (k0.x > k1.x && k0.y < k1.y);
+  if (slanted && falling) {
+    grown.GetPoint(0) = CDrawPoint(minX, maxY);
+    grown.GetPoint(1) = CDrawPoint(maxX, minY);
+  } else {
+    grown.GetPoint(0) = CDrawPoint(minX, minY);
+    grown.GetPoint(1) = CDrawPoint(maxX, maxY);
+  }
+  CopyAttributes(candidate, given);
+  for (int c = 0; c < candidate->GetConnectionCount(); ++c)
+    if (CConnection* point = candidate->GetConnection(c)) given->AddConnection(point);
+  if (candidate->GetState()) given->SetState(1, nullptr, FALSE);
+  return true;
+}
+
+// The next line of the rule's type after `after` in store order whose
+// filed box meets the grown line's box; `after` becomes its order.
+CWire* NextNearLine(CSheet* sheet, CSheetIndex* index, const CVlLine& grown, CWire* given,
+                    const MergeRule& rule, std::uint64_t& after) {
+  const CPoint g0 = PointOf(grown, 0), g1 = PointOf(grown, 1);
+  std::vector<CWire*> near;
+  sheet->CollectLinesNear(std::min(g0.x, g1.x), std::min(g0.y, g1.y), std::max(g0.x, g1.x),
+                          std::max(g0.y, g1.y), near);
+  for (CWire* line : near) {
+    const std::uint64_t order = index->OrderOf(line);
+    if (order <= after || line == given || !LineOfType(line, rule.type)) continue;
+    after = order;
+    return line;
+  }
+  return nullptr;
+}
+
 void MergeCollinear(CSheet* sheet, CWire* given, const MergeRule& rule, CNetNumberList* dirty) {
   if (!sheet || !given) return;
   CVlLine grown(given->GetLine());
-  for (int i = 0; i < sheet->GetObjectCount(); ++i) {
-    CWire* candidate = LineOfType(sheet->GetObjectAt(i), rule.type);
-    if (!candidate || candidate == given) continue;
-    if (rule.skipBusTapped && IsTappedOntoBus(candidate)) continue;
-    const CVlLine& k = candidate->GetLine();
-    const CPoint k0 = PointOf(k, 0), k1 = PointOf(k, 1);
-    int x1 = k0.x, y1 = k0.y, x2 = k1.x, y2 = k1.y;
-    if (!grown.GetOverlap(x1, y1, x2, y2)) continue;
-    const CPoint w0 = PointOf(grown, 0), w1 = PointOf(grown, 1);
-    const int minX = std::min({w0.x, w1.x, k0.x, k1.x}), maxX = std::max({w0.x, w1.x, k0.x, k1.x});
-    const int minY = std::min({w0.y, w1.y, k0.y, k1.y}), maxY = std::max({w0.y, w1.y, k0.y, k1.y});
-    const bool slanted = minY != maxY && minX != maxX;
-    const bool falling = (k0.x < k1.x && k0.y > k1.y) || (k0.x > k1.x && k0.y < k1.y);
-    if (slanted && falling) {
-      grown.GetPoint(0) = CDrawPoint(minX, maxY);
-      grown.GetPoint(1) = CDrawPoint(maxX, minY);
-    } else {
-      grown.GetPoint(0) = CDrawPoint(minX, minY);
-      grown.GetPoint(1) = CDrawPoint(maxX, maxY);
+  // Each candidate is tried once, in store order, against the line as grown
+  // so far; the index offers only those near enough to touch it.
+  if (CSheetIndex* index = sheet->GetLineIndex()) {
+    std::uint64_t after = 0;
+    while (CWire* candidate = NextNearLine(sheet, index, grown, given, rule, after))
+      if (AbsorbCollinear(grown, given, candidate, rule)) sheet->RemoveObject(candidate, dirty);
+  } else {
+    for (int i = 0; i < sheet->GetObjectCount(); ++i) {
+      CWire* candidate = LineOfType(sheet->GetObjectAt(i), rule.type);
+      if (!candidate || candidate == given) continue;
+      if (!AbsorbCollinear(grown, given, candidate, rule)) continue;
+      sheet->RemoveObject(candidate, dirty);
+      --i;
     }
-    CopyAttributes(candidate, given);
-    for (int c = 0; c < candidate->GetConnectionCount(); ++c)
-      if (CConnection* point = candidate->GetConnection(c)) given->AddConnection(point);
-    if (candidate->GetState()) given->SetState(1, nullptr, FALSE);
-    sheet->RemoveObject(candidate, dirty);
-    --i;
   }
   const CPoint g0 = PointOf(grown, 0), g1 = PointOf(grown, 1);
   given->SetLine(g0.x, g0.y, g1.x, g1.y);

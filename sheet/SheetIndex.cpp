@@ -1,0 +1,374 @@
+#include "sheet/SheetIndex.h"
+
+#include <algorithm>
+
+#include "model/VlLine.h"
+#include "model/VlRect.h"
+#include "platform/qsgen/UndoStorArray.h"
+#include "sheet/Connection.h"
+#include "sheet/Sheet.h"
+#include "sheet/Wire.h"
+
+bool CSheetIndex::s_bypassed = false;
+
+namespace {
+
+// The index that files each line. A line does not know its sheet, and it
+// must reach its index when it moves or ends.
+std::unordered_map<const CWire*, CSheetIndex*>& LineHomes() {
+  static std::unordered_map<const CWire*, CSheetIndex*> homes;
+  return homes;
+}
+
+CWire* AsLine(CSchemaPart* object) {
+  if (!object) return nullptr;
+  const BYTE type = object->GetType();
+  if (type != QS_TYPE_WIRE && type != QS_TYPE_BUS) return nullptr;
+  return dynamic_cast<CWire*>(object);
+}
+
+template <typename Slot>
+void SortByOrder(std::vector<Slot>& slots) {
+  std::sort(slots.begin(), slots.end(),
+            [](const Slot& a, const Slot& b) { return a.order < b.order; });
+}
+
+}  // namespace
+
+CSheetIndex::~CSheetIndex() {
+  for (auto& [point, entry] : m_points) const_cast<CConnection*>(point)->m_pIndex = nullptr;
+  ClearLines();
+}
+
+// --- Cells ---
+
+int CSheetIndex::Widen(int v, int by) {
+  const std::int64_t w = std::int64_t(v) + by;
+  return static_cast<int>(std::clamp<std::int64_t>(w, INT32_MIN, INT32_MAX));
+}
+
+std::int64_t CSheetIndex::CellOf(int v) {
+  // Rounds towards minus infinity, so that cells do not double up at 0.
+  const std::int64_t value = v;
+  return value >= 0 ? value / kCellSize : -((-value + kCellSize - 1) / kCellSize);
+}
+
+CSheetIndex::CellKey CSheetIndex::Key(std::int64_t cx, std::int64_t cy) {
+  return (static_cast<CellKey>(static_cast<std::uint32_t>(cx)) << 32) |
+         static_cast<std::uint32_t>(cy);
+}
+
+CSheetIndex::CellRange CSheetIndex::RangeOf(int minX, int minY, int maxX, int maxY) {
+  return {CellOf(std::min(minX, maxX)), CellOf(std::min(minY, maxY)), CellOf(std::max(minX, maxX)),
+          CellOf(std::max(minY, maxY))};
+}
+
+// --- Points ---
+
+void CSheetIndex::FilePoint(CConnection* point, std::uint64_t order) {
+  if (point->m_pIndex && point->m_pIndex != this) {
+    // Listed by a second sheet: the first one files its list anew when
+    // next asked.
+    point->m_pIndex->UnfilePoint(point, false);
+    point->m_pIndex->m_pointsStale = true;
+  }
+  const CellKey cell = Key(CellOf(point->GetX()), CellOf(point->GetY()));
+  m_points[point] = {order, cell};
+  m_pointCells[cell].push_back({point, order});
+  point->m_pIndex = this;
+}
+
+void CSheetIndex::UnfilePoint(CConnection* point, bool clearOwner) {
+  const auto it = m_points.find(point);
+  if (it == m_points.end()) return;
+  const auto cell = m_pointCells.find(it->second.cell);
+  if (cell != m_pointCells.end()) {
+    std::vector<PointSlot>& slots = cell->second;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (slots[i].point != point) continue;
+      slots[i] = slots.back();
+      slots.pop_back();
+      break;
+    }
+    if (slots.empty()) m_pointCells.erase(cell);
+  }
+  m_points.erase(it);
+  if (clearOwner) point->m_pIndex = nullptr;
+}
+
+void CSheetIndex::AddPoint(CConnection* point) {
+  if (!point || m_pointsStale) return;
+  if (point->m_pIndex == this) UnfilePoint(point, true);
+  FilePoint(point, m_nextPointOrder++);
+}
+
+void CSheetIndex::RemovePoint(CConnection* point) {
+  if (point && point->m_pIndex == this) UnfilePoint(point, true);
+}
+
+void CSheetIndex::ResetPoints(const std::vector<CConnection*>& points) {
+  for (auto& [point, entry] : m_points) const_cast<CConnection*>(point)->m_pIndex = nullptr;
+  m_points.clear();
+  m_pointCells.clear();
+  m_pointsStale = false;
+  for (CConnection* point : points)
+    if (point && point->m_pIndex != this) FilePoint(point, m_nextPointOrder++);
+}
+
+void CSheetIndex::EnsurePoints() {
+  if (m_pointsStale && m_list) ResetPoints(*m_list);
+}
+
+void CSheetIndex::PointMoved(CConnection* point) {
+  CSheetIndex* index = point ? point->m_pIndex : nullptr;
+  if (!index) return;
+  const auto it = index->m_points.find(point);
+  if (it == index->m_points.end()) return;
+  const CellKey cell = Key(CellOf(point->GetX()), CellOf(point->GetY()));
+  if (cell == it->second.cell) return;
+  const std::uint64_t order = it->second.order;
+  index->UnfilePoint(point, false);
+  index->FilePoint(point, order);
+}
+
+void CSheetIndex::PointEnded(CConnection* point) {
+  if (point && point->m_pIndex) point->m_pIndex->UnfilePoint(point, true);
+}
+
+void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<CConnection*>& out) {
+  out.clear();
+  EnsurePoints();
+  if (minX > maxX) std::swap(minX, maxX);
+  if (minY > maxY) std::swap(minY, maxY);
+  const CellRange range = RangeOf(minX, minY, maxX, maxY);
+  std::vector<PointSlot> hits;
+  const auto take = [&](const std::vector<PointSlot>& slots) {
+    for (const PointSlot& slot : slots) {
+      const int x = slot.point->GetX(), y = slot.point->GetY();
+      if (minX <= x && x <= maxX && minY <= y && y <= maxY) hits.push_back(slot);
+    }
+  };
+  if (range.Count() > static_cast<std::int64_t>(m_pointCells.size())) {
+    for (const auto& [cell, slots] : m_pointCells) take(slots);
+  } else {
+    for (std::int64_t cx = range.x0; cx <= range.x1; ++cx)
+      for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
+        const auto it = m_pointCells.find(Key(cx, cy));
+        if (it != m_pointCells.end()) take(it->second);
+      }
+  }
+  SortByOrder(hits);
+  out.reserve(hits.size());
+  for (const PointSlot& slot : hits) out.push_back(slot.point);
+}
+
+CConnection* CSheetIndex::NextPointAt(int x, int y, std::uint64_t& order) {
+  EnsurePoints();
+  const auto it = m_pointCells.find(Key(CellOf(x), CellOf(y)));
+  if (it == m_pointCells.end()) return nullptr;
+  const PointSlot* next = nullptr;
+  for (const PointSlot& slot : it->second) {
+    if (slot.order <= order || !slot.point->IsAt(x, y)) continue;
+    if (!next || slot.order < next->order) next = &slot;
+  }
+  if (!next) return nullptr;
+  order = next->order;
+  return next->point;
+}
+
+// --- Lines ---
+
+void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
+  auto& homes = LineHomes();
+  const auto home = homes.find(line);
+  if (home != homes.end() && home->second != this) {
+    // In a second store: the first one files its store anew.
+    home->second->UnfileLine(line);
+    home->second->m_linesValid = false;
+  }
+  LineEntry entry{order, true, {0, 0, -1, -1}};
+  const CVlLine& geometry = line->GetLine();
+  if (geometry.GetPointCount() >= 2) {
+    const int x0 = geometry.GetPoint(0).x, y0 = geometry.GetPoint(0).y;
+    const int x1 = geometry.GetPoint(1).x, y1 = geometry.GetPoint(1).y;
+    const auto widen = &CSheetIndex::Widen;
+    entry.cells =
+        RangeOf(widen(std::min(x0, x1), -kLineMargin), widen(std::min(y0, y1), -kLineMargin),
+                widen(std::max(x0, x1), kLineMargin), widen(std::max(y0, y1), kLineMargin));
+    entry.onLongList = entry.cells.Count() > kMaxLineCells;
+  }
+  if (entry.onLongList) {
+    m_longLines.push_back({line, order});
+  } else {
+    for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
+      for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy)
+        m_lineCells[Key(cx, cy)].push_back({line, order});
+  }
+  m_lines[line] = entry;
+  homes[line] = this;
+}
+
+void CSheetIndex::UnfileLine(const CWire* line) {
+  const auto it = m_lines.find(line);
+  if (it == m_lines.end()) return;
+  const LineEntry& entry = it->second;
+  const auto drop = [line](std::vector<LineSlot>& slots) {
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (slots[i].line != line) continue;
+      slots[i] = slots.back();
+      slots.pop_back();
+      return;
+    }
+  };
+  if (entry.onLongList) {
+    drop(m_longLines);
+  } else {
+    for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
+      for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy) {
+        const auto cell = m_lineCells.find(Key(cx, cy));
+        if (cell == m_lineCells.end()) continue;
+        drop(cell->second);
+        if (cell->second.empty()) m_lineCells.erase(cell);
+      }
+  }
+  m_lines.erase(it);
+  auto& homes = LineHomes();
+  const auto home = homes.find(line);
+  if (home != homes.end() && home->second == this) homes.erase(home);
+}
+
+void CSheetIndex::ClearLines() {
+  auto& homes = LineHomes();
+  for (const auto& [line, entry] : m_lines) {
+    const auto home = homes.find(line);
+    if (home != homes.end() && home->second == this) homes.erase(home);
+  }
+  m_lines.clear();
+  m_lineCells.clear();
+  m_longLines.clear();
+}
+
+void CSheetIndex::AddLine(CWire* line) {
+  if (!line || !m_linesValid) return;
+  if (m_lines.count(line)) return;  // already in the store, where it was
+  FileLine(line, m_nextLineOrder++);
+}
+
+void CSheetIndex::RemoveLine(CWire* line) {
+  if (line) UnfileLine(line);
+}
+
+void CSheetIndex::ResetLines(const CUndoStorArray& store) {
+  ClearLines();
+  for (int i = 0; i < store.GetSize(); ++i)
+    if (CWire* line = AsLine(static_cast<CSchemaPart*>(store.GetObject(i))))
+      if (!m_lines.count(line)) FileLine(line, m_nextLineOrder++);
+  m_storeSize = store.GetSize();
+  m_linesValid = true;
+}
+
+void CSheetIndex::InvalidateLines() {
+  ClearLines();
+  m_linesValid = false;
+}
+
+void CSheetIndex::LineMoved(const CWire* line) {
+  auto& homes = LineHomes();
+  const auto home = homes.find(line);
+  if (home == homes.end()) return;
+  CSheetIndex* index = home->second;
+  const std::uint64_t order = index->OrderOf(line);
+  index->UnfileLine(line);
+  index->FileLine(const_cast<CWire*>(line), order);
+}
+
+void CSheetIndex::LineEnded(const CWire* line) {
+  auto& homes = LineHomes();
+  const auto home = homes.find(line);
+  if (home != homes.end()) home->second->UnfileLine(line);
+}
+
+std::uint64_t CSheetIndex::OrderOf(const CWire* line) const {
+  const auto it = m_lines.find(line);
+  return it == m_lines.end() ? 0 : it->second.order;
+}
+
+void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,
+                            std::vector<CWire*>& out) const {
+  out.clear();
+  const CellRange range = RangeOf(minX, minY, maxX, maxY);
+  std::vector<LineSlot> hits(m_longLines);
+  if (range.Count() > static_cast<std::int64_t>(m_lineCells.size())) {
+    for (const auto& [cell, slots] : m_lineCells) {
+      const std::int64_t cx = static_cast<std::int32_t>(cell >> 32);
+      const std::int64_t cy = static_cast<std::int32_t>(cell & 0xffffffffu);
+      if (cx < range.x0 || cx > range.x1 || cy < range.y0 || cy > range.y1) continue;
+      hits.insert(hits.end(), slots.begin(), slots.end());
+    }
+  } else {
+    for (std::int64_t cx = range.x0; cx <= range.x1; ++cx)
+      for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
+        const auto it = m_lineCells.find(Key(cx, cy));
+        if (it != m_lineCells.end()) hits.insert(hits.end(), it->second.begin(), it->second.end());
+      }
+  }
+  SortByOrder(hits);
+  out.reserve(hits.size());
+  for (size_t i = 0; i < hits.size(); ++i)
+    if (i == 0 || hits[i].line != hits[i - 1].line) out.push_back(hits[i].line);
+}
+
+// --- The sheet's lookups ---
+
+CSheetIndex* CSheet::GetLineIndex() const {
+  if (CSheetIndex::IsBypassed() || m_store.IsReplaying()) return nullptr;
+  if (!m_pIndex->LinesValid(m_store.GetSize())) m_pIndex->ResetLines(m_store);
+  return m_pIndex.get();
+}
+
+void CSheet::CollectPointsIn(int minX, int minY, int maxX, int maxY,
+                             std::vector<CConnection*>& points) const {
+  if (CSheetIndex::IsBypassed()) {
+    points = m_points;
+    return;
+  }
+  m_pIndex->PointsIn(minX, minY, maxX, maxY, points);
+}
+
+CConnection* CSheet::NextPointAt(int x, int y, std::uint64_t& order) const {
+  return m_pIndex->NextPointAt(x, y, order);
+}
+
+void CSheet::CollectLinesNear(int minX, int minY, int maxX, int maxY,
+                              std::vector<CWire*>& lines) const {
+  if (const CSheetIndex* index = GetLineIndex()) {
+    index->LinesNear(minX, minY, maxX, maxY, lines);
+    return;
+  }
+  lines.clear();
+  for (int i = 0; i < GetObjectCount(); ++i)
+    if (CWire* line = AsLine(GetObjectAt(i))) lines.push_back(line);
+}
+
+void CSheet::CollectLinesAt(const CPoint& at, std::vector<CWire*>& lines) const {
+  CollectLinesNear(at.x, at.y, at.x, at.y, lines);
+}
+
+void CSheet::IndexStoreChange(CSchemaPart* object, int sizeBefore, bool added) {
+  const int sizeAfter = m_store.GetSize();
+  // A store that changed behind the sheet's back is filed anew when next
+  // asked.
+  if (!m_pIndex->LinesValid(sizeBefore)) {
+    m_pIndex->InvalidateLines();
+    return;
+  }
+  if (sizeAfter != sizeBefore) {
+    if (CWire* line = AsLine(object)) {
+      if (added)
+        m_pIndex->AddLine(line);
+      else
+        m_pIndex->RemoveLine(line);
+    }
+  }
+  m_pIndex->NoteStoreSize(sizeAfter);
+}

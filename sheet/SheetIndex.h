@@ -1,0 +1,139 @@
+// Where a sheet's connection points and lines lie, so that an edit looks at
+// its neighbourhood instead of the whole sheet.
+//
+// The plane is cut into square cells. A point is filed in the cell of its
+// position; a wire or bus in every cell its box (widened by kLineMargin)
+// covers, or, when that is more than kMaxLineCells cells, on a short list
+// that every query reads. Queries answer candidates: the caller still
+// applies its own exact test, so a candidate too many costs time, never a
+// result.
+//
+// Order. Each filed point and line carries an order number that grows with
+// the place it took at the end of its list (the sheet's point list, the
+// object store); taking entries out of a list does not change the order of
+// the rest, so sorting candidates by it gives the list order. Lists that
+// are rebuilt as a whole are filed anew (ResetPoints, ResetLines).
+//
+// Upkeep. The sheet files points as they enter and leave its list, and
+// lines as they enter and leave its store. A point re-files itself when it
+// moves and leaves its index when it ends; a line does the same through
+// LineMoved and LineEnded. While the store replays an undo step it moves
+// objects without the sheet; the sheet then drops its line part
+// (InvalidateLines) and files the store anew once the replay is over.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class CConnection;
+class CUndoStorArray;
+class CWire;
+
+class CSheetIndex {
+ public:
+  static constexpr int kCellSize = 64;
+  // A slanted line is hit within 2 units of its segment.
+  static constexpr int kLineMargin = 4;
+  static constexpr int kMaxLineCells = 256;
+
+  // `points` is the sheet's point list, read when the point part has to be
+  // filed anew.
+  explicit CSheetIndex(const std::vector<CConnection*>* points) : m_list(points) {}
+  ~CSheetIndex();
+  CSheetIndex(const CSheetIndex&) = delete;
+  CSheetIndex& operator=(const CSheetIndex&) = delete;
+
+  // v + by, kept inside int.
+  static int Widen(int v, int by);
+
+  // Comparison runs: the sheets scan their lists as if there were no index
+  // (the index is still kept up to date).
+  static void SetBypassed(bool bypassed) { s_bypassed = bypassed; }
+  static bool IsBypassed() { return s_bypassed; }
+
+  // --- Points, in the order of the sheet's list ---
+  // The point was appended to the list.
+  void AddPoint(CConnection* point);
+  void RemovePoint(CConnection* point);
+  void ResetPoints(const std::vector<CConnection*>& points);
+  // From the point itself.
+  static void PointMoved(CConnection* point);
+  static void PointEnded(CConnection* point);
+
+  // Filed points inside the box (inclusive), in list order.
+  void PointsIn(int minX, int minY, int maxX, int maxY, std::vector<CConnection*>& out);
+  // The filed point at (x, y) that comes next after `order` in list order
+  // (0 starts); `order` becomes its order. Null when there is none.
+  CConnection* NextPointAt(int x, int y, std::uint64_t& order);
+  int GetPointCount() const { return static_cast<int>(m_points.size()); }
+
+  // --- Lines (wires and buses of the store), in store order ---
+  // The line was appended to the store.
+  void AddLine(CWire* line);
+  void RemoveLine(CWire* line);
+  // Files every wire and bus of the store, in its order.
+  void ResetLines(const CUndoStorArray& store);
+  void InvalidateLines();
+  // Filed lines that match the store the sheet last told of.
+  bool LinesValid(int storeSize) const { return m_linesValid && storeSize == m_storeSize; }
+  void NoteStoreSize(int storeSize) { m_storeSize = storeSize; }
+  // From the line itself.
+  static void LineMoved(const CWire* line);
+  static void LineEnded(const CWire* line);
+
+  // Filed lines whose widened box meets the box, in store order.
+  void LinesNear(int minX, int minY, int maxX, int maxY, std::vector<CWire*>& out) const;
+  // The order of a filed line; 0 when it is not filed.
+  std::uint64_t OrderOf(const CWire* line) const;
+  int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+
+ private:
+  using CellKey = std::uint64_t;
+  struct CellRange {
+    std::int64_t x0, y0, x1, y1;
+    std::int64_t Count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+  };
+  struct PointSlot {
+    CConnection* point;
+    std::uint64_t order;
+  };
+  struct PointEntry {
+    std::uint64_t order;
+    CellKey cell;
+  };
+  struct LineSlot {
+    CWire* line;
+    std::uint64_t order;
+  };
+  struct LineEntry {
+    std::uint64_t order;
+    bool onLongList;
+    CellRange cells;
+  };
+
+  static std::int64_t CellOf(int v);
+  static CellKey Key(std::int64_t cx, std::int64_t cy);
+  static CellRange RangeOf(int minX, int minY, int maxX, int maxY);
+  void EnsurePoints();
+  void FilePoint(CConnection* point, std::uint64_t order);
+  void UnfilePoint(CConnection* point, bool clearOwner);
+  void FileLine(CWire* line, std::uint64_t order);
+  void UnfileLine(const CWire* line);
+  void ClearLines();
+
+  const std::vector<CConnection*>* m_list;
+  bool m_pointsStale = false;
+  std::uint64_t m_nextPointOrder = 1;
+  std::unordered_map<const CConnection*, PointEntry> m_points;
+  std::unordered_map<CellKey, std::vector<PointSlot>> m_pointCells;
+
+  bool m_linesValid = true;
+  int m_storeSize = 0;
+  std::uint64_t m_nextLineOrder = 1;
+  std::unordered_map<const CWire*, LineEntry> m_lines;
+  std::unordered_map<CellKey, std::vector<LineSlot>> m_lineCells;
+  std::vector<LineSlot> m_longLines;
+
+  static bool s_bypassed;
+};

@@ -1,0 +1,501 @@
+// The sheet's position index against the plain scans it stands in for.
+//
+// Random sheets get random edits (wires and buses added, erased, moved,
+// undone and redone, points moved). After every edit each indexed query
+// is compared with a scan of the whole sheet, and the same edit sequence
+// run with the index bypassed must leave the same points, lines, nets and
+// labels, in the same orders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/HeadlessShell.h"
+#include "app/TraceLog.h"
+#include "document/PardoDoc.h"
+#include "model/VlAttribute.h"
+#include "sheet/Bus.h"
+#include "sheet/Connection.h"
+#include "sheet/Net.h"
+#include "sheet/Sheet.h"
+#include "sheet/SheetIndex.h"
+#include "sheet/Wire.h"
+
+namespace {
+
+CWire* AsLine(CSchemaPart* object) {
+  if (!object) return nullptr;
+  const BYTE type = object->GetType();
+  if (type != QS_TYPE_WIRE && type != QS_TYPE_BUS) return nullptr;
+  return dynamic_cast<CWire*>(object);
+}
+
+// Restores the scans after a test that switched the index off.
+struct BypassScope {
+  explicit BypassScope(bool bypassed) { CSheetIndex::SetBypassed(bypassed); }
+  ~BypassScope() { CSheetIndex::SetBypassed(false); }
+};
+
+class Design {
+ public:
+  Design() {
+    m_previous = SetShellServices(&m_shell);
+    GetTraceLog()->SetOrigin(CPoint(0, 0));
+    m_doc = std::make_unique<CPardoDoc>();
+    m_shell.SetActiveDocument(m_doc.get());
+    m_sheet = m_doc->AddSheet(std::make_unique<CSheet>());
+    m_sheet->SetDocument(m_doc.get());
+  }
+  ~Design() {
+    m_doc->ClearDesign();
+    m_shell.SetActiveDocument(nullptr);
+    m_doc.reset();
+    SetShellServices(m_previous);
+  }
+  Design(const Design&) = delete;
+  Design& operator=(const Design&) = delete;
+
+  CSheet& Sheet() { return *m_sheet; }
+  CPardoDoc& Doc() { return *m_doc; }
+
+  void NetPass() {
+    m_doc->MergeConnectionsIntoNets(nullptr);
+    m_doc->UpdateNets(TRUE);
+  }
+
+  // Builds the edit from the generator; the same seed gives the same edit
+  // on any design in the same state.
+  void RandomEdit(std::mt19937& rng) {
+    const int kind = Pick(rng, 0, 99);
+    const int lines = CountLines();
+    if (kind < 55 || lines < 3) {
+      AddLine(rng);
+    } else if (kind < 65) {
+      EraseLine(rng);
+    } else if (kind < 75) {
+      MoveLine(rng);
+    } else if (kind < 85) {
+      m_sheet->Undo(TRUE);
+    } else if (kind < 91) {
+      m_sheet->Redo();
+    } else if (kind < 96 || m_sheet->GetPointCount() == 0) {
+      m_doc->RebuildAllNets();
+    } else {
+      Twin(rng);
+    }
+  }
+
+  // Every live wire and bus, its points, every sheet point and every net, in
+  // their orders, with objects and points named by their places.
+  std::string Dump() const {
+    std::unordered_map<const void*, int> objects, points;
+    for (int i = 0; i < m_sheet->GetObjectCount(); ++i) objects[m_sheet->GetObjectAt(i)] = i;
+    for (int i = 0; i < m_sheet->GetPointCount(); ++i) points[m_sheet->GetPoint(i)] = i;
+    const auto pointName = [&](const CConnection* point) {
+      const auto it = points.find(point);
+      return it == points.end() ? std::string("?") : std::to_string(it->second);
+    };
+    std::ostringstream out;
+    for (int i = 0; i < m_sheet->GetObjectCount(); ++i) {
+      CWire* line = AsLine(m_sheet->GetObjectAt(i));
+      if (!line) continue;
+      out << "L" << i << " t" << int(line->GetType()) << " (" << line->GetStart().x << ","
+          << line->GetStart().y << ")-(" << line->GetEnd().x << "," << line->GetEnd().y << ") s"
+          << line->GetState() << " [";
+      for (int k = 0; k < line->GetConnectionCount(); ++k)
+        out << pointName(line->GetConnection(k)) << " ";
+      out << "] {";
+      for (int a = 0; a < line->GetAttributeCount(); ++a)
+        if (const CVlText* text = line->GetAttribute(a)) out << text->GetText().GetString() << " ";
+      out << "}\n";
+    }
+    for (int i = 0; i < m_sheet->GetPointCount(); ++i) {
+      const CConnection* point = m_sheet->GetPoint(i);
+      out << "P" << i << " (" << point->GetX() << "," << point->GetY() << ") a" << point->IsActive()
+          << " c" << int(point->Classify()) << " n"
+          << (point->GetNet() ? point->GetNet()->GetNumber() : -1) << " [";
+      for (int k = 0; k < point->GetObjectCount(); ++k) {
+        const auto it = objects.find(point->GetObject(k));
+        out << (it == objects.end() ? -1 : it->second) << " ";
+      }
+      out << "]\n";
+    }
+    for (int i = 0; i < m_doc->GetNetCount(); ++i) {
+      const CNet* net = m_doc->GetNet(i);
+      out << "N" << net->GetNumber() << " " << net->GetName().GetString() << " [";
+      for (int k = 0; k < net->GetConnectionCount(); ++k)
+        out << pointName(net->GetConnection(k)) << " ";
+      out << "]\n";
+    }
+    return out.str();
+  }
+
+ private:
+  static int Pick(std::mt19937& rng, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+  }
+  // Coordinates on a 25 grid in a small field, so that ends meet, lines
+  // cross and collinear lines touch; now and then far out or negative.
+  static int Coordinate(std::mt19937& rng) {
+    if (Pick(rng, 0, 40) == 0) return Pick(rng, -400, 400) * 25;
+    return Pick(rng, -4, 16) * 25;
+  }
+
+  int CountLines() const {
+    int count = 0;
+    for (int i = 0; i < m_sheet->GetObjectCount(); ++i)
+      if (AsLine(m_sheet->GetObjectAt(i))) ++count;
+    return count;
+  }
+  CWire* NthLine(int n) const {
+    for (int i = 0; i < m_sheet->GetObjectCount(); ++i)
+      if (CWire* line = AsLine(m_sheet->GetObjectAt(i)))
+        if (n-- == 0) return line;
+    return nullptr;
+  }
+
+  void AddLine(std::mt19937& rng) {
+    const bool bus = Pick(rng, 0, 5) == 0;
+    std::unique_ptr<CWire> line = bus ? std::make_unique<CBus>() : std::make_unique<CWire>();
+    const int x0 = Coordinate(rng), y0 = Coordinate(rng);
+    int x1 = x0, y1 = y0;
+    const int length = Pick(rng, 0, 8) * 25;
+    switch (Pick(rng, 0, 5)) {
+      case 0:
+      case 1:
+        x1 += Pick(rng, 0, 1) ? length : -length;
+        break;
+      case 2:
+      case 3:
+        y1 += Pick(rng, 0, 1) ? length : -length;
+        break;
+      case 4:  // 45 degrees, as a bus entry
+        x1 += length;
+        y1 += Pick(rng, 0, 1) ? length : -length;
+        break;
+      default:  // slanted, or across many cells
+        x1 = Coordinate(rng);
+        y1 = Coordinate(rng);
+        break;
+    }
+    line->SetLine(x0, y0, x1, y1);
+    if (!bus && Pick(rng, 0, 6) == 0) {
+      static const char* const kNames[] = {"A", "B", "CLK", "A-1"};
+      CVlAttribute label;
+      label.SetKeywordAndType("QS_NETNAME", QS_NETNAME);
+      label.SetText(kNames[Pick(rng, 0, 3)]);
+      line->AddAttribute(&label);
+    }
+    if (Pick(rng, 0, 3) == 0) {
+      // A new line drawn by the user first takes in the lines it continues.
+      if (bus)
+        m_sheet->MergeCollinearNewBus(static_cast<CBus*>(line.get()), nullptr);
+      else
+        m_sheet->MergeCollinearNewWire(line.get(), nullptr);
+    }
+    m_sheet->SetTransactionHandle(-2);
+    line.release()->AddToSheet(m_sheet, FALSE);
+    NetPass();
+  }
+
+  void EraseLine(std::mt19937& rng) {
+    CWire* line = NthLine(Pick(rng, 0, CountLines() - 1));
+    m_sheet->SetTransactionHandle(-2);
+    m_sheet->RemoveObject(line, m_doc->m_pDirtyNets);
+    NetPass();
+  }
+
+  // More points where one stands, each on some of the lines through it and
+  // perhaps in some net, merged back by the sheet's clean-up.
+  void Twin(std::mt19937& rng) {
+    const CConnection* existing = m_sheet->GetPoint(Pick(rng, 0, m_sheet->GetPointCount() - 1));
+    const CPoint at = existing->GetPosition();
+    std::vector<CWire*> through;
+    for (int i = 0; i < m_sheet->GetObjectCount(); ++i)
+      if (CWire* line = AsLine(m_sheet->GetObjectAt(i)))
+        if (CSheet::IsPointOnLine(line->GetLine(), at, line->IsEndsOnly())) through.push_back(line);
+    if (through.empty()) return;
+    for (int twins = Pick(rng, 1, 3); twins > 0; --twins) {
+      auto* twin = new CConnection;
+      twin->SetPosition(at.x, at.y);
+      m_sheet->AddConnection(twin);
+      for (CWire* line : through)
+        if (Pick(rng, 0, 1)) line->AddConnection(twin);
+      if (twin->GetObjectCount() == 0) through.front()->AddConnection(twin);
+      const CConnection* other = m_sheet->GetPoint(Pick(rng, 0, m_sheet->GetPointCount() - 1));
+      if (other->GetNet() && Pick(rng, 0, 1)) other->GetNet()->AddConnection(twin, TRUE);
+    }
+    m_sheet->MergeDuplicateConnections();
+    NetPass();
+  }
+
+  void MoveLine(std::mt19937& rng) {
+    CWire* line = NthLine(Pick(rng, 0, CountLines() - 1));
+    const CPoint by(Pick(rng, -3, 3) * 25, Pick(rng, -3, 3) * 25);
+    m_sheet->SetTransactionHandle(-2);
+    m_sheet->ChangeObject(line->CreateUndoCopy(), line);
+    line->TransformObject(CPoint(0, 0), by, 0);
+    line->RepairConnections(m_sheet);
+    NetPass();
+  }
+
+  HeadlessShell m_shell;
+  ShellServices* m_previous = nullptr;
+  std::unique_ptr<CPardoDoc> m_doc;
+  CSheet* m_sheet = nullptr;
+};
+
+// --- The queries against scans of the whole sheet ---
+
+std::vector<CWire*> ScanLines(const CSheet& sheet) {
+  std::vector<CWire*> lines;
+  for (int i = 0; i < sheet.GetObjectCount(); ++i)
+    if (CWire* line = AsLine(sheet.GetObjectAt(i))) lines.push_back(line);
+  return lines;
+}
+
+// What a lookup at the position keeps of the candidates, in their order.
+std::vector<CWire*> HitsAt(const std::vector<CWire*>& candidates, const CPoint& at) {
+  std::vector<CWire*> hits;
+  for (CWire* line : candidates)
+    if (line->GetLine().HitTest(at.x, at.y, FALSE) ||
+        CSheet::IsPointOnLine(line->GetLine(), at, line->IsEndsOnly()))
+      hits.push_back(line);
+  return hits;
+}
+
+std::vector<CConnection*> ScanPointsIn(const CSheet& sheet, int x0, int y0, int x1, int y1) {
+  std::vector<CConnection*> points;
+  for (int i = 0; i < sheet.GetPointCount(); ++i) {
+    CConnection* point = sheet.GetPoint(i);
+    if (x0 <= point->GetX() && point->GetX() <= x1 && y0 <= point->GetY() && point->GetY() <= y1)
+      points.push_back(point);
+  }
+  return points;
+}
+
+// Positions worth asking about: every point, every line end and middle,
+// the places right beside them and a few random ones.
+std::vector<CPoint> Probes(const CSheet& sheet, std::mt19937& rng) {
+  std::vector<CPoint> probes;
+  for (int i = 0; i < sheet.GetPointCount(); ++i)
+    probes.push_back(sheet.GetPoint(i)->GetPosition());
+  for (CWire* line : ScanLines(sheet)) {
+    const CPoint a = line->GetStart(), b = line->GetEnd();
+    for (const CPoint& p : {a, b, CPoint((a.x + b.x) / 2, (a.y + b.y) / 2)})
+      for (const CPoint& d :
+           {CPoint(0, 0), CPoint(1, 1), CPoint(-2, 0), CPoint(0, 2), CPoint(3, -3)})
+        probes.push_back(CPoint(p.x + d.x, p.y + d.y));
+  }
+  std::uniform_int_distribution<int> coordinate(-200, 500);
+  for (int i = 0; i < 20; ++i) probes.push_back(CPoint(coordinate(rng), coordinate(rng)));
+  return probes;
+}
+
+void ExpectQueriesMatchScans(CSheet& sheet, std::mt19937& rng, const std::string& where) {
+  const std::vector<CWire*> all = ScanLines(sheet);
+  std::vector<CWire*> candidates;
+  for (const CPoint& at : Probes(sheet, rng)) {
+    sheet.CollectLinesAt(at, candidates);
+    ASSERT_EQ(HitsAt(candidates, at), HitsAt(all, at))
+        << where << " lines at " << at.x << "," << at.y;
+    // The points at the place, in list order.
+    std::vector<CConnection*> chain;
+    std::uint64_t order = 0;
+    while (CConnection* point = sheet.NextPointAt(at.x, at.y, order)) chain.push_back(point);
+    ASSERT_EQ(chain, ScanPointsIn(sheet, at.x, at.y, at.x, at.y)) << where;
+  }
+  std::uniform_int_distribution<int> coordinate(-300, 600);
+  std::vector<CConnection*> points;
+  for (int i = 0; i < 30; ++i) {
+    int x0 = coordinate(rng), y0 = coordinate(rng), x1 = coordinate(rng), y1 = coordinate(rng);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    sheet.CollectPointsIn(x0, y0, x1, y1, points);
+    ASSERT_EQ(points, ScanPointsIn(sheet, x0, y0, x1, y1)) << where;
+    // Every line whose box comes within two units is offered, in store
+    // order.
+    sheet.CollectLinesNear(x0, y0, x1, y1, candidates);
+    std::vector<CWire*> expected;
+    for (CWire* line : all) {
+      const CPoint a = line->GetStart(), b = line->GetEnd();
+      if (std::max(a.x, b.x) + 2 >= x0 && std::min(a.x, b.x) - 2 <= x1 &&
+          std::max(a.y, b.y) + 2 >= y0 && std::min(a.y, b.y) - 2 <= y1)
+        expected.push_back(line);
+    }
+    std::vector<CWire*> offered;
+    for (CWire* line : candidates)
+      if (std::find(expected.begin(), expected.end(), line) != expected.end())
+        offered.push_back(line);
+    ASSERT_EQ(offered, expected) << where;
+    std::vector<CWire*> inStore;
+    for (CWire* line : all)
+      if (std::find(candidates.begin(), candidates.end(), line) != candidates.end())
+        inStore.push_back(line);
+    ASSERT_EQ(candidates, inStore) << where << ": only live lines, in store order";
+  }
+}
+
+class SheetIndexRandomTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(SheetIndexRandomTest, QueriesMatchScansAfterEveryEdit) {
+  Design design;
+  std::mt19937 edits(GetParam());
+  std::mt19937 probes(GetParam() * 7919u);
+  for (int step = 0; step < 120; ++step) {
+    design.RandomEdit(edits);
+    ExpectQueriesMatchScans(design.Sheet(), probes, "step " + std::to_string(step));
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_P(SheetIndexRandomTest, MovedPointsAreFoundAtTheirNewPlace) {
+  Design design;
+  std::mt19937 edits(GetParam());
+  std::mt19937 probes(GetParam() + 17u);
+  for (int step = 0; step < 40; ++step) design.RandomEdit(edits);
+  CSheet& sheet = design.Sheet();
+  ASSERT_GT(sheet.GetPointCount(), 0);
+  std::uniform_int_distribution<int> coordinate(-2000, 2000);
+  for (int round = 0; round < 25; ++round) {
+    CConnection* point =
+        sheet.GetPoint(std::uniform_int_distribution<int>(0, sheet.GetPointCount() - 1)(probes));
+    const CPoint was = point->GetPosition();
+    point->SetPosition(coordinate(probes), coordinate(probes));
+    ExpectQueriesMatchScans(sheet, probes, "moved point " + std::to_string(round));
+    point->SetPosition(was.x, was.y);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_P(SheetIndexRandomTest, EditsGiveWhatTheScansGive) {
+  std::vector<std::string> scanned, indexed;
+  int busiest = 0;
+  for (bool bypassed : {true, false}) {
+    BypassScope scope(bypassed);
+    Design design;
+    std::mt19937 edits(GetParam());
+    std::vector<std::string>& dumps = bypassed ? scanned : indexed;
+    for (int step = 0; step < 200; ++step) {
+      design.RandomEdit(edits);
+      dumps.push_back(design.Dump());
+      busiest = std::max(busiest, design.Sheet().GetPointCount());
+    }
+  }
+  // The sequences must build sheets worth comparing.
+  EXPECT_GE(busiest, 60);
+  ASSERT_EQ(scanned.size(), indexed.size());
+  for (size_t step = 0; step < scanned.size(); ++step)
+    ASSERT_EQ(indexed[step], scanned[step]) << "first difference after edit " << step;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SheetIndexRandomTest, ::testing::Values(1u, 2u, 3u, 42u, 1234u));
+
+// --- Cases the random sheets meet rarely ---
+
+class SheetIndexTest : public ::testing::Test {
+ protected:
+  CWire* Enter(std::unique_ptr<CWire> line, int x0, int y0, int x1, int y1) {
+    line->SetLine(x0, y0, x1, y1);
+    m_design.Sheet().SetTransactionHandle(-2);
+    CWire* entered = line.release();
+    entered->AddToSheet(&m_design.Sheet(), FALSE);
+    m_design.NetPass();
+    return entered;
+  }
+  Design m_design;
+};
+
+TEST_F(SheetIndexTest, LongAndOddLinesAreFoundEverywhereAlongThem) {
+  CSheet& sheet = m_design.Sheet();
+  struct Case {
+    const char* what;
+    int x0, y0, x1, y1;
+    CPoint probe;
+  };
+  const Case cases[] = {
+      {"long bus across many cells", -100000, 500, 100000, 500, CPoint(73000, 500)},
+      {"long slanted line", -50000, -50000, 50000, 50000, CPoint(-31337, -31337)},
+      {"line of one point", 30, 30, 30, 30, CPoint(30, 30)},
+      {"line on a cell border", 64, -64, 64, 128, CPoint(64, 0)},
+      {"negative cells", -129, -1, -65, -1, CPoint(-100, -1)},
+  };
+  std::vector<CWire*> candidates;
+  for (const Case& c : cases) {
+    CWire* line = Enter(std::make_unique<CBus>(), c.x0, c.y0, c.x1, c.y1);
+    sheet.CollectLinesAt(c.probe, candidates);
+    EXPECT_NE(std::find(candidates.begin(), candidates.end(), line), candidates.end()) << c.what;
+    EXPECT_TRUE(sheet.IsBusAt(c.probe)) << c.what;
+  }
+}
+
+TEST_F(SheetIndexTest, ALineLeavesTheIndexWhenErasedAndComesBackOnUndo) {
+  CSheet& sheet = m_design.Sheet();
+  CWire* line = Enter(std::make_unique<CWire>(), 0, 0, 200, 0);
+  std::vector<CWire*> candidates;
+  sheet.CollectLinesAt(CPoint(100, 0), candidates);
+  ASSERT_EQ(candidates, std::vector<CWire*>{line});
+
+  sheet.SetTransactionHandle(-2);
+  sheet.RemoveObject(line, m_design.Doc().m_pDirtyNets);
+  sheet.CollectLinesAt(CPoint(100, 0), candidates);
+  EXPECT_TRUE(candidates.empty());
+
+  sheet.Undo(TRUE);
+  sheet.CollectLinesAt(CPoint(100, 0), candidates);
+  EXPECT_EQ(candidates, std::vector<CWire*>{line});
+  // A tee onto the line found it through the index.
+  CWire* stub = Enter(std::make_unique<CWire>(), 100, 0, 100, 100);
+  ASSERT_NE(sheet.FindConnection(100, 0, 0), nullptr);
+  EXPECT_TRUE(sheet.FindConnection(100, 0, 0)->HasObject(line));
+  EXPECT_TRUE(sheet.FindConnection(100, 0, 0)->HasObject(stub));
+}
+
+TEST_F(SheetIndexTest, AStoreChangedBehindTheSheetIsFiledAnew) {
+  CSheet& sheet = m_design.Sheet();
+  Enter(std::make_unique<CWire>(), 0, 0, 200, 0);
+  auto* hidden = new CWire;
+  hidden->SetLine(100, -100, 100, 100);
+  sheet.GetStore().Add(hidden, -1);
+  std::vector<CWire*> candidates;
+  sheet.CollectLinesAt(CPoint(100, 50), candidates);
+  EXPECT_EQ(HitsAt(candidates, CPoint(100, 50)), std::vector<CWire*>{hidden});
+}
+
+}  // namespace
+
+namespace {
+
+// Each candidate is tried once, in store order, against the line as grown
+// so far: B comes before C, the new line touches only C and C touches B, so
+// C is taken in and B is not.
+TEST(SheetIndexMergeTest, EachCandidateIsTriedOnceInStoreOrder) {
+  for (bool bypassed : {true, false}) {
+    BypassScope scope(bypassed);
+    Design design;
+    CSheet& sheet = design.Sheet();
+    const auto place = [&](int x0, int x1) {
+      auto* wire = new CWire;
+      wire->SetLine(x0, 0, x1, 0);
+      sheet.AddObject(wire);  // no points, no merge: as stored
+      return wire;
+    };
+    CWire* b = place(0, 100);
+    CWire* c = place(100, 200);
+    auto* given = new CWire;
+    given->SetLine(300, 0, 200, 0);
+    sheet.SetTransactionHandle(-2);
+    given->AddToSheet(&sheet, FALSE);
+    EXPECT_TRUE(sheet.ContainsObject(b)) << bypassed;
+    EXPECT_FALSE(sheet.ContainsObject(c)) << bypassed;
+    EXPECT_EQ(given->GetStart(), CPoint(100, 0)) << bypassed;
+    EXPECT_EQ(given->GetEnd(), CPoint(300, 0)) << bypassed;
+  }
+}
+
+}  // namespace
