@@ -889,6 +889,18 @@ void CStoreObject::DiscardUnplaced() {
     CSymbolPart* block = sheet->GetSheetSymbolPart();
     if (target != nullptr && block != nullptr && target->ContainsObject(block)) continue;
     RemoveEvery(m_floating, block);
+    // Sheets placed inside it belong to the document: they leave it here,
+    // their blocks taken out first so that nothing parks them for an undo.
+    {
+      CSuspendRecording quiet(sheet);
+      for (int o = sheet->GetObjectCount(); o-- > 0;) {
+        auto* part = dynamic_cast<CSymbolPart*>(sheet->GetObjectAt(o));
+        auto* inner = part != nullptr ? dynamic_cast<CSheet*>(part->GetOwner()) : nullptr;
+        if (inner == nullptr || inner == sheet) continue;
+        sheet->RemoveObjectNoLog(part, nullptr);
+        if (m_pDocument != nullptr) m_pDocument->RemoveSheet(inner, TRUE, FALSE);
+      }
+    }
     delete sheet;
   }
   std::vector<CSymbolPart*> parts;

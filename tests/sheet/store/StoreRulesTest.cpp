@@ -323,3 +323,47 @@ TEST_F(StoreRulesTest, AFailingPasteRestoresTheCurrentDocumentAndTheCloningFlag)
 
 }  // namespace
 }  // namespace store_test
+
+namespace store_test {
+namespace {
+
+// A pasted sub-sheet holding a sub-sheet of its own, left floating when
+// its design closes: the inner sheet the design took and the outer one
+// nobody took both end once.
+TEST_F(StoreRulesTest, AnUnplacedPasteOfNestedSheetsEndsWithItsDesign) {
+  Design& source = NewDesign();
+  CSheet* outer = nullptr;
+  CSymbolPart* block = PlaceSubSheet(source, "OUTER", 2000, &outer);
+  ASSERT_NE(outer, nullptr);
+  CSheet* inner = source.doc->AddSheet(std::make_unique<CSheet>());
+  inner->BuildSheetSymbol();
+  inner->SetName("INNER", FALSE);
+  CSymbolPart* innerBlock = inner->GetSheetSymbolPart();
+  ASSERT_NE(innerBlock, nullptr);
+  outer->SetTransactionHandle(-2);
+  innerBlock->AddToSheet(outer, FALSE);
+  inner->SetParentSheet(outer);
+  NetPass(source);
+
+  CObArray objects;
+  objects.Add(block);
+  Design& target = NewDesign();
+  CStoreObject& store = *target.root->GetSelectionStore();
+  store.CopySelection(&objects, nullptr, source.doc.get(), source.root, FALSE);
+  const int sheets = target.doc->GetSheetCount();
+  ASSERT_EQ(target.root->StorePaste(FALSE), 1);
+  std::vector<CSymbolPart*> blocks = FloatingParts(store, true);
+  ASSERT_EQ(blocks.size(), 1u);
+  auto* pasted = dynamic_cast<CSheet*>(blocks[0]->GetOwner());
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->GetName(), CString("OUTER"));
+  EXPECT_EQ(pasted->GetObjectCount(), 2) << "its resistor and the inner block";
+  EXPECT_EQ(target.doc->GetSheetCount(), sheets + 1) << "the inner sheet joins the design";
+  EXPECT_NE(target.doc->FindSheetByName("INNER"), nullptr);
+  // The design closes with the paste still floating.
+  target.doc->ClearDesign();
+  EXPECT_EQ(target.doc->GetSheetCount(), 0);
+}
+
+}  // namespace
+}  // namespace store_test
