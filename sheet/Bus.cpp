@@ -99,7 +99,9 @@ BOOL CBus::GetNetsViaLabels(CObArray& nets, CPardoDoc* document) const {
   return CollectNets(this, nets, document);
 }
 
-int CBus::RemoveFromSheet(CSheet*, CNetNumberList* dirtyNets) {
+int CBus::RemoveFromSheet(CSheet* sheet, CNetNumberList* dirtyNets) {
+  // Its labels leave the index with it, as a wire's do.
+  if (CPardoDoc* document = DocumentOf(GetConnection(0), sheet)) document->RemoveLabelInfosOf(this);
   if (dirtyNets) {
     CObArray nets;
     GetNets(nets);
@@ -203,4 +205,8 @@ void CBus::AddToSheet(CSheet* sheet, BOOL restoring) {
     if (document) document->AddConnection(point);
   }
   if (!restoring) sheet->AddObject(this);
+  // Put back by undo or redo: its labels count again.
+  std::vector<CLabelInfo> labels;
+  if (restoring && document && GetLabelInfos(labels))
+    for (const CLabelInfo& label : labels) document->AddLabelInfo(label);
 }

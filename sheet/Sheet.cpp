@@ -538,9 +538,15 @@ void CSheet::RemoveObject(CSchemaPart* object, CNetNumberList* dirtyNets) {
   IndexStoreChange(object, sizeBefore, false);
   if (m_pStore) m_pStore->Forget(object);
   object->RemoveFromSheet(this, dirtyNets);
+  auto* part =
+      object->GetType() == QS_TYPE_SYMBOLPART ? static_cast<CSymbolPart*>(object) : nullptr;
+  // A part's pin labels leave the index with it, whether the history keeps
+  // the part or it ends here; the next rebuild files them again.
+  for (int p = 0; part && m_pDocument && p < part->GetPartPinCount(); ++p)
+    if (CSymbolPartPin* pin = part->GetPartPin(p)) m_pDocument->RemoveLabelInfosOf(pin);
   if (m_nTransaction != -1 || !held) return;
-  if (object->GetType() == QS_TYPE_SYMBOLPART)
-    DeletePart(static_cast<CSymbolPart*>(object), m_pDocument);
+  if (part)
+    DeletePart(part, m_pDocument);
   else
     delete object;
 }

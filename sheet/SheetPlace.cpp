@@ -160,7 +160,6 @@ int CSheet::PlaceSelection(const CPoint& before, const CPoint& after, const CObA
     }
 
     if (m_pDocument != nullptr) m_pDocument->MergeConnectionsIntoNets(autoWire);
-    bool endsLost = false;
     for (CSchemaPart* object : list) {
       // An earlier merge may have taken this line off the sheet.
       CWire* line = AsLine(object);
@@ -169,18 +168,7 @@ int CSheet::PlaceSelection(const CPoint& before, const CPoint& after, const CObA
         MergeCollinearBus(static_cast<CBus*>(line), nullptr);
       else
         MergeCollinearWire(line, nullptr);
-      // A merge can drop the lone end point of a line it absorbed: the
-      // grown line needs a point at each end all the same.
-      for (const CPoint& end : {line->GetStart(), line->GetEnd()}) {
-        if (HasPointAt(*line, end)) continue;
-        auto* point = new CConnection;
-        point->SetPosition(end.x, end.y);
-        line->AddConnection(point);
-        enter(point);
-        endsLost = true;
-      }
     }
-    if (endsLost && m_pDocument != nullptr) m_pDocument->MergeConnectionsIntoNets(nullptr);
     if (m_pDocument != nullptr) m_pDocument->UpdateNets(TRUE);
   } catch (const CException&) {
     return 0;

@@ -28,6 +28,13 @@ IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchem
 
 namespace {
 
+// Files a line's net labels, for the sheet of its first point.
+void FileLabelInfos(const CWire& line, CPardoDoc* document) {
+  std::vector<CLabelInfo> infos;
+  if (!document || !line.GetLabelInfos(infos)) return;
+  for (const CLabelInfo& info : infos) document->AddLabelInfo(info);
+}
+
 // A stored point list longer than this is damage, not a design.
 constexpr DWORD_PTR kMaxStoredPoints = 1u << 20;
 constexpr UINT kMinPointReferenceBytes = 2;
@@ -679,6 +686,9 @@ void CWire::AddToSheet(CSheet* sheet, BOOL restoring) {
   for (const CPoint& end : {GetStart(), GetEnd()})
     if (!HasPointAt(end)) MakePointAt(end, sheet);
   if (!restoring) sheet->AddObject(this);
+  // Put back by undo or redo: its labels count again (its leaving took
+  // them off the index).
+  if (restoring) FileLabelInfos(*this, document);
 }
 
 int CWire::DetachAll(CAutoWire* autoWire, CNetNumberList* dirtyNets) {
@@ -715,7 +725,10 @@ void CWire::DetachConnectionsForRoute(CAutoWire* autoWire, CNetNumberList* dirty
   DetachAll(autoWire, dirtyNets);
 }
 
-int CWire::RemoveFromSheet(CSheet*, CNetNumberList* dirtyNets) {
+int CWire::RemoveFromSheet(CSheet* sheet, CNetNumberList* dirtyNets) {
+  // Its labels leave the index with it: no trace may reach a line that is
+  // off the sheet, held only by the history, or deleted.
+  if (CPardoDoc* document = DocumentOf(GetConnection(0), sheet)) document->RemoveLabelInfosOf(this);
   return DetachConnections(dirtyNets, FALSE);
 }
 
@@ -754,6 +767,8 @@ void CWire::SwapContents(CSchemaPart* other, CSheet* sheet) {
   std::unique_ptr<CWire> clone(static_cast<CWire*>(stored->Clone()));
   if (!clone) return;
   const BOOL moved = !m_line.IsEqual(stored->m_line) || m_nEndsOnly != stored->m_nEndsOnly;
+  // The labels about to be swapped out must not stay filed.
+  if (document) document->RemoveLabelInfosOf(this);
 
   // The stored copy takes this wire's state, with private points.
   stored->RemoveAllConnections(dirty);
@@ -816,4 +831,5 @@ void CWire::SwapContents(CSchemaPart* other, CSheet* sheet) {
   }
   for (const CPoint& end : {GetStart(), GetEnd()})
     if (!HasPointAt(end)) MakePointAt(end, sheet);
+  if (sheet) FileLabelInfos(*this, document);
 }

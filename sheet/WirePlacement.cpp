@@ -459,18 +459,26 @@ CWire* NextNearLine(CSheet* sheet, CSheetIndex* index, const CVlLine& grown, CWi
 void MergeCollinear(CSheet* sheet, CWire* given, const MergeRule& rule, CNetNumberList* dirty) {
   if (!sheet || !given) return;
   CVlLine grown(given->GetLine());
+  // The given line takes each grown extent before the absorbed line
+  // leaves: a point left with it alone is then judged by the ends it has
+  // now, so the absorbed line's lone end point stays on as its end.
+  const auto removeAbsorbed = [&](CWire* candidate) {
+    const CPoint g0 = PointOf(grown, 0), g1 = PointOf(grown, 1);
+    given->SetLine(g0.x, g0.y, g1.x, g1.y);
+    sheet->RemoveObject(candidate, dirty);
+  };
   // Each candidate is tried once, in store order, against the line as grown
   // so far; the index offers only those near enough to touch it.
   if (CSheetIndex* index = sheet->GetLineIndex()) {
     std::uint64_t after = 0;
     while (CWire* candidate = NextNearLine(sheet, index, grown, given, rule, after))
-      if (AbsorbCollinear(grown, given, candidate, rule)) sheet->RemoveObject(candidate, dirty);
+      if (AbsorbCollinear(grown, given, candidate, rule)) removeAbsorbed(candidate);
   } else {
     for (int i = 0; i < sheet->GetObjectCount(); ++i) {
       CWire* candidate = LineOfType(sheet->GetObjectAt(i), rule.type);
       if (!candidate || candidate == given) continue;
       if (!AbsorbCollinear(grown, given, candidate, rule)) continue;
-      sheet->RemoveObject(candidate, dirty);
+      removeAbsorbed(candidate);
       --i;
     }
   }

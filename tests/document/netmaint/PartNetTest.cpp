@@ -7,45 +7,21 @@
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"
-#include "tests/model/symbol/SymbolFixture.h"
 
 namespace netmaint_test {
 namespace {
-
-using symbol_test::GateSpec;
-using symbol_test::MakeShape;
-using symbol_test::PinSpec;
 
 class PartNetTest : public NetFixture {
  protected:
   void SetUp() override {
     NetFixture::SetUp();
-    auto shape = MakeShape(
-        {GateSpec{1, {PinSpec{{"1"}, 0, 50, PIN_FACES_MINUS_X}, PinSpec{{"2"}, 200, 50}}}}, "RES");
-    m_shape = m_doc->AddShapeCopy(*shape, "RES");
+    m_shape = AddResistorShape();
     ASSERT_NE(m_shape, nullptr);
   }
 
   // A resistor placed on the sheet at (x, y), as a placement does it.
   CSymbolPart* Place(const char* refdes, int x, int y) {
-    auto symbol = std::make_unique<CSymbol>(m_shape, m_doc.get());
-    CSymbolPart* part = symbol->GetPart(0);
-    symbol->SetPart(0, part);  // the gate is taken
-    EXPECT_TRUE(m_doc->AddSymbol(symbol, refdes));
-    part->Offset(x, y);
-    m_sheet->SetTransactionHandle(-2);
-    part->AddToSheet(m_sheet, FALSE);
-    NetPass(TRUE);
-    return part;
-  }
-  static CPoint PinAt(const CSymbolPart* part, int i) {
-    CPoint at;
-    EXPECT_NE(part->GetPinPosition(i, at), nullptr);
-    return at;
-  }
-  static CNet* PinNet(const CSymbolPart* part, int i) {
-    CConnection* point = part->GetPartPin(i)->GetConnectionPoint();
-    return point ? point->GetNet() : nullptr;
+    return PlaceShape(m_shape, refdes, x, y, TRUE);
   }
 
   CShape* m_shape = nullptr;

@@ -9,29 +9,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
-#include "document/PardoDoc.h"
-#include "model/Shape.h"
-#include "model/Symbol.h"
-#include "model/SymbolPart.h"
-#include "model/SymbolPartPin.h"
-#include "model/VlAttribute.h"
 #include "model/VlRect.h"
 #include "sheet/AutoWire.h"
 #include "sheet/Bus.h"
-#include "sheet/Connection.h"
-#include "sheet/NameChoice.h"
-#include "sheet/Net.h"
 #include "sheet/RouteGrid.h"
-#include "sheet/Sheet.h"
-#include "sheet/Wire.h"
-#include "tests/model/symbol/SymbolFixture.h"
+#include "tests/support/DesignFixture.h"
 
 namespace autowire_test {
 
@@ -81,61 +70,26 @@ class RecordingShell : public HeadlessShell {
   std::vector<CRect> m_repainted;
 };
 
-class AutoWireTest : public ::testing::Test {
+class AutoWireTest : public design_test::DesignTest<RecordingShell> {
  protected:
   void SetUp() override {
-    m_previousShell = SetShellServices(&m_shell);
     m_names = std::make_unique<CHeadlessNetNameChoice>();
-    m_previousChoice = SetNetNameChoice(m_names.get());
-    m_shell.Preferences().RealTimeCheck = 0;
-    GetTraceLog()->SetOrigin(CPoint(0, 0));
-    m_doc = std::make_unique<CPardoDoc>();
-    m_shell.SetActiveDocument(m_doc.get());
-    auto sheet = std::make_unique<CSheet>();
-    sheet->SetName("S", FALSE);
-    sheet->SetDocument(m_doc.get());
-    m_sheet = m_doc->AddSheet(std::move(sheet));
+    OpenDesign(m_names.get());
     m_sheet->SetFrameRect(CVlRect(0, 0, 5250, 3550));
-    // A resistor: body 200 x 100, pin 1 on the left edge, pin 2 on the right.
-    auto shape = symbol_test::MakeShape(
-        {symbol_test::GateSpec{1,
-                               {symbol_test::PinSpec{{"1"}, 0, 50, PIN_FACES_MINUS_X},
-                                symbol_test::PinSpec{{"2"}, 200, 50}}}},
-        "RES");
-    m_shape = m_doc->AddShapeCopy(*shape, "RES");
+    m_shape = AddResistorShape();
     ASSERT_NE(m_shape, nullptr);
     m_grid = std::make_unique<CRouteGrid>();
   }
   void TearDown() override {
     m_autoWire.ClearRequests();
     m_grid.reset();
-    m_sheet = nullptr;
-    m_doc->ClearDesign();
-    m_shell.SetActiveDocument(nullptr);
-    m_doc.reset();
-    SetNetNameChoice(m_previousChoice);
-    SetShellServices(m_previousShell);
+    DesignTest::TearDown();
   }
 
   // --- Building the sheet, one user edit each ---
 
-  CSymbolPart* Place(const char* refdes, int x, int y) {
-    auto symbol = std::make_unique<CSymbol>(m_shape, m_doc.get());
-    CSymbolPart* part = symbol->GetPart(0);
-    symbol->SetPart(0, part);
-    EXPECT_TRUE(m_doc->AddSymbol(symbol, refdes));
-    part->Offset(x, y);
-    m_sheet->SetTransactionHandle(-2);
-    part->AddToSheet(m_sheet, FALSE);
-    NetPass();
-    return part;
-  }
-  static CVlAttribute Label(const char* name) {
-    CVlAttribute label;
-    label.SetKeywordAndType("QS_NETNAME", QS_NETNAME);
-    label.SetText(name);
-    return label;
-  }
+  CSymbolPart* Place(const char* refdes, int x, int y) { return PlaceShape(m_shape, refdes, x, y); }
+  static CVlAttribute Label(const char* name) { return design_test::NetLabel(name); }
   // A wire segment drawn as the view draws it; the label sits at `labelAt`
   // when given, else at the segment's start.
   CWire* DrawWire(const CPoint& a, const CPoint& b, const char* label = nullptr,
@@ -148,11 +102,12 @@ class AutoWireTest : public ::testing::Test {
       text.SetPosition(at.x, at.y);
       wire.AddAttribute(&text);
     }
-    m_sheet->SetTransactionHandle(-2);
-    CNet* net = m_sheet->GetNetForNewWire(&wire, nullptr);
-    EXPECT_NE(net, nullptr);
     CWire* placed = nullptr;
-    if (net) EXPECT_EQ(m_sheet->PlaceWire(&wire, net, &placed, FALSE), 1);
+    const std::optional<int> result = PlaceDrawnWire(wire, &placed);
+    EXPECT_TRUE(result.has_value()) << "the net choice refused it";
+    if (result) {
+      EXPECT_EQ(*result, 1);
+    }
     NetPass();
     return placed;
   }
@@ -164,11 +119,6 @@ class AutoWireTest : public ::testing::Test {
     EXPECT_EQ(m_sheet->PlaceBus(&bus, &placed, FALSE), 1);
     NetPass();
     return placed;
-  }
-  void NetPass() {
-    m_doc->MergeConnectionsIntoNets(nullptr);
-    m_doc->UpdateNets(FALSE);
-    m_doc->RebuildLabelIndex();
   }
 
   // --- The view's move with re-routing ---
@@ -226,25 +176,9 @@ class AutoWireTest : public ::testing::Test {
 
   // --- Reading the sheet ---
 
-  std::vector<CWire*> Lines(BYTE type) const {
-    std::vector<CWire*> lines;
-    for (int i = 0; i < m_sheet->GetObjectCount(); ++i) {
-      CSchemaPart* object = m_sheet->GetObjectAt(i);
-      if (object && object->GetType() == type) lines.push_back(static_cast<CWire*>(object));
-    }
-    return lines;
-  }
+  std::vector<CWire*> Lines(BYTE type) const { return LinesOfType(type); }
   std::vector<CWire*> Wires() const { return Lines(QS_TYPE_WIRE); }
   std::vector<CWire*> Buses() const { return Lines(QS_TYPE_BUS); }
-  static CPoint PinAt(const CSymbolPart* part, int i) {
-    CPoint at;
-    EXPECT_NE(part->GetPinPosition(i, at), nullptr);
-    return at;
-  }
-  static CNet* PinNet(const CSymbolPart* part, int i) {
-    CConnection* point = part->GetPartPin(i)->GetConnectionPoint();
-    return point ? point->GetNet() : nullptr;
-  }
   CConnection* PointAt(const CPoint& at) const { return m_sheet->FindConnection(at.x, at.y, 0); }
   // The blocked body of a placed resistor at (x, y): one pitch inside its
   // outline.
@@ -259,10 +193,7 @@ class AutoWireTest : public ::testing::Test {
     const int y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
     return x0 <= body.right && x1 >= body.left && y0 <= body.bottom && y1 >= body.top;
   }
-  static CString NetLabelOf(const CWire* line) {
-    const CVlAttribute* label = line->FindAttributeByType(QS_NETNAME);
-    return label ? label->GetText() : CString();
-  }
+  static CString NetLabelOf(const CWire* line) { return LabelOf(line); }
 
   // Every line's points hold it and lie on it; every point of the sheet
   // lists only objects on the sheet (or pins of parts on it); nets and
@@ -286,13 +217,8 @@ class AutoWireTest : public ::testing::Test {
             << "a point lists an object that left the sheet";
       }
     }
-    std::set<int> numbers;
-    for (int i = 0; i < m_doc->GetNetCount(); ++i) {
-      const CNet* net = m_doc->GetNet(i);
-      EXPECT_TRUE(numbers.insert(net->GetNumber()).second) << "duplicate net number";
-      for (int p = 0; p < net->GetConnectionCount(); ++p)
-        EXPECT_EQ(net->GetConnection(p)->GetNet(), net);
-    }
+    ExpectUniqueNetNumbers("duplicate net number");
+    ExpectNetsNameTheirPoints();
   }
   // No wire end touches nothing, but those the user left open.
   void ExpectNoDanglingWireEnds() const { ExpectNoDanglingWireEndsBut({}); }
@@ -307,18 +233,11 @@ class AutoWireTest : public ::testing::Test {
       }
   }
 
-  RecordingShell m_shell;
   std::unique_ptr<CHeadlessNetNameChoice> m_names;
-  std::unique_ptr<CPardoDoc> m_doc;
-  CSheet* m_sheet = nullptr;
   CShape* m_shape = nullptr;
   std::unique_ptr<CRouteGrid> m_grid;
   FakeView m_view;
   CAutoWire m_autoWire;
-
- private:
-  ShellServices* m_previousShell = nullptr;
-  CNetNameChoice* m_previousChoice = nullptr;
 };
 
 }  // namespace autowire_test

@@ -25,9 +25,11 @@ TEST_P(ErasingALabelledLine, TakesItsLabelEntriesOffAndUndoBringsThemBack) {
     // A labelled wire on the kept bus: its trace walks the bus labels.
     ASSERT_NE(DrawWire(0, 200, 200, 200, "D0"), nullptr);
   } else {
+    // Two like-named wires joined by a third: one net, whose trace after
+    // the erase starts on the kept wire and walks its label's namesakes.
     kept = DrawWire(0, 0, 1000, 0, name);
+    ASSERT_NE(DrawWire(1000, 0, 1000, 500), nullptr);
     erased = DrawWire(0, 500, 1000, 500, name);
-    // Like-named labels on a root sheet share one net.
     ASSERT_NE(NetAt(0, 0), nullptr);
     ASSERT_EQ(NetAt(0, 0), NetAt(0, 500));
   }
@@ -36,8 +38,8 @@ TEST_P(ErasingALabelledLine, TakesItsLabelEntriesOffAndUndoBringsThemBack) {
   ASSERT_EQ(EntriesNamed(name), 2);
   const CObject* erasedKey = erased;  // only compared, never followed
 
-  // The trace that follows the erase walks the like-named labels.
   Erase(erased, c.recorded);
+  // The bus carries no net: the trace starts on the wire tapping it.
   if (c.bus) m_doc->m_pDirtyNets->AddUnique(NetAt(200, 200));
   NetPass();
 
@@ -50,7 +52,7 @@ TEST_P(ErasingALabelledLine, TakesItsLabelEntriesOffAndUndoBringsThemBack) {
   m_sheet->Undo(TRUE);
   EXPECT_EQ(EntriesNamed(name), 2);
   ASSERT_NE(m_doc->FindLabelInfosOf(erasedKey), nullptr);
-  if (!c.bus) EXPECT_EQ(NetAt(0, 0), NetAt(0, 500)) << "the labels join again";
+  if (!c.bus) EXPECT_EQ(NetAt(0, 0), NetAt(0, 500)) << "the wires share a net again";
   ExpectNetsOnlyHoldSheetPoints();
 
   m_sheet->Redo();

@@ -8,29 +8,20 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
-#include "document/PardoDoc.h"
 #include "model/Shape.h"
 #include "model/ShapePin.h"
 #include "model/SubShape.h"
-#include "model/Symbol.h"
-#include "model/SymbolPart.h"
-#include "model/SymbolPartPin.h"
-#include "model/VlAttribute.h"
 #include "sheet/AutoWire.h"
-#include "sheet/Connection.h"
-#include "sheet/NameChoice.h"
-#include "sheet/Net.h"
 #include "sheet/NetRename.h"
-#include "sheet/Sheet.h"
 #include "sheet/StoreObject.h"
-#include "sheet/Wire.h"
+#include "tests/support/DesignFixture.h"
 
 namespace place_test {
+
+using design_test::AddLabel;
+using design_test::NetLabel;
 
 // A two-pin part: pin 0 on the left edge of its outline, pin 1 on the
 // right.
@@ -57,17 +48,10 @@ inline std::unique_ptr<CShape> TwoPinShape(const char* name, BYTE pinType) {
   return shape;
 }
 
-class PlaceFixture : public ::testing::Test {
+class PlaceFixture : public design_test::DesignTest<> {
  protected:
   void SetUp() override {
-    m_previousShell = SetShellServices(&m_shell);
-    m_previousChoice = SetNetNameChoice(&m_names);
-    m_shell.Preferences().RealTimeCheck = 0;
-    GetTraceLog()->SetOrigin(CPoint(0, 0));
-    m_doc = std::make_unique<CPardoDoc>();
-    m_shell.SetActiveDocument(m_doc.get());
-    m_sheet = m_doc->AddSheet(std::make_unique<CSheet>());
-    m_sheet->SetDocument(m_doc.get());
+    OpenDesign(&m_names, {.sheetName = nullptr});
     m_res = m_doc->AddShapeCopy(*TwoPinShape("RES", PIN_TYPE_PASSIVE), "RES");
     m_drv = m_doc->AddShapeCopy(*TwoPinShape("DRV", PIN_TYPE_OUTPUT), "DRV");
     ASSERT_NE(m_res, nullptr);
@@ -75,51 +59,18 @@ class PlaceFixture : public ::testing::Test {
   }
   void TearDown() override {
     m_sheet->ClearStore();
-    m_doc->ClearDesign();
-    m_shell.SetActiveDocument(nullptr);
-    m_doc.reset();
-    SetNetNameChoice(m_previousChoice);
-    SetShellServices(m_previousShell);
+    DesignTest::TearDown();
   }
 
   // --- Building the sheet, one user edit each ---
   CSymbolPart* Part(const char* refdes, int x, int y, CShape* shape = nullptr) {
-    auto symbol = std::make_unique<CSymbol>(shape ? shape : m_res, m_doc.get());
-    CSymbolPart* part = symbol->GetPart(0);
-    symbol->SetPart(0, part);
-    EXPECT_TRUE(m_doc->AddSymbol(symbol, refdes));
-    part->Offset(x, y);
-    m_sheet->SetTransactionHandle(-2);
-    part->AddToSheet(m_sheet, FALSE);
-    NetPass();
-    return part;
+    return PlaceShape(shape ? shape : m_res, refdes, x, y);
   }
   CWire* Wire(int x0, int y0, int x1, int y1, const char* label = nullptr,
               CSheet* sheet = nullptr) {
-    sheet = sheet ? sheet : m_sheet;
-    auto* wire = new CWire;
-    wire->SetLine(x0, y0, x1, y1);
-    if (label != nullptr) Label(wire, label);
-    sheet->SetTransactionHandle(-2);
-    wire->AddToSheet(sheet, FALSE);
-    NetPass();
-    return wire;
+    return AddWire(sheet ? sheet : m_sheet, x0, y0, x1, y1, label);
   }
-  static CVlAttribute NetLabel(const char* name) {
-    CVlAttribute label;
-    label.SetKeywordAndType("QS_NETNAME", QS_NETNAME);
-    label.SetText(name);
-    return label;
-  }
-  static void Label(CSchemaAttributePart* object, const char* name) {
-    const CVlAttribute label = NetLabel(name);
-    object->AddAttribute(&label);
-  }
-  void NetPass() {
-    m_doc->MergeConnectionsIntoNets(nullptr);
-    m_doc->UpdateNets(FALSE);
-    m_doc->RebuildLabelIndex();
-  }
+  static void Label(CSchemaAttributePart* object, const char* name) { AddLabel(*object, name); }
 
   // --- Moving, as the view does it ---
   // Lifts the objects in a new undo step; with routes, one request per
@@ -187,18 +138,6 @@ class PlaceFixture : public ::testing::Test {
   }
 
   // --- Looking at the sheet ---
-  CConnection* PointAt(int x, int y, CSheet* sheet = nullptr) const {
-    return (sheet ? sheet : m_sheet)->FindConnection(x, y, 0);
-  }
-  CNet* NetAt(int x, int y) const {
-    CConnection* point = PointAt(x, y);
-    return point ? point->GetNet() : nullptr;
-  }
-  static CPoint PinAt(const CSymbolPart* part, int i) {
-    CPoint at;
-    EXPECT_NE(part->GetPinPosition(i, at), nullptr);
-    return at;
-  }
   static CConnection* PinPoint(const CSymbolPart* part, int i) {
     return part->GetPartPin(i)->GetConnectionPoint();
   }
@@ -211,11 +150,7 @@ class PlaceFixture : public ::testing::Test {
   // Every listed point is where its objects are, and every net lists
   // only points that name it back.
   void ExpectConsistent() const {
-    for (int i = 0; i < m_doc->GetNetCount(); ++i) {
-      const CNet* net = m_doc->GetNet(i);
-      for (int p = 0; p < net->GetConnectionCount(); ++p)
-        EXPECT_EQ(net->GetConnection(p)->GetNet(), net);
-    }
+    ExpectNetsNameTheirPoints();
     for (int i = 0; i < m_sheet->GetPointCount(); ++i) {
       const CConnection* point = m_sheet->GetPoint(i);
       for (int k = 0; k < point->GetObjectCount(); ++k) {
@@ -229,16 +164,9 @@ class PlaceFixture : public ::testing::Test {
     }
   }
 
-  HeadlessShell m_shell;
   CHeadlessNetNameChoice m_names;
-  std::unique_ptr<CPardoDoc> m_doc;
-  CSheet* m_sheet = nullptr;  // the document owns it
   CShape* m_res = nullptr;
   CShape* m_drv = nullptr;
-
- private:
-  ShellServices* m_previousShell = nullptr;
-  CNetNameChoice* m_previousChoice = nullptr;
 };
 
 }  // namespace place_test
