@@ -12,7 +12,9 @@
 #include "sheet/NetNumberIndex.h"
 #include "sheet/Sheet.h"
 
-CPardoDoc::CPardoDoc() { StartNewDesign(); }
+CPardoDoc::CPardoDoc() {
+  StartNewDesign();
+}
 
 CPardoDoc::~CPardoDoc() {
   m_bDestroying = TRUE;
@@ -142,8 +144,8 @@ void CPardoDoc::DeleteEmptyNets() {
 // --- Label entries of older net records ---
 
 void CPardoDoc::KeepReadLabelInfo(CLabelInfo* entry) {
-  if (entry && std::find(m_readLabelInfos.begin(), m_readLabelInfos.end(), entry) ==
-                   m_readLabelInfos.end())
+  if (entry &&
+      std::find(m_readLabelInfos.begin(), m_readLabelInfos.end(), entry) == m_readLabelInfos.end())
     m_readLabelInfos.push_back(entry);
 }
 
