@@ -2,69 +2,23 @@
 // buses the way the editing view does it: each edit, then the net passes.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <memory>
-#include <ostream>
-#include <tuple>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
-#include "document/PardoDoc.h"
-#include "model/VlAttribute.h"
 #include "sheet/Bus.h"
-#include "sheet/Connection.h"
-#include "sheet/NameChoice.h"
-#include "sheet/Net.h"
-#include "sheet/Sheet.h"
-#include "sheet/Wire.h"
+#include "tests/support/DesignFixture.h"
 
 namespace labelfix_test {
 
-struct Seg {
-  int x0, y0, x1, y1;
-  bool operator==(const Seg& o) const {
-    return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
-  }
-  bool operator<(const Seg& o) const {
-    return std::tie(x0, y0, x1, y1) < std::tie(o.x0, o.y0, o.x1, o.y1);
-  }
-};
+using design_test::AddLabel;
+using design_test::Seg;
 
-inline std::ostream& operator<<(std::ostream& os, const Seg& s) {
-  return os << "(" << s.x0 << "," << s.y0 << ")-(" << s.x1 << "," << s.y1 << ")";
-}
-
-class LabelFixTest : public ::testing::Test {
+class LabelFixTest : public design_test::DesignTest<> {
  protected:
   void SetUp() override {
-    m_previousShell = SetShellServices(&m_shell);
     m_names = std::make_unique<CHeadlessNetNameChoice>();
-    m_previousChoice = SetNetNameChoice(m_names.get());
-    m_shell.Preferences().RealTimeCheck = 0;
-    GetTraceLog()->SetOrigin(CPoint(0, 0));
-    m_doc = std::make_unique<CPardoDoc>();
-    m_shell.SetActiveDocument(m_doc.get());
-    auto sheet = std::make_unique<CSheet>();
-    sheet->SetName("S", FALSE);
-    sheet->SetDocument(m_doc.get());
-    m_sheet = m_doc->AddSheet(std::move(sheet));
-  }
-  void TearDown() override {
-    m_sheet = nullptr;
-    m_shell.SetActiveDocument(nullptr);
-    m_doc.reset();
-    SetNetNameChoice(m_previousChoice);
-    SetShellServices(m_previousShell);
-  }
-
-  static void AddLabel(CSchemaAttributePart& object, const char* name) {
-    CVlAttribute label;
-    label.SetKeywordAndType("QS_NETNAME", QS_NETNAME);
-    label.SetText(name);
-    object.AddAttribute(&label);
+    // The tests read the label index as the edits leave it: no rebuild.
+    OpenDesign(m_names.get(), {.sheetName = "S", .realTimeCheck = false, .labelIndexPass = false});
   }
 
   // One user edit of a segment; answers the line placed (or null).
@@ -101,33 +55,9 @@ class LabelFixTest : public ::testing::Test {
       m_sheet->RemoveObject(object, m_doc->m_pDirtyNets);
     }
   }
-  void NetPass(BOOL ask = FALSE) {
-    m_doc->MergeConnectionsIntoNets(nullptr);
-    m_doc->UpdateNets(ask);
-  }
-
-  // The lines of one kind on the sheet, sorted, direction ignored.
-  std::vector<Seg> Lines(BYTE type) const {
-    std::vector<Seg> lines;
-    for (int i = 0; i < m_sheet->GetObjectCount(); ++i) {
-      CSchemaPart* object = m_sheet->GetObjectAt(i);
-      if (!object || object->GetType() != type) continue;
-      const auto* line = static_cast<const CWire*>(object);
-      Seg seg{line->GetStart().x, line->GetStart().y, line->GetEnd().x, line->GetEnd().y};
-      if (std::tie(seg.x1, seg.y1) < std::tie(seg.x0, seg.y0))
-        seg = Seg{seg.x1, seg.y1, seg.x0, seg.y0};
-      lines.push_back(seg);
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-  }
-  std::vector<Seg> Wires() const { return Lines(QS_TYPE_WIRE); }
+  std::vector<Seg> Wires() const { return SegsOfType(QS_TYPE_WIRE); }
 
   CConnection* PointAt(int x, int y, int n = 0) const { return m_sheet->FindConnection(x, y, n); }
-  CNet* NetAt(int x, int y) const {
-    CConnection* point = PointAt(x, y);
-    return point ? point->GetNet() : nullptr;
-  }
   int EntriesNamed(const char* text) const {
     const CObArray* entries = m_doc->FindLabelInfosNamed(text);
     return entries ? static_cast<int>(entries->GetSize()) : 0;
@@ -144,14 +74,7 @@ class LabelFixTest : public ::testing::Test {
     }
   }
 
-  HeadlessShell m_shell;
   std::unique_ptr<CHeadlessNetNameChoice> m_names;
-  std::unique_ptr<CPardoDoc> m_doc;
-  CSheet* m_sheet = nullptr;  // the document owns it
-
- private:
-  ShellServices* m_previousShell = nullptr;
-  CNetNameChoice* m_previousChoice = nullptr;
 };
 
 }  // namespace labelfix_test

@@ -52,7 +52,9 @@ TEST_P(ErasingALabelledLine, TakesItsLabelEntriesOffAndUndoBringsThemBack) {
   m_sheet->Undo(TRUE);
   EXPECT_EQ(EntriesNamed(name), 2);
   ASSERT_NE(m_doc->FindLabelInfosOf(erasedKey), nullptr);
-  if (!c.bus) EXPECT_EQ(NetAt(0, 0), NetAt(0, 500)) << "the wires share a net again";
+  if (!c.bus) {
+    EXPECT_EQ(NetAt(0, 0), NetAt(0, 500)) << "the wires share a net again";
+  }
   ExpectNetsOnlyHoldSheetPoints();
 
   m_sheet->Redo();
