@@ -8,24 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/HeadlessShell.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
+#include "fuzz/FuzzShell.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/File.h"
 
 namespace {
 
 constexpr unsigned char kCompoundSignature[] = {0xD0, 0xCF, 0x11, 0xE0};
-
-HeadlessShell& FuzzShell() {
-  static HeadlessShell* shell = [] {
-    auto* s = new HeadlessShell;
-    SetShellServices(s);
-    return s;
-  }();
-  return *shell;
-}
 
 }  // namespace
 

@@ -5,24 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/HeadlessShell.h"
 #include "document/PardoDoc.h"
+#include "fuzz/FuzzShell.h"
 #include "platform/ui/Clipboard.h"
 #include "sheet/Sheet.h"
 #include "sheet/StoreObject.h"
-
-namespace {
-
-HeadlessShell& FuzzShell() {
-  static HeadlessShell* shell = [] {
-    auto* s = new HeadlessShell;
-    SetShellServices(s);
-    return s;
-  }();
-  return *shell;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzShell().ClearBoxes();
