@@ -100,9 +100,18 @@ class CPardoDoc : public CDocument {
     return m_labelIndex.FindByText(text);
   }
   const CLabelIndex& GetLabelIndex() const { return m_labelIndex; }
-  CLabelInfo* AddLabelInfo(const CLabelInfo& entry) { return m_labelIndex.Add(entry); }
-  void RemoveLabelInfosOf(const CObject* owner) { m_labelIndex.RemoveOwner(owner); }
-  void ClearLabelIndex() { m_labelIndex.Clear(); }
+  CLabelInfo* AddLabelInfo(const CLabelInfo& entry) {
+    m_labelIndexRebuilt = false;
+    return m_labelIndex.Add(entry);
+  }
+  void RemoveLabelInfosOf(const CObject* owner) {
+    m_labelIndexRebuilt = false;
+    m_labelIndex.RemoveOwner(owner);
+  }
+  void ClearLabelIndex() {
+    m_labelIndexRebuilt = false;
+    m_labelIndex.Clear();
+  }
   // Label entries read from older net records; the same entries may come
   // back later in the file. DropReadLabelInfos deletes those the label
   // index did not take over.
@@ -333,6 +342,21 @@ class CPardoDoc : public CDocument {
   CNewPointList m_newConnections;
   int m_nNetNumberHint = -1;
   CLabelIndex m_labelIndex;
+  // What the last label-index rebuild offered to the index, in its order:
+  // the same offers file the same index, so it is kept while nothing else
+  // has changed it (m_labelIndexRebuilt).
+  struct LabelOffer {
+    const CObject* owner = nullptr;
+    const CObject* label = nullptr;
+    const CSheet* sheet = nullptr;
+    CString text;
+    bool operator==(const LabelOffer& other) const {
+      return owner == other.owner && label == other.label && sheet == other.sheet &&
+             text == other.text;
+    }
+  };
+  std::vector<LabelOffer> m_labelOffers;
+  bool m_labelIndexRebuilt = false;
   std::vector<CLabelInfo*> m_readLabelInfos;
   std::vector<std::unique_ptr<CNet>> m_nets;
 

@@ -382,7 +382,9 @@ void CPardoDoc::ClearUndoBuffers() {
 // --- Label index ---
 
 BOOL CPardoDoc::IndexLabelInfo(std::unique_ptr<CLabelInfo>& info) {
-  if (info == nullptr || !m_labelIndex.Index(info.get())) return FALSE;
+  if (info == nullptr) return FALSE;
+  m_labelIndexRebuilt = false;
+  if (!m_labelIndex.Index(info.get())) return FALSE;
   info.release();  // the index owns it now
   return TRUE;
 }
@@ -405,7 +407,7 @@ BOOL CPardoDoc::FindLabelInfos(CObArray& entries, const CSheet* sheet) const {
 }
 
 void CPardoDoc::RebuildLabelIndex() {
-  ClearLabelIndex();
+  std::vector<std::unique_ptr<CLabelInfo>> entries;
   for (const auto& sheet : m_sheets) {
     for (int p = 0; p < sheet->GetPointCount(); ++p) {
       const CConnection* point = sheet->GetPoint(p);
@@ -419,13 +421,26 @@ void CPardoDoc::RebuildLabelIndex() {
                    object->GetAttributeCount() > 0) {
           CollectLineLabels(object, offered);
         }
-        for (INT_PTR i = 0; i < offered.GetSize(); ++i) {
-          // A wire is met at each of its points: its entries come once.
-          std::unique_ptr<CLabelInfo> entry(static_cast<CLabelInfo*>(offered.GetAt(i)));
-          IndexLabelInfo(entry);
-        }
+        for (INT_PTR i = 0; i < offered.GetSize(); ++i)
+          entries.emplace_back(static_cast<CLabelInfo*>(offered.GetAt(i)));
       }
     }
+  }
+  std::vector<LabelOffer> offers;
+  offers.reserve(entries.size());
+  for (const auto& entry : entries) {
+    const CVlAttribute* label = entry->GetLabel();
+    offers.push_back(LabelOffer{label ? label->GetOwner() : nullptr, label, entry->GetSheet(),
+                                label ? label->GetText() : CString()});
+  }
+  // The index is filed from empty in the offers' order; the same offers
+  // would file it again exactly as it stands.
+  if (!m_labelIndexRebuilt || offers != m_labelOffers) {
+    ClearLabelIndex();
+    // A wire is met at each of its points: its entries come once.
+    for (auto& entry : entries) IndexLabelInfo(entry);
+    m_labelOffers = std::move(offers);
+    m_labelIndexRebuilt = true;
   }
   std::vector<CNet*> unnamed;
   for (const auto& net : m_nets) {

@@ -293,6 +293,12 @@ void SplitBusPoints(CPardoDoc& doc) {
   }
 }
 
+// The index refiled from empty, whatever the document kept.
+void RefileLabels(CPardoDoc& doc) {
+  doc.ClearLabelIndex();
+  doc.RebuildLabelIndex();
+}
+
 }  // namespace
 
 BOOL FullWalkUpdateNets(CPardoDoc& doc, BOOL ask) {
@@ -300,7 +306,7 @@ BOOL FullWalkUpdateNets(CPardoDoc& doc, BOOL ask) {
   if (ask) {
     CPardoDoc::s_bNetClashRenamed = FALSE;
     SplitBusPoints(doc);
-    doc.RebuildLabelIndex();
+    RefileLabels(doc);
   }
   BOOL settled = FALSE;
   for (int round = 0; round < CPardoDoc::kMaxNetUpdateRounds; ++round) {
@@ -331,7 +337,7 @@ BOOL FullWalkUpdateNets(CPardoDoc& doc, BOOL ask) {
         }
       }
     }
-    if (CPardoDoc::s_bNetClashRenamed) doc.RebuildLabelIndex();
+    if (CPardoDoc::s_bNetClashRenamed) RefileLabels(doc);
   }
   if (ask && CPardoDoc::s_bNetClashRenamed) {
     CString question;

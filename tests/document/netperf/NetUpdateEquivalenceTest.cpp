@@ -1,7 +1,7 @@
 // Two designs built by the same random edits: one runs the document's net
 // update, the other the full-walk reference. After every edit both must
 // hold the same nets (members, names, numbers, label names), the same
-// points and the same label texts.
+// points, the same label texts and the same label index.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -21,6 +21,7 @@
 #include "model/SymbolPartPin.h"
 #include "model/VlAttribute.h"
 #include "sheet/Connection.h"
+#include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
 #include "sheet/Wire.h"
@@ -71,6 +72,7 @@ class Design {
   void Deactivate() { m_clashMark = CPardoDoc::s_bNetClashRenamed; }
 
   CSheet* Sheet(int s) const { return m_doc->GetSheet(s); }
+  CPardoDoc& Doc() { return *m_doc; }
 
   void AddWire(int s, int x0, int y0, int x1, int y1, const char* label) {
     auto* wire = new CWire;
@@ -211,6 +213,45 @@ class Design {
         out << "\n";
       }
     }
+    // The label index: the text map in its walking order (which the file
+    // keeps), the owner map by owner (its order follows addresses).
+    const auto ownerId = [&](const CObject* owner) {
+      const auto at = objects.find(owner);
+      return at == objects.end() ? std::string("?") : at->second;
+    };
+    const auto entryId = [&](const CObject* value) {
+      const auto* entry = static_cast<const CLabelInfo*>(value);
+      int sheet = -1;
+      for (int s = 0; s < kSheets; ++s)
+        if (entry->GetSheet() == Sheet(s)) sheet = s;
+      const CVlAttribute* label = entry->GetLabel();
+      return ownerId(label ? label->GetOwner() : nullptr) + "@" + std::to_string(sheet);
+    };
+    const CMapStringToOb& byText = m_doc->GetLabelIndex().ByText();
+    for (POSITION at = byText.GetStartPosition(); at != nullptr;) {
+      CString text;
+      CObject* value = nullptr;
+      byText.GetNextAssoc(at, text, value);
+      out << "text '" << text.GetString() << "'";
+      const auto* list = static_cast<const CObArray*>(value);
+      for (INT_PTR e = 0; e < list->GetSize(); ++e) out << " " << entryId(list->GetAt(e));
+      out << "\n";
+    }
+    std::map<std::string, std::string> owners;
+    const CMapPtrToPtr& byOwner = m_doc->GetLabelIndex().ByOwner();
+    for (POSITION at = byOwner.GetStartPosition(); at != nullptr;) {
+      void* owner = nullptr;
+      void* value = nullptr;
+      byOwner.GetNextAssoc(at, owner, value);
+      std::string& line = owners[ownerId(static_cast<const CObject*>(owner))];
+      const auto* list = static_cast<const CObArray*>(value);
+      for (INT_PTR e = 0; e < list->GetSize(); ++e) {
+        const auto* entry = static_cast<const CLabelInfo*>(list->GetAt(e));
+        line += " " + entryId(entry) + "'" +
+                (entry->GetLabel() ? entry->GetLabel()->GetText().GetString() : "") + "'";
+      }
+    }
+    for (const auto& [owner, line] : owners) out << "owner " << owner << line << "\n";
     out << "dirty " << m_doc->GetDirtyNets()->GetSize() << " new "
         << m_doc->GetNewConnections().size() << "\n";
     return out.str();
@@ -381,6 +422,57 @@ TEST_P(NetUpdateEquivalence, RebuildOfALoadedDesignMatchesTheFullWalk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NetUpdateEquivalence, ::testing::Values(1u, 2u, 3u, 5u, 8u, 13u));
+
+// A rebuild may keep the index it filed last only while nothing else has
+// changed it: after each change the rebuilt index must be the one filed
+// from empty.
+struct IndexChange {
+  const char* what;
+  void (*apply)(CPardoDoc& doc, CWire* wire, CSheet* other);
+};
+
+const IndexChange kIndexChanges[] = {
+    {"nothing", [](CPardoDoc&, CWire*, CSheet*) {}},
+    {"a stray entry filed",
+     [](CPardoDoc& doc, CWire* wire, CSheet* other) {
+       doc.AddLabelInfo(CLabelInfo(wire->FindAttributeByType(QS_NETNAME), other));
+     }},
+    {"the owner's entries dropped",
+     [](CPardoDoc& doc, CWire* wire, CSheet*) { doc.RemoveLabelInfosOf(wire); }},
+    {"the label text changed",
+     [](CPardoDoc&, CWire* wire, CSheet*) {
+       wire->FindAttributeByType(QS_NETNAME)->SetText("CLK");
+     }},
+    {"a second label",
+     [](CPardoDoc&, CWire* wire, CSheet*) {
+       CVlAttribute label;
+       label.SetKeywordAndType("QS_NETNAME", QS_NETNAME);
+       label.SetText("D-7");
+       wire->AddAttribute(&label);
+     }},
+    {"the label removed",
+     [](CPardoDoc&, CWire* wire, CSheet*) { wire->RemoveAttributes("QS_NETNAME"); }},
+};
+
+TEST_F(NetUpdateEquivalence, RebuiltLabelIndexIsTheOneFiledFromEmpty) {
+  for (const IndexChange& change : kIndexChanges) {
+    Design design(m_shell, false);
+    design.Activate();
+    design.AddWire(0, 0, 0, 200, 0, "A");
+    design.AddWire(0, 0, 100, 200, 100, "A-1");
+    design.AddWire(3, 0, 0, 0, 200, "B");
+    auto* wire = static_cast<CWire*>(design.ObjectOf(0, QS_TYPE_WIRE, 0));
+    ASSERT_NE(wire, nullptr);
+    design.Doc().RebuildLabelIndex();
+    change.apply(design.Doc(), wire, design.Sheet(3));
+    design.Doc().RebuildLabelIndex();
+    const std::string kept = design.Describe();
+    design.Doc().ClearLabelIndex();
+    design.Doc().RebuildLabelIndex();
+    EXPECT_EQ(kept, design.Describe()) << change.what;
+    design.Deactivate();
+  }
+}
 
 }  // namespace
 }  // namespace netperf_test
