@@ -12,7 +12,7 @@
 
 #include "app/HeadlessShell.h"
 #include "app/TraceLog.h"
-#include "bench/BenchShapes.h"
+#include "bench/BenchChains.h"
 #include "document/PardoDoc.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
@@ -27,98 +27,13 @@
 
 namespace {
 
-constexpr int kWiresPerChain = 10;
-constexpr int kWireLength = 100;
-constexpr int kResistorWidth = kBenchResistorWidth;
-constexpr int kChainsPerRow = 40;
-constexpr int kRowPitch = 200;
-constexpr int kStep = 50;
-constexpr int kChainPitch = 2 * kResistorWidth + kWiresPerChain * kWireLength + 200;
-
-class Design {
+// A chain design with its nets made, as after the first interactive update.
+class Design : public BenchChainDesign {
  public:
   Design(int chains, bool labels) {
-    m_previous = SetShellServices(&m_shell);
-    GetTraceLog()->SetOrigin(CPoint(0, 0));
-    m_doc = std::make_unique<CPardoDoc>();
-    m_shell.SetActiveDocument(m_doc.get());
-    m_sheet = m_doc->AddSheet(std::make_unique<CSheet>());
-    m_sheet->SetDocument(m_doc.get());
-    m_resistor = m_doc->AddShapeCopy(*MakeBenchResistor(), "RES");
-    for (int c = 0; c < chains; ++c) AddChain(c, labels);
-    m_doc->MergeConnectionsIntoNets(nullptr);
-    m_doc->UpdateNets(TRUE);
+    AddChains(chains, labels);
+    NetPass(TRUE);
   }
-  ~Design() {
-    m_doc->ClearDesign();
-    m_shell.SetActiveDocument(nullptr);
-    m_doc.reset();
-    SetShellServices(m_previous);
-  }
-  Design(const Design&) = delete;
-  Design& operator=(const Design&) = delete;
-
-  static CPoint TeeOf(int chains) {
-    const CPoint start = ChainStart(chains / 2);
-    return CPoint(start.x + 2 * kWireLength + kWireLength / 2, start.y);
-  }
-  CWire* Enter(int x0, int y0, int x1, int y1) {
-    auto* wire = new CWire;
-    wire->SetLine(x0, y0, x1, y1);
-    m_sheet->SetTransactionHandle(-2);
-    wire->AddToSheet(m_sheet, FALSE);
-    return wire;
-  }
-  void Erase(CSchemaPart* object) {
-    CSuspendRecording suspend(m_sheet);
-    m_sheet->RemoveObject(object, m_doc->GetDirtyNets());
-    m_doc->MergeConnectionsIntoNets(nullptr);
-    m_doc->UpdateNets(FALSE);
-  }
-  CPardoDoc& Doc() { return *m_doc; }
-
- private:
-  static CPoint ChainStart(int c) {
-    return CPoint((c % kChainsPerRow) * kChainPitch + kResistorWidth,
-                  (c / kChainsPerRow) * kRowPitch + 100);
-  }
-  void AddChain(int c, bool labels) {
-    CPoint at = ChainStart(c);
-    PlaceResistor(at.x - kResistorWidth, at.y - 50);
-    for (int w = 0; w < kWiresPerChain; ++w) {
-      CPoint next = at;
-      if (w % 2 == 0)
-        next.x += kWireLength;
-      else
-        next.y += (w % 4 == 1) ? -kStep : kStep;
-      CWire* wire = Enter(at.x, at.y, next.x, next.y);
-      if (labels && w == 0) {
-        CVlAttribute label;
-        label.SetKeywordAndType("QS_NETNAME", QS_NETNAME);
-        label.SetText(("N" + std::to_string(c)).c_str());
-        wire->AddAttribute(&label);
-      }
-      at = next;
-    }
-    PlaceResistor(at.x, at.y - 50);
-  }
-  void PlaceResistor(int x, int y) {
-    auto symbol = std::make_unique<CSymbol>(m_resistor, m_doc.get());
-    CSymbolPart* part = symbol->GetPart(0);
-    symbol->SetPart(0, part);
-    const std::string refdes = "R" + std::to_string(++m_parts);
-    m_doc->AddSymbol(symbol, refdes.c_str());
-    part->Offset(x, y);
-    m_sheet->SetTransactionHandle(-2);
-    part->AddToSheet(m_sheet, FALSE);
-  }
-
-  HeadlessShell m_shell;
-  ShellServices* m_previous = nullptr;
-  std::unique_ptr<CPardoDoc> m_doc;
-  CSheet* m_sheet = nullptr;
-  CShape* m_resistor = nullptr;
-  int m_parts = 0;
 };
 
 // An interactive update with nothing to do: the fixed cost of every edit.
