@@ -203,6 +203,7 @@ class CStoreObject : public CObject {
   void RebuildPartOnSheet(CSheet* sheet, CSymbolPart* stored);
   void RebuildWires();
   void RebuildBuses();
+  void RebuildLines(const CObArray& copies, BOOL bus);
   void RebuildTexts();
   void RebuildRemarks();
   void TidyConnections();

@@ -443,34 +443,28 @@ CSheet* CStoreObject::RebuildSheet(CSheet* parent, CSheet* stored) {
 }
 
 void CStoreObject::RebuildWires() {
-  for (INT_PTR i = 0; i < m_wireCopies.GetSize(); ++i) {
-    const auto* stored = static_cast<CWire*>(m_wireCopies.GetAt(i));
-    auto* wire = new CWire;
-    m_unplacedObjects.push_back(wire);
-    for (int a = 0; a < stored->CSchemaAttributePart::GetAttributeCount(); ++a)
-      wire->AddAttribute(stored->CSchemaAttributePart::GetAttribute(a));
-    wire->CopyGeometry(*stored);
-    wire->SetEndsOnly(FALSE);
-    for (int p = 0; p < stored->GetConnectionCount(); ++p)
-      if (CConnection* point = stored->GetConnection(p))
-        wire->AddConnection(FindRebuiltConnection(point->GetStoreNumber()));
-    m_floating.Add(wire);
-  }
+  RebuildLines(m_wireCopies, FALSE);
 }
 
 void CStoreObject::RebuildBuses() {
-  for (INT_PTR i = 0; i < m_busCopies.GetSize(); ++i) {
-    const auto* stored = static_cast<CWire*>(m_busCopies.GetAt(i));
-    auto* bus = new CBus;
-    m_unplacedObjects.push_back(bus);
+  RebuildLines(m_busCopies, TRUE);
+}
+
+// Wire and bus copies are both stored as CWire; the rebuilt line takes the
+// class of its list.
+void CStoreObject::RebuildLines(const CObArray& copies, BOOL bus) {
+  for (INT_PTR i = 0; i < copies.GetSize(); ++i) {
+    const auto* stored = static_cast<CWire*>(copies.GetAt(i));
+    CWire* line = bus ? new CBus : new CWire;
+    m_unplacedObjects.push_back(line);
     for (int a = 0; a < stored->CSchemaAttributePart::GetAttributeCount(); ++a)
-      bus->AddAttribute(stored->CSchemaAttributePart::GetAttribute(a));
-    bus->CopyGeometry(*stored);
-    bus->SetEndsOnly(FALSE);
+      line->AddAttribute(stored->CSchemaAttributePart::GetAttribute(a));
+    line->CopyGeometry(*stored);
+    line->SetEndsOnly(FALSE);
     for (int p = 0; p < stored->GetConnectionCount(); ++p)
       if (CConnection* point = stored->GetConnection(p))
-        bus->AddConnection(FindRebuiltConnection(point->GetStoreNumber()));
-    m_floating.Add(bus);
+        line->AddConnection(FindRebuiltConnection(point->GetStoreNumber()));
+    m_floating.Add(line);
   }
 }
 
