@@ -2,6 +2,7 @@
 // explicit check the nets are brought in line with the connection points.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "sheet/AutoWire.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
+#include "sheet/NetChangeLog.h"
 #include "sheet/NetNameIndex.h"
 #include "sheet/NetNumberIndex.h"
 #include "sheet/NetRename.h"
@@ -393,6 +395,43 @@ BOOL RenameClashingNets(CPardoDoc& document) {
   return renamed;
 }
 
+// The points pending on a channel that the document's sheets list, in the
+// order a walk of every sheet's list meets them; nothing when the step must
+// walk every point instead (the channel was marked whole, a comparison run
+// bypasses the indexes, or a sheet reports to another document).
+std::optional<std::vector<CConnection*>> TakeListedPoints(CPardoDoc& document,
+                                                          CNetChangeLog::Channel channel) {
+  CNetChangeLog& log = document.GetNetChangeLog();
+  const bool whole = log.TakeWhole(channel);
+  std::vector<CConnection*> pending = log.Take(channel);
+  if (whole || CSheetIndex::IsBypassed()) return std::nullopt;
+  for (int s = 0; s < document.GetSheetCount(); ++s)
+    if (document.GetSheet(s)->GetDocument() != &document) return std::nullopt;
+  if (pending.empty()) return pending;
+  std::unordered_map<const CSheet*, int> sheets;
+  for (int s = 0; s < document.GetSheetCount(); ++s) sheets.emplace(document.GetSheet(s), s);
+  struct Place {
+    int sheet;
+    std::uint64_t order;
+    CConnection* point;
+  };
+  std::vector<Place> places;
+  places.reserve(pending.size());
+  for (CConnection* point : pending) {
+    CSheet* sheet = point->GetSheet();
+    const auto at = sheet != nullptr ? sheets.find(sheet) : sheets.end();
+    if (at == sheets.end()) continue;
+    const std::uint64_t order = sheet->GetPointOrder(point);
+    if (order != 0) places.push_back({at->second, order, point});
+  }
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return a.sheet != b.sheet ? a.sheet < b.sheet : a.order < b.order;
+  });
+  pending.clear();
+  for (const Place& place : places) pending.push_back(place.point);
+  return pending;
+}
+
 }  // namespace
 
 // --- Merging new points ---
@@ -634,34 +673,53 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
 // --- Idle points and netless points ---
 
 void CPardoDoc::StripIdlePoints() {
+  // A point that is idle leaves its net; whether it is reads only the point,
+  // its objects and the label index, so the points can be visited in any
+  // order (the walk below keeps the net order all the same).
+  const auto strip = [this](CNet* net, CConnection* point) {
+    const int count = point->GetObjectCount();
+    if (count >= 2) {
+      if (point->HasOnlyBusObjects()) net->RemoveConnection(point);
+      return;
+    }
+    if (count == 0) return;
+    CSchemaAttributePart* object = point->GetObject(0);
+    const BYTE type = object->GetType();
+    if (type == QS_TYPE_SYMBOLPARTPIN && object->IsBus()) {
+      net->RemoveConnection(point);
+    } else if (IsLine(object)) {
+      if (IsMidLinePoint(point) && point->GetRouteUseCount() <= 0)
+        RemoveConnection(point, TRUE);
+      else if (type == QS_TYPE_BUS)
+        net->RemoveConnection(point);
+    } else if (type == QS_TYPE_SYMBOLPARTPIN) {
+      if (!PartPinKeepsNet(this, static_cast<CSymbolPartPin*>(object)))
+        net->RemoveConnection(point);
+    } else if (type == QS_TYPE_SYMBOLPIN) {
+      if (!LogicalPinKeepsNet(this, static_cast<CSymbolPin*>(object))) net->RemoveConnection(point);
+    }
+  };
+
+  if (std::optional<std::vector<CConnection*>> pending = TakePendingNetPoints()) {
+    // Nets left without points go, as the walk would delete them.
+    std::vector<int> emptied;
+    for (CConnection* point : *pending) {
+      CNet* net = point->GetNet();
+      strip(net, point);
+      if (net->GetConnectionCount() == 0) emptied.push_back(net->GetNumber());
+    }
+    for (const auto& net : m_nets)
+      if (net->GetConnectionCount() == 0) emptied.push_back(net->GetNumber());
+    for (const int number : emptied) DeleteNetsWithNumber(number);
+    return;
+  }
+
   for (int n = 0; n < GetNetCount();) {
     CNet* net = GetNet(n);
     for (int i = net->GetConnectionCount(); i-- > 0;) {
       if (i >= net->GetConnectionCount()) continue;
       CConnection* point = net->GetConnection(i);
-      if (point == nullptr) continue;
-      const int count = point->GetObjectCount();
-      if (count >= 2) {
-        if (point->HasOnlyBusObjects()) net->RemoveConnection(point);
-        continue;
-      }
-      if (count == 0) continue;
-      CSchemaAttributePart* object = point->GetObject(0);
-      const BYTE type = object->GetType();
-      if (type == QS_TYPE_SYMBOLPARTPIN && object->IsBus()) {
-        net->RemoveConnection(point);
-      } else if (IsLine(object)) {
-        if (IsMidLinePoint(point) && point->GetRouteUseCount() <= 0)
-          RemoveConnection(point, TRUE);
-        else if (type == QS_TYPE_BUS)
-          net->RemoveConnection(point);
-      } else if (type == QS_TYPE_SYMBOLPARTPIN) {
-        if (!PartPinKeepsNet(this, static_cast<CSymbolPartPin*>(object)))
-          net->RemoveConnection(point);
-      } else if (type == QS_TYPE_SYMBOLPIN) {
-        if (!LogicalPinKeepsNet(this, static_cast<CSymbolPin*>(object)))
-          net->RemoveConnection(point);
-      }
+      if (point != nullptr) strip(net, point);
     }
     if (net->GetConnectionCount() == 0) {
       const int before = GetNetCount();
@@ -672,6 +730,27 @@ void CPardoDoc::StripIdlePoints() {
   }
 }
 
+std::optional<std::vector<CConnection*>> CPardoDoc::TakePendingNetPoints() {
+  const bool whole = m_netChangeLog.TakeWhole(CNetChangeLog::kIdle);
+  std::vector<CConnection*> pending = m_netChangeLog.Take(CNetChangeLog::kIdle);
+  if (whole || CSheetIndex::IsBypassed()) return std::nullopt;
+  for (const auto& sheet : m_sheets)
+    if (sheet->GetDocument() != this) return std::nullopt;
+  // Deleting an emptied net deletes every net of its number: with numbers
+  // shared the walk's order decides, so walk.
+  std::unordered_set<int> numbers;
+  std::unordered_set<const CNet*> ours;
+  for (const auto& net : m_nets) {
+    if (!numbers.insert(net->GetNumber()).second) return std::nullopt;
+    ours.insert(net.get());
+  }
+  std::erase_if(pending, [&](const CConnection* point) {
+    const CNet* net = point->GetNet();
+    return net == nullptr || ours.count(net) == 0;
+  });
+  return pending;
+}
+
 void CPardoDoc::GiveNetsToNetlessPoints() {
   StripIdlePoints();
   // Registered at the first net made: until then nothing changes the nets,
@@ -679,60 +758,74 @@ void CPardoDoc::GiveNetsToNetlessPoints() {
   std::optional<CNetNumberIndex> numbers;
   std::optional<CNetNameIndex> names;
   int counter = 0;
+  const auto give = [&](CConnection* point) {
+    if (point == nullptr || point->GetNet() != nullptr) return;
+    const int count = point->GetObjectCount();
+    if (count == 0 || point->HasOnlyBusObjects()) return;
+    CSchemaAttributePart* first = point->GetObject(0);
+    if (first->GetType() == QS_TYPE_SYMBOLPARTPIN) return;  // also a pin without logical pin
+    if (count == 1 && !IsLine(first)) return;
+    if (!numbers) {
+      numbers.emplace(this);
+      names.emplace(this);
+    }
+    CNet net;
+    net.SetName(NewAutoNetName(counter));
+    net.SetNumber(NewNetNumber(-1, GetNetNumberHint()));
+    CNet* added = AddNet(net);
+    added->AddConnection(point, TRUE);
+    m_pDirtyNets->AddUnique(added);
+  };
+  if (std::optional<std::vector<CConnection*>> pending =
+          TakeListedPoints(*this, CNetChangeLog::kNetless)) {
+    for (CConnection* point : *pending) give(point);
+    return;
+  }
   for (int s = 0; s < GetSheetCount(); ++s) {
     CSheet* sheet = GetSheet(s);
-    for (int p = 0; p < sheet->GetPointCount(); ++p) {
-      CConnection* point = sheet->GetPoint(p);
-      if (point == nullptr || point->GetNet() != nullptr) continue;
-      const int count = point->GetObjectCount();
-      if (count == 0 || point->HasOnlyBusObjects()) continue;
-      CSchemaAttributePart* first = point->GetObject(0);
-      if (first->GetType() == QS_TYPE_SYMBOLPARTPIN) continue;  // also a pin without logical pin
-      if (count == 1 && !IsLine(first)) continue;
-      if (!numbers) {
-        numbers.emplace(this);
-        names.emplace(this);
-      }
-      CNet net;
-      net.SetName(NewAutoNetName(counter));
-      net.SetNumber(NewNetNumber(-1, GetNetNumberHint()));
-      CNet* added = AddNet(net);
-      added->AddConnection(point, TRUE);
-      m_pDirtyNets->AddUnique(added);
-    }
+    for (int p = 0; p < sheet->GetPointCount(); ++p) give(sheet->GetPoint(p));
   }
 }
 
 void CPardoDoc::SplitBusPoints() {
+  // Each plain object beyond the first gets a point of its own, which the
+  // buses share. Points added here hold one plain object each: no need to
+  // revisit them.
+  const auto split = [this](CSheet* sheet, CConnection* point) {
+    if (point == nullptr || point->GetObjectCount() < 3 || !point->HasBusObject()) return;
+    std::vector<CSchemaAttributePart*> plain;
+    for (int k = 0; k < point->GetObjectCount(); ++k)
+      if (!point->GetObject(k)->IsBus()) plain.push_back(point->GetObject(k));
+    for (size_t k = 1; k < plain.size(); ++k) {
+      CSchemaAttributePart* object = plain[k];
+      auto* own = new CConnection;
+      own->SetPosition(point->GetX(), point->GetY());
+      own->SetActive(point->IsActive());
+      sheet->AddConnection(own);
+      point->RemoveObject(object);
+      object->AddConnection(own);
+      for (int b = 0; b < point->GetObjectCount(); ++b)
+        if (point->GetObject(b)->IsBus()) point->GetObject(b)->AddConnection(own);
+    }
+    if (plain.size() > 1) m_pDirtyNets->AddUnique(point->GetNet());
+  };
+  if (std::optional<std::vector<CConnection*>> pending =
+          TakeListedPoints(*this, CNetChangeLog::kBusSplit)) {
+    for (CConnection* point : *pending) split(point->GetSheet(), point);
+    return;
+  }
   for (int s = 0; s < GetSheetCount(); ++s) {
     CSheet* sheet = GetSheet(s);
-    // Points added here hold one plain object each: no need to revisit.
     const int pointCount = sheet->GetPointCount();
-    for (int p = 0; p < pointCount; ++p) {
-      CConnection* point = sheet->GetPoint(p);
-      if (point == nullptr || point->GetObjectCount() < 3 || !point->HasBusObject()) continue;
-      std::vector<CSchemaAttributePart*> plain;
-      for (int k = 0; k < point->GetObjectCount(); ++k)
-        if (!point->GetObject(k)->IsBus()) plain.push_back(point->GetObject(k));
-      for (size_t k = 1; k < plain.size(); ++k) {
-        CSchemaAttributePart* object = plain[k];
-        auto* own = new CConnection;
-        own->SetPosition(point->GetX(), point->GetY());
-        own->SetActive(point->IsActive());
-        sheet->AddConnection(own);
-        point->RemoveObject(object);
-        object->AddConnection(own);
-        for (int b = 0; b < point->GetObjectCount(); ++b)
-          if (point->GetObject(b)->IsBus()) point->GetObject(b)->AddConnection(own);
-      }
-      if (plain.size() > 1) m_pDirtyNets->AddUnique(point->GetNet());
-    }
+    for (int p = 0; p < pointCount; ++p) split(sheet, sheet->GetPoint(p));
   }
 }
 
 // --- Full checks ---
 
 BOOL CPardoDoc::CheckAllNets() {
+  // A full check looks at every point, whatever the log says.
+  m_netChangeLog.TouchAll();
   PurgeUnplacedSymbols();
   for (const auto& net : m_nets) m_pDirtyNets->AddUnique(net.get());
   if (!UpdateNets(TRUE)) return FALSE;
@@ -744,6 +837,7 @@ BOOL CPardoDoc::CheckAllNets() {
 }
 
 void CPardoDoc::RepairAllConnections() {
+  m_netChangeLog.TouchAll();
   for (int s = 0; s < GetSheetCount(); ++s) GetSheet(s)->RepairConnections(GetSheet(s));
 }
 

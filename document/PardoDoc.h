@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/mfc/String.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
+#include "sheet/NetChangeLog.h"
 #include "sheet/NetNumberList.h"
 #include "sheet/RuleCheckRunner.h"  // rule check: document runner
 
@@ -230,6 +232,9 @@ class CPardoDoc : public CDocument {
   void SplitNetComponents(CNet* net, CConnectionList& first);
   void GiveNetsToNetlessPoints();
   void StripIdlePoints();
+  // The net points that may have become idle since the last strip, in no
+  // particular order; nothing when the strip must walk every net.
+  std::optional<std::vector<CConnection*>> TakePendingNetPoints();
   void SplitBusPoints();
   BOOL NetsShareLabel(const CNet* net, const CNet* other) const;
   CNet* FindOtherNetWithLabel(const CString& name, const CNet* net) const;
@@ -250,6 +255,8 @@ class CPardoDoc : public CDocument {
   BOOL IsAnyNetHighlighted() const;
   // The nets the next UpdateNets splits and re-checks.
   CNetNumberList* GetDirtyNets() const { return m_pDirtyNets; }
+  // Which points changed since each step of the net update last looked.
+  CNetChangeLog& GetNetChangeLog() { return m_netChangeLog; }
 
   // Set while a library's shapes are read in.
   BOOL m_bNetUpdatesSuspended = FALSE;
@@ -332,6 +339,8 @@ class CPardoDoc : public CDocument {
   // Declared first so that it is destroyed last: every text the document
   // owns holds a use of one of its entries until the text is gone.
   CAttribFontList m_attribFonts;
+  // Outlives the points, which forget it as they end.
+  CNetChangeLog m_netChangeLog;
 
   // The nets that the next net update must examine; owned by the document.
   CNetNumberList m_dirtyNets;

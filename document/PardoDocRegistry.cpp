@@ -299,6 +299,7 @@ CSheet* CPardoDoc::AddSheet(std::unique_ptr<CSheet> sheet) {
     if (listed.get() == sheet.get()) return sheet.release();  // already ours
   sheet->SetSymbolId(NewSymbolId(sheet->GetSymbolId(), m_nSymbolIdHint));
   m_sheets.push_back(std::move(sheet));
+  m_netChangeLog.TouchAll();
   CSheet* added = m_sheets.back().get();
   if (m_pSymbolIdIndex != nullptr) m_pSymbolIdIndex->Add(added->GetSymbolId(), 0);
   return added;
@@ -336,6 +337,7 @@ std::vector<std::unique_ptr<CSheet>> CPardoDoc::RemoveSheetAt(int index, BOOL cl
   if (index < 0 || index >= GetSheetCount()) return detached;
   std::unique_ptr<CSheet> sheet = std::move(m_sheets[static_cast<size_t>(index)]);
   m_sheets.erase(m_sheets.begin() + index);
+  m_netChangeLog.TouchAll();
   // Every sub-sheet goes, wherever it stands: the scan restarts after each
   // removal because the list changed under it. Each pass takes one sheet
   // out, so a damaged (cyclic) hierarchy ends too.
@@ -407,6 +409,9 @@ BOOL CPardoDoc::FindLabelInfos(CObArray& entries, const CSheet* sheet) const {
 }
 
 void CPardoDoc::RebuildLabelIndex() {
+  // Every point is walked: nothing stays pending for the labels.
+  m_netChangeLog.TakeWhole(CNetChangeLog::kLabels);
+  m_netChangeLog.Take(CNetChangeLog::kLabels);
   std::vector<std::unique_ptr<CLabelInfo>> entries;
   for (const auto& sheet : m_sheets) {
     for (int p = 0; p < sheet->GetPointCount(); ++p) {
@@ -525,6 +530,7 @@ void CPardoDoc::RemoveVariantAt(int i) {
 // --- Emptying ---
 
 void CPardoDoc::ClearDesign() {
+  m_netChangeLog.TouchAll();
   m_nSymbolIdHint = -1;
   m_nNetNumberHint = -1;
   Shell().SetActiveDocument(this);

@@ -12,6 +12,7 @@
 #include "platform/qsgen/Helpers.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
+#include "sheet/NetChangeLog.h"
 #include "sheet/Sheet.h"
 #include "sheet/SheetIndex.h"
 
@@ -52,9 +53,11 @@ CConnection::CConnection(const CConnection& other)
       m_storeNumber(other.m_storeNumber) {}
 
 CConnection::~CConnection() {
-  CSheetIndex::PointEnded(this);
   m_beingDestroyed = 1;
+  Changed();
+  CSheetIndex::PointEnded(this);
   RemoveAllObjects();
+  if (m_pLog != nullptr) m_pLog->Forget(this);
 }
 
 void CConnection::Destroy(CConnection* point) {
@@ -66,17 +69,57 @@ void CConnection::Destroy(CConnection* point) {
 }
 
 void CConnection::Retire() {
-  CSheetIndex::PointEnded(this);
   m_retired = 1;
   m_beingDestroyed = 1;
+  Changed();
+  CSheetIndex::PointEnded(this);
   RemoveAllObjects();
+  if (m_pLog != nullptr) m_pLog->Forget(this);
   m_pSheet = nullptr;
   m_pNet = nullptr;
 }
 
+void CConnection::Changed(CSchemaAttributePart* leaving) {
+  // An ending point that left its sheet's index may outlive the sheet.
+  const bool sheetAlive = m_pSheet != nullptr && (!m_beingDestroyed || m_pIndex != nullptr);
+  CNetChangeLog* log = sheetAlive ? m_pSheet->GetNetChangeLog() : m_pLog;
+  if (log == nullptr) return;
+  // An ending point is no longer pending itself; the points that read it are.
+  log->TouchWithDependents(this, leaving);
+}
+
+void CConnection::AddRouteUse() {
+  ++m_nRouteUse;
+  Changed();
+}
+
 void CConnection::ReleaseRouteUse() {
   --m_nRouteUse;
-  if (m_retired && m_nRouteUse <= 0) delete this;
+  if (m_retired && m_nRouteUse <= 0) {
+    delete this;
+    return;
+  }
+  if (!m_retired) Changed();
+}
+
+void CConnection::SetActive(BOOL active) {
+  const BYTE value = active ? 1 : 0;
+  if (m_active == value) return;
+  m_active = value;
+  Changed();
+}
+
+void CConnection::SetSheet(CSheet* sheet) {
+  if (m_pSheet == sheet) return;
+  Changed();
+  m_pSheet = sheet;
+  Changed();
+}
+
+void CConnection::SetNet(CNet* net) {
+  if (m_pNet == net) return;
+  m_pNet = net;
+  Changed();
 }
 
 void CConnectionHold::Reset(CConnection* point) {
@@ -88,9 +131,11 @@ void CConnectionHold::Reset(CConnection* point) {
 }
 
 void CConnection::SetPosition(int x, int y) {
+  const bool moved = m_x != x || m_y != y;
   m_x = x;
   m_y = y;
   if (m_pIndex) CSheetIndex::PointMoved(this);
+  if (moved) Changed();
 }
 
 // --- Objects ---
@@ -101,13 +146,16 @@ CSchemaAttributePart* CConnection::GetObject(int i) const {
 }
 
 void CConnection::AddObject(CSchemaAttributePart* object) {
-  if (!HasObject(object)) m_objects.push_back(object);
+  if (HasObject(object)) return;
+  m_objects.push_back(object);
+  Changed();
 }
 
 void CConnection::RemoveObjectAt(int i) {
   if (i < 0 || i >= GetObjectCount()) return;
   CSchemaAttributePart* object = m_objects[static_cast<size_t>(i)];
   m_objects.erase(m_objects.begin() + i);
+  Changed(object);
   if (object) object->Disconnect(this, nullptr);
 }
 
@@ -118,12 +166,14 @@ void CConnection::RemoveObject(CSchemaAttributePart* object) {
 
 void CConnection::DropObjectAt(int i) {
   if (i < 0 || i >= GetObjectCount()) return;
+  CSchemaAttributePart* object = m_objects[static_cast<size_t>(i)];
   m_objects.erase(m_objects.begin() + i);
+  Changed(object);
 }
 
 void CConnection::DropObject(CSchemaAttributePart* object) {
   auto it = std::find(m_objects.begin(), m_objects.end(), object);
-  if (it != m_objects.end()) m_objects.erase(it);
+  if (it != m_objects.end()) DropObjectAt(static_cast<int>(it - m_objects.begin()));
 }
 
 void CConnection::RemoveAllObjects() {

@@ -26,6 +26,7 @@
 class CArchive;
 class CConnectionList;
 class CNet;
+class CNetChangeLog;
 class CPardoDoc;
 class CSchemaAttributePart;
 class CSheet;
@@ -125,7 +126,7 @@ class CConnection : public CObject {
                                     std::vector<CConnection*>& points, CPardoDoc* document);
 
   // --- Route holds (see CConnectionHold) ---
-  void AddRouteUse() { ++m_nRouteUse; }
+  void AddRouteUse();
   // The last release of a point that was ended meanwhile frees it.
   void ReleaseRouteUse();
   int GetRouteUseCount() const { return m_nRouteUse; }
@@ -138,18 +139,23 @@ class CConnection : public CObject {
   void SetPosition(int x, int y);
   BOOL IsAt(int x, int y) const { return m_x == x && m_y == y; }
   BOOL IsActive() const { return m_active; }
-  void SetActive(BOOL active) { m_active = active ? 1 : 0; }
+  void SetActive(BOOL active);
   BOOL IsMarked() const { return m_mark; }
   void SetMark(BOOL mark) { m_mark = mark ? 1 : 0; }
   BOOL IsBeingDestroyed() const { return m_beingDestroyed; }
   CSheet* GetSheet() const { return m_pSheet; }
-  void SetSheet(CSheet* sheet) { m_pSheet = sheet; }
+  void SetSheet(CSheet* sheet);
   CNet* GetNet() const { return m_pNet; }
-  void SetNet(CNet* net) { m_pNet = net; }
+  void SetNet(CNet* net);
   DWORD GetStoreNumber() const { return m_storeNumber; }
   void SetStoreNumber(DWORD number) { m_storeNumber = number; }
 
   void Serialize(CArchive& ar) override;
+
+  // Tells the net update that what meets here may have changed (`leaving`:
+  // an object that is just leaving); for changes made through the objects,
+  // such as a line taking a new shape.
+  void Changed(CSchemaAttributePart* leaving = nullptr);
 
  protected:
   // Tells the objects, as Destroy does. Protected: see the file comment.
@@ -173,8 +179,11 @@ class CConnection : public CObject {
   BYTE m_retired = 0;
   // The sheet index that files the point (it keeps this up to date).
   CSheetIndex* m_pIndex = nullptr;
+  // The change log the point is pending in (it keeps this up to date).
+  CNetChangeLog* m_pLog = nullptr;
 
   friend class CSheetIndex;
+  friend class CNetChangeLog;
 };
 
 using CConnectionPtr = std::unique_ptr<CConnection, CConnection::Deleter>;

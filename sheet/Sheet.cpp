@@ -351,7 +351,15 @@ void CSheet::SetParentSheet(CSheet* parent) {
   WalkPlacedSubSheets();
 }
 
+CNetChangeLog* CSheet::GetNetChangeLog() const {
+  return m_pDocument != nullptr ? &m_pDocument->GetNetChangeLog() : nullptr;
+}
+
 void CSheet::SetDocument(CPardoDoc* document) {
+  // The points of a sheet joining or leaving a document changed behind the
+  // logs' back.
+  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
+  if (document != nullptr) document->GetNetChangeLog().TouchAll();
   m_pParentSheet = nullptr;
   m_pDocument = document;
   m_store.SetDocument(document);
@@ -610,6 +618,10 @@ void CSheet::RemoveConnection(CConnection* point) {
   if (point && point->GetSheet() == this) point->SetSheet(nullptr);
 }
 
+std::uint64_t CSheet::GetPointOrder(const CConnection* point) const {
+  return m_pIndex->PointOrder(point);
+}
+
 CConnection* CSheet::GetPoint(int i) const {
   if (i < 0 || i >= GetPointCount()) return nullptr;
   return m_points[static_cast<size_t>(i)];
@@ -697,6 +709,8 @@ int CSheet::RunNetPasses() {
 
 int CSheet::Undo(BOOL redoable) {
   MakeDocumentCurrent(m_pDocument);
+  // The replay swaps points and objects behind the change log's back.
+  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
   CPtrArray areas;
   // The replay moves objects in and out of the store behind the sheet.
   m_pIndex->InvalidateLines();
@@ -708,6 +722,7 @@ int CSheet::Undo(BOOL redoable) {
 
 int CSheet::Redo() {
   MakeDocumentCurrent(m_pDocument);
+  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
   CPtrArray areas;
   m_pIndex->InvalidateLines();
   m_store.Redo(&areas);
@@ -752,6 +767,8 @@ void CSheet::Serialize(CArchive& ar) {
     return;
   }
 
+  // The points read in never told a change log.
+  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
   UINT schema = ar.GetObjectSchema();
   if (schema == NO_SCHEMA) schema = 0;
   ClearContents();

@@ -24,6 +24,7 @@ class CConnection;
 class CBus;
 class CConnectionList;
 class CDC;
+class CNetChangeLog;
 class CPardoDoc;
 class CPardoView;
 class CPrintInfo;
@@ -111,6 +112,8 @@ class CSheet : public CSymbol {
   // parent is no longer listed and belongs to whoever holds the block.
   // The document the sheet belongs to; null while detached.
   CPardoDoc* GetDocument() const { return m_pDocument; }
+  // Where the sheet's points report their changes: its document's log.
+  CNetChangeLog* GetNetChangeLog() const;
   // Null for a root sheet.
   CSheet* GetParentSheet() const { return m_pParentSheet; }
   // Makes the sheet a root sheet of the document.
@@ -163,6 +166,9 @@ class CSheet : public CSymbol {
   void RemoveConnection(CConnection* point) override;
   int GetPointCount() const { return static_cast<int>(m_points.size()); }
   CConnection* GetPoint(int i) const;
+  // Grows with the point's place in the list (see CSheetIndex); 0 for a
+  // point the list does not hold.
+  std::uint64_t GetPointOrder(const CConnection* point) const;
 
   // --- Undo and modification ---
   // The results are those of the net update that follows the replay.

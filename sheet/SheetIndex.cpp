@@ -115,6 +115,12 @@ void CSheetIndex::ResetPoints(const std::vector<CConnection*>& points) {
     if (point && point->m_pIndex != this) FilePoint(point, m_nextPointOrder++);
 }
 
+std::uint64_t CSheetIndex::PointOrder(const CConnection* point) {
+  EnsurePoints();
+  const auto it = m_points.find(point);
+  return it == m_points.end() ? 0 : it->second.order;
+}
+
 void CSheetIndex::EnsurePoints() {
   if (m_pointsStale && m_list) ResetPoints(*m_list);
 }

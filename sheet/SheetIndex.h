@@ -67,6 +67,9 @@ class CSheetIndex {
   // (0 starts); `order` becomes its order. Null when there is none.
   CConnection* NextPointAt(int x, int y, std::uint64_t& order);
   int GetPointCount() const { return static_cast<int>(m_points.size()); }
+  // The order of a point filed here, that is listed by the sheet; 0 when it
+  // is not.
+  std::uint64_t PointOrder(const CConnection* point);
 
   // --- Lines (wires and buses of the store), in store order ---
   // The line was appended to the store.

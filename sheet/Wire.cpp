@@ -83,9 +83,16 @@ CWire::~CWire() {
   RemoveAllConnections(nullptr);
 }
 
+void CWire::LineChanged() {
+  CSheetIndex::LineMoved(this);
+  // Which of its points lie at an end may have changed.
+  for (CConnection* point : m_connections)
+    if (point != nullptr) point->Changed();
+}
+
 void CWire::SetLine(int x0, int y0, int x1, int y1) {
   m_line.Set(x0, y0, x1, y1, m_line.GetPenStyle(), m_line.GetLineWidth(), m_line.GetLineColor());
-  CSheetIndex::LineMoved(this);
+  LineChanged();
 }
 
 CPoint CWire::GetStart() const {
@@ -127,7 +134,7 @@ void CWire::Serialize(CArchive& ar) {
     DWORD endsOnly = 0;
     ar >> endsOnly;
     m_nEndsOnly = endsOnly;
-    CSheetIndex::LineMoved(this);
+    LineChanged();
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));
   CSchemaAttributePart::Serialize(ar);
@@ -272,7 +279,7 @@ BOOL CWire::IsBusEntry() const {
 void CWire::CopyGeometry(const CWire& other) {
   m_line = other.m_line;
   m_nEndsOnly = other.m_nEndsOnly;
-  CSheetIndex::LineMoved(this);
+  LineChanged();
 }
 
 void CWire::CopyFrom(const CWire& other) {
@@ -315,7 +322,7 @@ CSchemaPart* CWire::CreateUndoCopy() const {
 
 void CWire::TransformObject(const CPoint& before, const CPoint& after, int code) {
   m_line.TransformObject(before, after, code);
-  CSheetIndex::LineMoved(this);
+  LineChanged();
   for (int i = 0; i < GetAttributeCount(); ++i)
     if (CVlText* text = GetAttribute(i)) text->TransformObject(before, after, code);
 }
@@ -326,7 +333,7 @@ void CWire::InverseTransformObject(const CPoint& before, const CPoint& after, in
     const CPoint back = InverseTransformPlacement(CPoint(p.x, p.y), before, after, code);
     p = CDrawPoint(back.x, back.y);
   }
-  CSheetIndex::LineMoved(this);
+  LineChanged();
   for (int i = 0; i < GetAttributeCount(); ++i)
     if (CVlText* text = GetAttribute(i)) text->InverseTransformObject(before, after, code);
 }

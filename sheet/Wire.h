@@ -145,6 +145,8 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   DWORD m_nEndsOnly = 0;
 
  private:
+  // The line took a new shape: its index entry and its points follow.
+  void LineChanged();
   void CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, CSheet* sheet,
                       std::vector<CNet*>* nets);
 };

@@ -1,0 +1,68 @@
+// Which connection points changed since each step of the document's net
+// update last looked, so that a step visits those points instead of every
+// point of every sheet.
+//
+// A point reports itself (through its sheet's document) whenever what a
+// step decides from can change: its objects, its net, its sheet, its
+// position, its activity, its route holds; a part pin's point also reports
+// the points whose decisions read it (the logical pin's points and the
+// other part pins' points). Whatever changes behind the points' back (an
+// undo replay, a load, a sheet joining or leaving the document) marks every
+// channel whole: its step walks the whole design once more.
+//
+// Each channel is taken by one step; a point stays pending on a channel
+// until that step takes it, however many other steps run meanwhile.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class CConnection;
+class CSchemaAttributePart;
+
+class CNetChangeLog {
+ public:
+  enum Channel : std::uint8_t {
+    kBusSplit = 0,  // points where a bus may meet several plain objects
+    kLabels = 1,    // points whose label offers may differ
+    kIdle = 2,      // net points that may have become idle
+    kNetless = 3,   // points that may need a net of their own
+    kChannelCount = 4,
+  };
+
+  CNetChangeLog() = default;
+  // The points still pending forget the log.
+  ~CNetChangeLog();
+  CNetChangeLog(const CNetChangeLog&) = delete;
+  CNetChangeLog& operator=(const CNetChangeLog&) = delete;
+
+  // The point is pending on every channel.
+  void Touch(CConnection* point);
+  // The point, and the points whose decisions read the part pins on it
+  // (and `leaving`, an object that is just leaving it).
+  void TouchWithDependents(CConnection* point, CSchemaAttributePart* leaving = nullptr);
+  // The point ends: it is no longer pending anywhere.
+  void Forget(CConnection* point);
+  // Every channel is to be walked whole.
+  void TouchAll() { m_whole = kAllChannels; }
+  void TouchAll(Channel channel) { m_whole |= Bit(channel); }
+
+  // Whether the channel's step must walk the whole design; taking it clears
+  // the mark and every point pending on the channel.
+  bool TakeWhole(Channel channel);
+  // The points pending on the channel, in no particular order; they are no
+  // longer pending on it.
+  std::vector<CConnection*> Take(Channel channel);
+  bool IsPending(Channel channel) const;
+
+ private:
+  static constexpr std::uint8_t kAllChannels = (1u << kChannelCount) - 1;
+  static std::uint8_t Bit(Channel channel) { return static_cast<std::uint8_t>(1u << channel); }
+  void Drop(Channel channel);
+
+  std::unordered_map<CConnection*, std::uint8_t> m_pending;
+  // Channels pending for at least one point.
+  std::uint8_t m_any = 0;
+  std::uint8_t m_whole = kAllChannels;
+};

@@ -1,0 +1,134 @@
+// The change log tells each step of the net update which points changed
+// since it last looked; the steps that read it must decide as a walk of
+// every point would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "model/SymbolPartPin.h"
+#include "model/SymbolPin.h"
+#include "sheet/NetChangeLog.h"
+#include "tests/support/DesignFixture.h"
+
+namespace changelog_test {
+namespace {
+
+using Channel = CNetChangeLog::Channel;
+constexpr Channel kChannels[] = {CNetChangeLog::kBusSplit, CNetChangeLog::kLabels,
+                                 CNetChangeLog::kIdle, CNetChangeLog::kNetless};
+
+bool Holds(const std::vector<CConnection*>& points, const CConnection* point) {
+  return std::find(points.begin(), points.end(), point) != points.end();
+}
+
+class NetChangeLogTest : public design_test::DesignTest<> {
+ protected:
+  void SetUp() override { OpenDesign(nullptr); }
+
+  CNetChangeLog& Log() { return m_doc->GetNetChangeLog(); }
+  // Nothing pending and nothing whole, as after a step of each kind.
+  void Settle() {
+    for (const Channel channel : kChannels) {
+      Log().TakeWhole(channel);
+      Log().Take(channel);
+    }
+  }
+
+  // Two gates sharing supply pin 14, the second one 1,000 units to the right.
+  std::unique_ptr<CSymbol> DualWithSupply() {
+    symbol_test::GateSpec dual;
+    dual.partsPerPackage = 2;
+    dual.pins = {{{"1", "2"}, 0, 20, PIN_FACES_MINUS_X}, {{"14"}, 100, 100, 1}};
+    CShape* shape = m_doc->AddShapeCopy(*symbol_test::MakeShape({dual}), "DUAL");
+    auto symbol = std::make_unique<CSymbol>(shape, m_doc.get());
+    for (int i = 0; i < symbol->GetPartCount(); ++i) symbol->SetPart(i, symbol->GetPart(i));
+    return symbol;
+  }
+};
+
+TEST_F(NetChangeLogTest, APointStaysPendingOnEachChannelUntilThatChannelIsTaken) {
+  AddWire(m_sheet, 0, 0, 100, 0);
+  Settle();
+  CConnection* end = PointAt(100, 0);
+  ASSERT_NE(end, nullptr);
+  end->SetActive(FALSE);
+
+  for (const Channel channel : kChannels) EXPECT_TRUE(Log().IsPending(channel));
+  EXPECT_TRUE(Holds(Log().Take(CNetChangeLog::kIdle), end));
+  EXPECT_TRUE(Log().Take(CNetChangeLog::kIdle).empty());
+  EXPECT_TRUE(Holds(Log().Take(CNetChangeLog::kLabels), end));
+  EXPECT_TRUE(Holds(Log().Take(CNetChangeLog::kBusSplit), end));
+  EXPECT_TRUE(Holds(Log().Take(CNetChangeLog::kNetless), end));
+  for (const Channel channel : kChannels) EXPECT_FALSE(Log().IsPending(channel));
+  end->SetActive(TRUE);
+}
+
+TEST_F(NetChangeLogTest, APointThatEndsIsNoLongerPending) {
+  CWire* wire = AddWire(m_sheet, 0, 0, 100, 0);
+  Settle();
+  wire->SetLine(0, 0, 100, 0);  // the line's points are pending again
+  ASSERT_TRUE(Log().IsPending(CNetChangeLog::kIdle));
+  {
+    CSuspendRecording suspend(m_sheet);
+    m_sheet->RemoveObject(wire, m_doc->GetDirtyNets());
+  }
+  // Both ends ended with the wire: none of them may be handed out.
+  for (const Channel channel : kChannels)
+    for (CConnection* point : Log().Take(channel)) EXPECT_NE(point->GetSheet(), nullptr);
+}
+
+TEST_F(NetChangeLogTest, AnUndoReplayMarksEveryChannelWhole) {
+  AddWire(m_sheet, 0, 0, 100, 0);
+  Settle();
+  // The replay's own net update would take the channels.
+  m_doc->m_bNetUpdatesSuspended = TRUE;
+  m_sheet->Undo(TRUE);
+  m_doc->m_bNetUpdatesSuspended = FALSE;
+  for (const Channel channel : kChannels) EXPECT_TRUE(Log().TakeWhole(channel));
+  for (const Channel channel : kChannels) EXPECT_FALSE(Log().TakeWhole(channel));
+}
+
+TEST_F(NetChangeLogTest, TheOtherGateOfASupplyPinLetsGoOfTheNetWhenTheWireGoes) {
+  auto symbol = DualWithSupply();
+  CSymbolPart* first = symbol->GetPart(0);
+  CSymbolPart* second = symbol->GetPart(1);
+  CSymbolPartPin* supplyA = first->FindPartPinByNumber("14");
+  CSymbolPartPin* supplyB = second->FindPartPinByNumber("14");
+  ASSERT_NE(supplyA, nullptr);
+  ASSERT_NE(supplyB, nullptr);
+  ASSERT_EQ(supplyA->GetSymbolPin(), supplyB->GetSymbolPin());
+  ASSERT_TRUE(m_doc->AddSymbol(symbol, "U1"));
+  second->Offset(1000, 0);
+  m_sheet->SetTransactionHandle(-2);
+  first->AddToSheet(m_sheet, FALSE);
+  m_sheet->SetTransactionHandle(-2);
+  second->AddToSheet(m_sheet, FALSE);
+  NetPass(TRUE);
+  ASSERT_NE(supplyA->GetConnectionPoint(), nullptr);
+  ASSERT_NE(supplyB->GetConnectionPoint(), nullptr);
+
+  // A wire onto the first gate's supply pin: the second gate's supply
+  // point now keeps its net through the first one.
+  const CPoint at = supplyA->GetConnectionPoint()->GetPosition();
+  Settle();
+  CWire* wire = AddWire(m_sheet, at.x, at.y, at.x, at.y + 200, nullptr, TRUE);
+  CNet* supply = supplyA->GetConnectionPoint()->GetNet();
+  ASSERT_NE(supply, nullptr);
+  EXPECT_EQ(supplyB->GetConnectionPoint()->GetNet(), supply);
+
+  // Erasing the wire leaves both supply points alone: neither keeps a net,
+  // though only the first gate's point lost an object.
+  {
+    CSuspendRecording suspend(m_sheet);
+    m_sheet->RemoveObject(wire, m_doc->GetDirtyNets());
+  }
+  NetPass(TRUE);
+  ASSERT_NE(supplyB->GetConnectionPoint(), nullptr);
+  EXPECT_EQ(supplyB->GetConnectionPoint()->GetNet(), nullptr);
+  ExpectNetsNameTheirPoints();
+}
+
+}  // namespace
+}  // namespace changelog_test
