@@ -103,15 +103,15 @@ class CPardoDoc : public CDocument {
   }
   const CLabelIndex& GetLabelIndex() const { return m_labelIndex; }
   CLabelInfo* AddLabelInfo(const CLabelInfo& entry) {
-    m_labelIndexRebuilt = false;
+    LabelIndexChanged();
     return m_labelIndex.Add(entry);
   }
   void RemoveLabelInfosOf(const CObject* owner) {
-    m_labelIndexRebuilt = false;
+    LabelIndexChanged();
     m_labelIndex.RemoveOwner(owner);
   }
   void ClearLabelIndex() {
-    m_labelIndexRebuilt = false;
+    LabelIndexChanged();
     m_labelIndex.Clear();
   }
   // Label entries read from older net records; the same entries may come
@@ -366,6 +366,12 @@ class CPardoDoc : public CDocument {
   };
   std::vector<LabelOffer> m_labelOffers;
   bool m_labelIndexRebuilt = false;
+  // Whether a net point is idle reads the label index: the strip looks at
+  // every point once the index changed.
+  void LabelIndexChanged() {
+    m_labelIndexRebuilt = false;
+    m_netChangeLog.TouchAll(CNetChangeLog::kIdle);
+  }
   std::vector<CLabelInfo*> m_readLabelInfos;
   std::vector<std::unique_ptr<CNet>> m_nets;
 

@@ -385,7 +385,7 @@ void CPardoDoc::ClearUndoBuffers() {
 
 BOOL CPardoDoc::IndexLabelInfo(std::unique_ptr<CLabelInfo>& info) {
   if (info == nullptr) return FALSE;
-  m_labelIndexRebuilt = false;
+  LabelIndexChanged();
   if (!m_labelIndex.Index(info.get())) return FALSE;
   info.release();  // the index owns it now
   return TRUE;

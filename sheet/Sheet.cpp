@@ -344,8 +344,11 @@ CPardoView* CSheet::FindView() const {
 }
 
 void CSheet::SetParentSheet(CSheet* parent) {
+  // The depths the nets' names are chosen by change with the hierarchy.
+  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
   m_pParentSheet = parent;
   m_pDocument = parent != nullptr ? parent->GetDocument() : nullptr;
+  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
   m_store.SetDocument(m_pDocument);
   Shell().HierarchyAddSheet(this, m_pDocument);
   WalkPlacedSubSheets();
@@ -381,8 +384,10 @@ void CSheet::WalkPlacedSubSheets() {
 
 void CSheet::AddToSheet(CSheet* parent, BOOL replaying) {
   if (replaying) RegisterPartsInDocument(m_pDocument);
+  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
   m_pParentSheet = parent;
   m_pDocument = parent != nullptr ? parent->GetDocument() : nullptr;
+  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
   m_store.SetDocument(m_pDocument);
   Shell().HierarchyAddSheet(this, m_pDocument);
   if (!replaying && parent != nullptr) parent->AddObject(this);
@@ -450,6 +455,7 @@ void CSheet::ExtractSubSheets() {
     auto* sub = static_cast<CSheet*>(object);
     sub->m_pParentSheet = this;
     sub->m_pDocument = m_pDocument;
+    if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
     RemoveObjectNoLog(sub, nullptr);
   }
 }

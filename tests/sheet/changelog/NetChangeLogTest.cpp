@@ -130,5 +130,22 @@ TEST_F(NetChangeLogTest, TheOtherGateOfASupplyPinLetsGoOfTheNetWhenTheWireGoes) 
   ExpectNetsNameTheirPoints();
 }
 
+TEST_F(NetChangeLogTest, APinWhoseLabelGoesLetsGoOfItsNet) {
+  CShape* shape = AddResistorShape();
+  auto symbol = NewSymbol(shape);
+  CSymbolPartPin* pin = symbol->GetPart(0)->GetPartPin(0);
+  design_test::AddLabel(*pin, "VCC");
+  CSymbolPart* part = PlaceSymbol(std::move(symbol), "R1", 0, 0, TRUE);
+  CConnection* point = part->GetPartPin(0)->GetConnectionPoint();
+  ASSERT_NE(point, nullptr);
+  ASSERT_NE(point->GetNet(), nullptr) << "a labelled pin keeps its net alone";
+
+  // The label edit itself changes no point.
+  pin->RemoveAttributes("QS_NETNAME");
+  NetPass(TRUE);
+  EXPECT_EQ(point->GetNet(), nullptr);
+  ExpectNetsNameTheirPoints();
+}
+
 }  // namespace
 }  // namespace changelog_test
