@@ -304,12 +304,17 @@ void CPardoDoc::LoadDesign(CArchive& ar) {
   m_attribFonts.Serialize(ar);
   if (minor < kMinorWithLabelIndex) CreateSheetShape();
 
-  ReadObjects<CNet>(ar, RUNTIME_CLASS(CNet), "CNet",
-                    [this](CNet* net) { m_nets.emplace_back(net); });
+  ReadObjects<CNet>(ar, RUNTIME_CLASS(CNet), "CNet", [this](CNet* net) {
+    m_nets.emplace_back(net);
+    m_netRegistry.Adopt(net);
+  });
   if (schema < kSchemaKeepsNets)
     for (size_t i = m_nets.size(); i-- > 0;) {
       const int number = m_nets[i]->GetNumber();
-      if (number == -1 || number == -2) m_nets.erase(m_nets.begin() + static_cast<long>(i));
+      if (number == -1 || number == -2) {
+        m_netRegistry.Release(m_nets[i].get());
+        m_nets.erase(m_nets.begin() + static_cast<long>(i));
+      }
     }
 
   Enter(0, "CShape");

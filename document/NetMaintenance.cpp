@@ -211,67 +211,6 @@ class LeavingPoints {
   int m_count = 0;
 };
 
-// The numbers and names the document's nets hold while a split hands out
-// new ones, as a temporary index of each kind would find them at each
-// call, without building one per new net. Made at the first need; the
-// split tells it of every net it adds, renames or deletes.
-class NetsInUse {
- public:
-  explicit NetsInUse(CPardoDoc& document) : m_document(document) {
-    for (int n = 0; n < document.GetNetCount(); ++n) {
-      m_numbers.insert(document.GetNet(n)->GetNumber());
-      ++m_names[Key(document.GetNet(n)->GetName())];
-    }
-  }
-
-  // As CPardoDoc::NewNetNumber (-1, -1): the first free number from 0,
-  // kept as the document's last one. Numbers only join while a split
-  // walks its components, so the search goes on from the last result.
-  int NewNumber() {
-    while (m_numbers.count(m_nextNumber) != 0 && m_nextNumber < INT_MAX) ++m_nextNumber;
-    m_document.m_nNetNumberHint = m_nextNumber;
-    return m_nextNumber;
-  }
-  // As CPardoDoc::NewAutoNetName.
-  CString NewAutoName(int& counter) const {
-    CString name;
-    do {
-      name.Format(CNet::kAutoNameFormat, counter++);
-    } while (m_names.count(Key(name)) != 0);
-    return name;
-  }
-  void Added(const CNet& net) {
-    m_numbers.insert(net.GetNumber());
-    ++m_names[Key(net.GetName())];
-  }
-  void Renamed(const CString& from, const CString& to) {
-    if (from == to) return;
-    Drop(from);
-    ++m_names[Key(to)];
-  }
-  // The document deletes every net with the number.
-  void Deleting(int number) {
-    for (int n = 0; n < m_document.GetNetCount(); ++n)
-      if (m_document.GetNet(n)->GetNumber() == number) Drop(m_document.GetNet(n)->GetName());
-    m_numbers.erase(number);
-    m_nextNumber = 0;
-  }
-
- private:
-  static std::string Key(const CString& name) {
-    return std::string(name.GetString(), static_cast<size_t>(name.GetLength()));
-  }
-  void Drop(const CString& name) {
-    const auto at = m_names.find(Key(name));
-    if (at != m_names.end() && --at->second == 0) m_names.erase(at);
-  }
-
-  CPardoDoc& m_document;
-  std::unordered_set<int> m_numbers;
-  std::unordered_map<std::string, int> m_names;
-  int m_nextNumber = 0;
-};
-
 // Which nets carry each label name, as ascending net indexes. The clash step
 // reads the label names as they stand when it starts: renaming changes the
 // labels' texts, and the names follow only at the next label-index rebuild.
@@ -594,7 +533,6 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
   CConnectionList component;
   // Nothing else reads the net's list while the components leave it.
   LeavingPoints listed(*net);
-  std::optional<NetsInUse> inUse;
   for (int i = 0; i < listed.GetCount();) {
     CConnection* point = listed.Get(i);
     if (point == nullptr || inFirst.count(point) != 0) {
@@ -610,14 +548,11 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
     }
     if (target == nullptr) {
       CNet fresh;
-      // A registered index is what the document's own calls would use.
-      if (!inUse && m_pNetNumberIndex == nullptr && m_pNetNameIndex == nullptr)
-        inUse.emplace(*this);
-      fresh.SetNumber(inUse ? inUse->NewNumber() : NewNetNumber(-1, -1));
-      fresh.SetName(inUse ? inUse->NewAutoName(counter) : NewAutoNetName(counter));
+      // The net registry answers without a walk over every net.
+      fresh.SetNumber(NewNetNumber(-1, -1));
+      fresh.SetName(NewAutoNetName(counter));
       ++counter;
       target = AddNet(fresh);
-      if (inUse) inUse->Added(*target);
     }
     for (int c = 0; c < component.GetSize(); ++c) {
       CConnection* member = component.GetAt(c);
@@ -632,9 +567,7 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
         member->GetNet()->MoveConnection(member, target);
       }
     }
-    const CString targetName = target->GetName();
     target->ChooseName(this, net->GetName());
-    if (inUse) inUse->Renamed(targetName, target->GetName());
     // The point left the net: the same index holds the next one. A trace
     // that did not take the point along must still not stall here.
     if (listed.Holds(i, point)) ++i;
@@ -655,7 +588,6 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
     names.push_back(other->GetName());
     other->MoveConnection(point, net);
     if (other->GetConnectionCount() == 0 && other->GetNumber() != net->GetNumber()) {
-      if (inUse) inUse->Deleting(other->GetNumber());
       DeleteNetsWithNumber(other->GetNumber());
     } else {
       m_pDirtyNets->AddUnique(other);
@@ -663,11 +595,8 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
   }
 
   std::erase_if(names, [](const CString& name) { return name.GetLength() > 0 && name[0] == '$'; });
-  const CString ownName = net->GetName();
   net->ChooseName(this, names.empty() ? CString() : names.front());
-  if (inUse) inUse->Renamed(ownName, net->GetName());
-  if (net->GetLabelCount() == 0)
-    net->SetName(inUse ? inUse->NewAutoName(counter) : NewAutoNetName(counter));
+  if (net->GetLabelCount() == 0) net->SetName(NewAutoNetName(counter));
 }
 
 // --- Idle points and netless points ---
@@ -700,16 +629,18 @@ void CPardoDoc::StripIdlePoints() {
     }
   };
 
+  // The nets whose point list changed since the last strip: those left
+  // without points go, as the walk would delete them.
+  const std::vector<CNet*> changed = m_netRegistry.TakeChanged(CNetRegistry::kEmptying);
   if (std::optional<std::vector<CConnection*>> pending = TakePendingNetPoints()) {
-    // Nets left without points go, as the walk would delete them.
     std::vector<int> emptied;
+    for (CNet* net : changed)
+      if (net->GetConnectionCount() == 0) emptied.push_back(net->GetNumber());
     for (CConnection* point : *pending) {
       CNet* net = point->GetNet();
       strip(net, point);
       if (net->GetConnectionCount() == 0) emptied.push_back(net->GetNumber());
     }
-    for (const auto& net : m_nets)
-      if (net->GetConnectionCount() == 0) emptied.push_back(net->GetNumber());
     for (const int number : emptied) DeleteNetsWithNumber(number);
     return;
   }
@@ -738,25 +669,16 @@ std::optional<std::vector<CConnection*>> CPardoDoc::TakePendingNetPoints() {
     if (sheet->GetDocument() != this) return std::nullopt;
   // Deleting an emptied net deletes every net of its number: with numbers
   // shared the walk's order decides, so walk.
-  std::unordered_set<int> numbers;
-  std::unordered_set<const CNet*> ours;
-  for (const auto& net : m_nets) {
-    if (!numbers.insert(net->GetNumber()).second) return std::nullopt;
-    ours.insert(net.get());
-  }
+  if (m_netRegistry.HasSharedNumbers()) return std::nullopt;
   std::erase_if(pending, [&](const CConnection* point) {
     const CNet* net = point->GetNet();
-    return net == nullptr || ours.count(net) == 0;
+    return net == nullptr || !m_netRegistry.Holds(net);
   });
   return pending;
 }
 
 void CPardoDoc::GiveNetsToNetlessPoints() {
   StripIdlePoints();
-  // Registered at the first net made: until then nothing changes the nets,
-  // so they hold what they would have held from the start.
-  std::optional<CNetNumberIndex> numbers;
-  std::optional<CNetNameIndex> names;
   int counter = 0;
   const auto give = [&](CConnection* point) {
     if (point == nullptr || point->GetNet() != nullptr) return;
@@ -765,10 +687,6 @@ void CPardoDoc::GiveNetsToNetlessPoints() {
     CSchemaAttributePart* first = point->GetObject(0);
     if (first->GetType() == QS_TYPE_SYMBOLPARTPIN) return;  // also a pin without logical pin
     if (count == 1 && !IsLine(first)) return;
-    if (!numbers) {
-      numbers.emplace(this);
-      names.emplace(this);
-    }
     CNet net;
     net.SetName(NewAutoNetName(counter));
     net.SetNumber(NewNetNumber(-1, GetNetNumberHint()));

@@ -1,6 +1,8 @@
 #include "document/PardoDoc.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -96,6 +98,7 @@ void CPardoDoc::RemoveConnection(CConnection* point, BOOL del) {
 CNet* CPardoDoc::AddNet(const CNet& net) {
   m_nets.push_back(std::make_unique<CNet>(net, TRUE));
   CNet* added = m_nets.back().get();
+  m_netRegistry.Adopt(added);
   if (m_pNetNumberIndex != nullptr) m_pNetNumberIndex->AddSelf(added->GetNumber());
   if (m_pNetNameIndex != nullptr) m_pNetNameIndex->Add(added->GetName());
   return added;
@@ -113,32 +116,48 @@ CNet* CPardoDoc::FindNetByName(const CString& name) const {
 }
 
 CNet* CPardoDoc::FindNetByNumber(int number) const {
+  const std::vector<CNet*>& holders = m_netRegistry.NetsNumbered(number);
+  if (holders.size() == 1) return holders.front();
+  if (holders.empty()) return nullptr;
   for (const auto& net : m_nets)
     if (net->GetNumber() == number) return net.get();
   return nullptr;
 }
 
 CString CPardoDoc::NewAutoNetName(int& counter) {
-  std::unique_ptr<CNetNameIndex> temporary;
-  if (m_pNetNameIndex == nullptr) temporary = std::make_unique<CNetNameIndex>(this);
-  const CNetNameIndex& used = *m_pNetNameIndex;
   CString name;
-  do {
-    name.Format(CNet::kAutoNameFormat, counter++);
-  } while (used.Contains(name));
+  if (m_pNetNameIndex != nullptr) {
+    do {
+      name.Format(CNet::kAutoNameFormat, counter++);
+    } while (m_pNetNameIndex->Contains(name));
+    return name;
+  }
+  // The registry holds exactly the names a temporary index would. Past
+  // the top the counter goes on from the bottom, without overflowing.
+  std::optional<int> free = m_netRegistry.FirstFreeAutoCounter(counter);
+  if (!free) free = m_netRegistry.FirstFreeAutoCounter(std::numeric_limits<int>::min());
+  const int chosen = free.value_or(counter);
+  name.Format(CNet::kAutoNameFormat, chosen);
+  counter = static_cast<int>(static_cast<unsigned>(chosen) + 1u);
   return name;
 }
 
 void CPardoDoc::DeleteNetsWithNumber(int number) {
   m_nNetNumberHint = -1;
   for (size_t i = m_nets.size(); i-- > 0;)
-    if (m_nets[i]->GetNumber() == number) m_nets.erase(m_nets.begin() + static_cast<long>(i));
+    if (m_nets[i]->GetNumber() == number) {
+      m_netRegistry.Release(m_nets[i].get());
+      m_nets.erase(m_nets.begin() + static_cast<long>(i));
+    }
 }
 
 void CPardoDoc::DeleteEmptyNets() {
   m_nNetNumberHint = -1;
   for (size_t i = m_nets.size(); i-- > 0;)
-    if (m_nets[i]->GetConnectionCount() == 0) m_nets.erase(m_nets.begin() + static_cast<long>(i));
+    if (m_nets[i]->GetConnectionCount() == 0) {
+      m_netRegistry.Release(m_nets[i].get());
+      m_nets.erase(m_nets.begin() + static_cast<long>(i));
+    }
 }
 
 // --- Label entries of older net records ---

@@ -19,6 +19,7 @@
 #include "sheet/Net.h"
 #include "sheet/NetChangeLog.h"
 #include "sheet/NetNumberList.h"
+#include "sheet/NetRegistry.h"
 #include "sheet/RuleCheckRunner.h"  // rule check: document runner
 
 class CConnection;
@@ -85,9 +86,13 @@ class CPardoDoc : public CDocument {
   int GetNetCount() const { return static_cast<int>(m_nets.size()); }
   CNet* GetNet(int i) const;
   CNet* FindNetByName(const CString& name) const;
+  // The first net in the document's order with the number.
   CNet* FindNetByNumber(int number) const;
+  // Every net of the document, kept up to date by the nets.
+  CNetRegistry& GetNetRegistry() { return m_netRegistry; }
+  const CNetRegistry& GetNetRegistry() const { return m_netRegistry; }
   // "$$%04d" from the counter, counting on after each try, until no net
-  // has the name (the registered net-name index, or a temporary one).
+  // has the name (the registered net-name index, or the net registry).
   CString NewAutoNetName(int& counter);
   void DeleteNetsWithNumber(int number);
   void DeleteEmptyNets();
@@ -373,6 +378,9 @@ class CPardoDoc : public CDocument {
     m_netChangeLog.TouchAll(CNetChangeLog::kIdle);
   }
   std::vector<CLabelInfo*> m_readLabelInfos;
+  // Declared before the nets so that it outlives them: a net leaves it as
+  // it ends. Every net of m_nets is adopted by it.
+  CNetRegistry m_netRegistry;
   std::vector<std::unique_ptr<CNet>> m_nets;
 
   // The lookup index of each kind while one lives; the index sets and

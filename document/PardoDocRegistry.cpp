@@ -283,11 +283,15 @@ int CPardoDoc::NewSymbolId(int requested, int hint) {
 }
 
 int CPardoDoc::NewNetNumber(int requested, int hint) {
-  std::unique_ptr<CNetNumberIndex> temporary;
-  if (m_pNetNumberIndex == nullptr) temporary = std::make_unique<CNetNumberIndex>(this);
-  const CNetNumberIndex& index = *m_pNetNumberIndex;
-  if (requested >= 0 && !index.Contains(requested)) return requested;
-  m_nNetNumberHint = FirstFreeAbove(index, hint);
+  if (m_pNetNumberIndex != nullptr) {
+    const CNetNumberIndex& index = *m_pNetNumberIndex;
+    if (requested >= 0 && !index.Contains(requested)) return requested;
+    m_nNetNumberHint = FirstFreeAbove(index, hint);
+    return m_nNetNumberHint;
+  }
+  // The registry holds exactly the numbers a temporary index would.
+  if (requested >= 0 && !m_netRegistry.IsNumberUsed(requested)) return requested;
+  m_nNetNumberHint = m_netRegistry.FirstFreeNumberAbove(hint);
   return m_nNetNumberHint;
 }
 
@@ -454,13 +458,11 @@ void CPardoDoc::RebuildLabelIndex() {
     if (net->GetName().IsEmpty() || net->GetName()[0] != '$') unnamed.push_back(net.get());
   }
   if (unnamed.empty()) return;
-  // One index for every new name; each name handed out joins it, as no
-  // net-adding call does that here.
-  CNetNameIndex names(this);
+  // The net registry hears of each name handed out.
   for (CNet* net : unnamed) {
     int counter = 0;
     net->SetName(NewAutoNetName(counter));
-    names.Add(net->GetName());
+    if (m_pNetNameIndex != nullptr) m_pNetNameIndex->Add(net->GetName());
   }
 }
 
@@ -562,6 +564,7 @@ void CPardoDoc::ClearDesign() {
   }
   ClearLabelIndex();
   m_variants.clear();
+  for (const auto& net : m_nets) m_netRegistry.Release(net.get());
   m_nets.clear();
   POSITION position = m_shapes.GetStartPosition();
   while (position != nullptr) {

@@ -13,6 +13,7 @@
 #include "platform/qsgen/StatusBar.h"
 #include "sheet/Connection.h"
 #include "sheet/LabelInfo.h"
+#include "sheet/NetRegistry.h"
 #include "sheet/Sheet.h"
 
 IMPLEMENT_SERIAL(CNet, CObject, VERSIONABLE_SCHEMA | CNet::kSchema)
@@ -35,17 +36,33 @@ CNet::CNet(const CNet& other, BOOL relink)
 }
 
 CNet::~CNet() {
+  if (m_pRegistry) m_pRegistry->Release(this);
   Clear();
 }
 
 void CNet::Clear() {
   for (CConnection* point : m_connections)
     if (point && point->GetNet() == this) point->SetNet(nullptr);
+  if (!m_connections.empty()) PointsChanged();
   m_connections.clear();
   m_members.reset();
   m_labelNames.RemoveAll();
-  m_nNumber = -1;
-  m_strName.Empty();
+  SetNumber(-1);
+  SetName(CString());
+}
+
+void CNet::ChangeNumber(int number) {
+  if (m_pRegistry) m_pRegistry->NumberChanging(this, m_nNumber, number);
+  m_nNumber = number;
+}
+
+void CNet::ChangeName(const CString& name) {
+  if (m_pRegistry) m_pRegistry->NameChanging(this, m_strName, name);
+  m_strName = name;
+}
+
+void CNet::PointsChanged() {
+  if (m_pRegistry) m_pRegistry->PointsChanged(this);
 }
 
 BOOL CNet::IsAutoName(const CString& name) {
@@ -81,6 +98,7 @@ void CNet::AddConnection(CConnection* point, BOOL setNet) {
       m_members->insert(point);
     else if (m_connections.size() >= kIndexedFrom)
       IndexMembers();
+    PointsChanged();
   }
   if (setNet) point->SetNet(this);
 }
@@ -91,6 +109,7 @@ void CNet::RemoveConnectionAt(int i) {
   if (point && point->GetNet() == this) point->SetNet(nullptr);
   m_connections.erase(m_connections.begin() + i);
   if (m_members) m_members->erase(point);
+  PointsChanged();
 }
 
 void CNet::RemoveConnection(CConnection* point) {
@@ -99,6 +118,7 @@ void CNet::RemoveConnection(CConnection* point) {
   if (point && Lists(point)) {
     m_connections.erase(std::find(m_connections.begin(), m_connections.end(), point));
     if (m_members) m_members->erase(point);
+    PointsChanged();
   }
   if (point && point->GetNet() == this) point->SetNet(nullptr);
 }
@@ -152,7 +172,7 @@ BOOL CNet::ChooseName(CPardoDoc* document, const CString& preferred) {
   }
   if (m_labelNames.GetSize() == 0) return FALSE;
   if (IsAutoName(m_strName) || !HasLabel(m_strName))
-    m_strName = !preferred.IsEmpty() && HasLabel(preferred) ? preferred : m_labelNames.GetAt(0);
+    SetName(!preferred.IsEmpty() && HasLabel(preferred) ? preferred : m_labelNames.GetAt(0));
   return TRUE;
 }
 
@@ -258,6 +278,7 @@ void CNet::Serialize(CArchive& ar) {
   } else {
     const UINT schema = ar.GetObjectSchema();
     const DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinReferenceBytes);
+    if (!m_connections.empty()) PointsChanged();
     m_connections.clear();
     m_members.reset();
     for (DWORD_PTR i = 0; i < count; ++i) {
@@ -269,6 +290,7 @@ void CNet::Serialize(CArchive& ar) {
           m_members->insert(point);
         else if (m_connections.size() >= kIndexedFrom)
           IndexMembers();
+        PointsChanged();
       }
     }
     if (schema == NO_SCHEMA || schema >= kSchema) {
@@ -293,11 +315,13 @@ void CNet::Serialize(CArchive& ar) {
           Shell().AddTempObject(entry);
       }
     }
-    ar >> m_strName;
+    CString name;
+    ar >> name;
     LONG number = -1;
     ar >> number;
-    m_nNumber = number;
-    m_strName.MakeUpper();
+    name.MakeUpper();
+    SetNumber(number);
+    SetName(name);
   }
   if (ar.m_pDocument) Shell().GetStatusBar()->SetCurrentPos(ar.GetFile()->GetPosition());
 }

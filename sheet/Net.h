@@ -14,6 +14,7 @@
 
 class CArchive;
 class CConnection;
+class CNetRegistry;
 class CPardoDoc;
 class CSchemaAttributePart;
 class CVlText;
@@ -32,13 +33,20 @@ class CNet : public CObject {
   // names the copy as its net.
   CNet(const CNet& other, BOOL relink);
   CNet& operator=(const CNet&) = delete;
-  // Clears the net first: its points no longer name it.
+  // Leaves its registry, then clears the net: its points no longer name it.
   ~CNet() override;
 
   int GetNumber() const { return m_nNumber; }
-  void SetNumber(int number) { m_nNumber = number; }
+  // The registry hears of every change.
+  void SetNumber(int number) {
+    if (number != m_nNumber) ChangeNumber(number);
+  }
   const CString& GetName() const { return m_strName; }
-  void SetName(const CString& name) { m_strName = name; }
+  void SetName(const CString& name) {
+    if (name != m_strName) ChangeName(name);
+  }
+  // The registry this net reports to; none for a free-standing net.
+  CNetRegistry* GetRegistry() const { return m_pRegistry; }
   int GetHighlight() const { return m_nHighlight; }
   // Longer than one character and starting with "$$".
   static BOOL IsAutoName(const CString& name);
@@ -59,7 +67,8 @@ class CNet : public CObject {
   // the list would have it and writes the list once.
   template <class Keep>
   void KeepConnections(Keep keep) {
-    std::erase_if(m_connections, [&](CConnection* point) { return !keep(point); });
+    if (std::erase_if(m_connections, [&](CConnection* point) { return !keep(point); }) != 0)
+      PointsChanged();
     IndexMembers();
   }
   // Moves every point to other and lets other choose its name.
@@ -99,6 +108,13 @@ class CNet : public CObject {
   void Serialize(CArchive& ar) override;
 
  private:
+  friend class CNetRegistry;
+
+  void ChangeNumber(int number);
+  void ChangeName(const CString& name);
+  // Tells the registry that the point list changed.
+  void PointsChanged();
+
   template <class Visit>
   void ForEachObject(Visit visit) const;
   std::vector<CSchemaAttributePart*> WiresAndPartPins() const;
@@ -114,4 +130,9 @@ class CNet : public CObject {
   // The points of a long list, so that entering one need not search it.
   std::unique_ptr<std::unordered_set<const CConnection*>> m_members;
   CStringArray m_labelNames;
+  // Set by the registry that adopted the net (never copied), with the
+  // net's places in its lists.
+  CNetRegistry* m_pRegistry = nullptr;
+  int m_registrySlot = -1;
+  int m_changedSlot[2] = {-1, -1};
 };

@@ -709,6 +709,8 @@ int CSheet::RunNetPasses() {
   // The points the replay entered are merged into nets, then the nets the
   // replay touched are split or renamed as needed.
   if (m_pDocument == nullptr) return 0;
+  // The replay changed objects and points without the nets hearing of it.
+  m_pDocument->GetNetRegistry().MarkAllChanged();
   m_pDocument->MergeConnectionsIntoNets(nullptr);
   return m_pDocument->UpdateNets(1);
 }

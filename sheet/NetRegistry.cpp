@@ -1,0 +1,234 @@
+#include "sheet/NetRegistry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <limits>
+
+#include "sheet/Net.h"
+
+namespace {
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+constexpr int kMinInt = std::numeric_limits<int>::min();
+}  // namespace
+
+static_assert(CNetRegistry::kChannelCount == 2, "CNet keeps one slot per channel");
+
+// --- CIntRuns ---
+
+void CIntRuns::Insert(int value) {
+  auto after = m_runs.upper_bound(value);
+  const bool joinsBefore =
+      after != m_runs.begin() && value != kMinInt && std::prev(after)->second == value - 1;
+  const bool joinsAfter = after != m_runs.end() && value != kMaxInt && after->first == value + 1;
+  if (joinsBefore) {
+    auto before = std::prev(after);
+    before->second = joinsAfter ? after->second : value;
+    if (joinsAfter) m_runs.erase(after);
+  } else if (joinsAfter) {
+    const int last = after->second;
+    m_runs.erase(after);
+    m_runs.emplace(value, last);
+  } else {
+    m_runs.emplace(value, value);
+  }
+}
+
+void CIntRuns::Erase(int value) {
+  auto after = m_runs.upper_bound(value);
+  if (after == m_runs.begin()) return;
+  auto run = std::prev(after);
+  const int first = run->first;
+  const int last = run->second;
+  if (value > last) return;
+  if (first == value) {
+    m_runs.erase(run);
+    if (value != last) m_runs.emplace(value + 1, last);
+  } else {
+    run->second = value - 1;
+    if (value != last) m_runs.emplace(value + 1, last);
+  }
+}
+
+bool CIntRuns::Contains(int value) const {
+  auto after = m_runs.upper_bound(value);
+  return after != m_runs.begin() && std::prev(after)->second >= value;
+}
+
+std::optional<int> CIntRuns::FirstFreeFrom(int from) const {
+  auto after = m_runs.upper_bound(from);
+  if (after == m_runs.begin()) return from;
+  const int last = std::prev(after)->second;
+  if (last < from) return from;
+  // Runs are maximal: the value after a run is free.
+  if (last == kMaxInt) return std::nullopt;
+  return last + 1;
+}
+
+// --- CNetRegistry ---
+
+CNetRegistry::~CNetRegistry() {
+  for (CNet* net : m_nets) {
+    net->m_pRegistry = nullptr;
+    net->m_registrySlot = -1;
+    for (int& slot : net->m_changedSlot) slot = -1;
+  }
+}
+
+void CNetRegistry::Adopt(CNet* net) {
+  if (net == nullptr || net->m_pRegistry == this) return;
+  if (net->m_pRegistry != nullptr) net->m_pRegistry->Release(net);
+  net->m_pRegistry = this;
+  net->m_registrySlot = static_cast<int>(m_nets.size());
+  m_nets.push_back(net);
+  AddNumber(net, net->GetNumber());
+  AddName(Key(net->GetName()));
+  for (int channel = 0; channel < kChannelCount; ++channel) Mark(net, channel);
+}
+
+void CNetRegistry::Release(CNet* net) {
+  if (!Holds(net)) return;
+  for (int channel = 0; channel < kChannelCount; ++channel) Unmark(net, channel);
+  DropNumber(net, net->GetNumber());
+  DropName(Key(net->GetName()));
+  const size_t slot = static_cast<size_t>(net->m_registrySlot);
+  m_nets[slot] = m_nets.back();
+  m_nets[slot]->m_registrySlot = static_cast<int>(slot);
+  m_nets.pop_back();
+  net->m_pRegistry = nullptr;
+  net->m_registrySlot = -1;
+}
+
+bool CNetRegistry::Holds(const CNet* net) const {
+  return net != nullptr && net->m_pRegistry == this;
+}
+
+std::vector<CNet*> CNetRegistry::TakeChanged(Channel channel) {
+  if (channel < 0 || channel >= kChannelCount) return {};
+  std::vector<CNet*> taken;
+  taken.swap(m_changed[channel]);
+  for (CNet* net : taken) net->m_changedSlot[channel] = -1;
+  return taken;
+}
+
+void CNetRegistry::MarkAllChanged() {
+  for (CNet* net : m_nets)
+    for (int channel = 0; channel < kChannelCount; ++channel) Mark(net, channel);
+}
+
+bool CNetRegistry::IsNumberUsed(int number) const {
+  return m_byNumber.count(number) != 0;
+}
+
+bool CNetRegistry::IsNameUsed(const CString& name) const {
+  return m_nameCounts.count(Key(name)) != 0;
+}
+
+const std::vector<CNet*>& CNetRegistry::NetsNumbered(int number) const {
+  static const std::vector<CNet*> kNone;
+  const auto found = m_byNumber.find(number);
+  return found == m_byNumber.end() ? kNone : found->second;
+}
+
+int CNetRegistry::FirstFreeNumberAbove(int hint) const {
+  const int start = hint < 0 || hint == kMaxInt ? 0 : hint + 1;
+  if (const auto free = m_numberRuns.FirstFreeFrom(start)) return *free;
+  // Every number from start on is held: the search goes on from 0.
+  if (const auto free = m_numberRuns.FirstFreeFrom(0)) return *free;
+  // Every number >= 0 held cannot happen (that many nets do not fit in
+  // memory); start is as good an answer as any.
+  return start;
+}
+
+std::optional<int> CNetRegistry::FirstFreeAutoCounter(int from) const {
+  return m_autoRuns.FirstFreeFrom(from);
+}
+
+void CNetRegistry::NumberChanging(CNet* net, int from, int to) {
+  if (!Holds(net) || from == to) return;
+  DropNumber(net, from);
+  AddNumber(net, to);
+}
+
+void CNetRegistry::NameChanging(CNet* net, const CString& from, const CString& to) {
+  if (!Holds(net) || from == to) return;
+  // The new name first: a name held once and given again stays held.
+  AddName(Key(to));
+  DropName(Key(from));
+}
+
+void CNetRegistry::PointsChanged(CNet* net) {
+  if (!Holds(net)) return;
+  for (int channel = 0; channel < kChannelCount; ++channel) Mark(net, channel);
+}
+
+std::optional<int> CNetRegistry::AutoCounterOf(const std::string& name) {
+  // "$$" and a decimal int that "%04d" gives back exactly.
+  if (name.size() < 3 || name.size() > 2 + 11 || name[0] != '$' || name[1] != '$') return {};
+  size_t at = 2;
+  const bool negative = name[at] == '-';
+  if (negative) ++at;
+  if (at == name.size()) return {};
+  long long value = 0;
+  for (; at < name.size(); ++at) {
+    if (name[at] < '0' || name[at] > '9') return {};
+    value = value * 10 + (name[at] - '0');
+  }
+  if (negative) value = -value;
+  if (value < kMinInt || value > kMaxInt) return {};
+  char formatted[24];
+  const int length =
+      std::snprintf(formatted, sizeof formatted, CNet::kAutoNameFormat, static_cast<int>(value));
+  if (length < 0 || name.compare(0, std::string::npos, formatted, static_cast<size_t>(length)) != 0)
+    return {};
+  return static_cast<int>(value);
+}
+
+void CNetRegistry::AddNumber(CNet* net, int number) {
+  std::vector<CNet*>& holders = m_byNumber[number];
+  holders.push_back(net);
+  if (holders.size() == 1 && number >= 0) m_numberRuns.Insert(number);
+  if (holders.size() == 2) ++m_sharedNumbers;
+}
+
+void CNetRegistry::DropNumber(CNet* net, int number) {
+  const auto found = m_byNumber.find(number);
+  if (found == m_byNumber.end()) return;
+  std::vector<CNet*>& holders = found->second;
+  const auto at = std::find(holders.begin(), holders.end(), net);
+  if (at == holders.end()) return;
+  holders.erase(at);
+  if (holders.size() == 1) --m_sharedNumbers;
+  if (holders.empty()) {
+    m_byNumber.erase(found);
+    if (number >= 0) m_numberRuns.Erase(number);
+  }
+}
+
+void CNetRegistry::AddName(const std::string& key) {
+  if (++m_nameCounts[key] != 1) return;
+  if (const auto counter = AutoCounterOf(key)) m_autoRuns.Insert(*counter);
+}
+
+void CNetRegistry::DropName(const std::string& key) {
+  const auto found = m_nameCounts.find(key);
+  if (found == m_nameCounts.end() || --found->second != 0) return;
+  m_nameCounts.erase(found);
+  if (const auto counter = AutoCounterOf(key)) m_autoRuns.Erase(*counter);
+}
+
+void CNetRegistry::Mark(CNet* net, int channel) {
+  if (net->m_changedSlot[channel] >= 0) return;
+  net->m_changedSlot[channel] = static_cast<int>(m_changed[channel].size());
+  m_changed[channel].push_back(net);
+}
+
+void CNetRegistry::Unmark(CNet* net, int channel) {
+  const int slot = net->m_changedSlot[channel];
+  if (slot < 0) return;
+  std::vector<CNet*>& changed = m_changed[channel];
+  changed[static_cast<size_t>(slot)] = changed.back();
+  changed[static_cast<size_t>(slot)]->m_changedSlot[channel] = slot;
+  changed.pop_back();
+  net->m_changedSlot[channel] = -1;
+}

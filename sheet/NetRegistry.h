@@ -1,0 +1,108 @@
+// The document's nets as the nets themselves report them: which numbers and
+// names are held, by how many nets, and which nets saw their point list
+// change. Allocating a number or an automatic name, or finding a net by its
+// number, then costs a lookup instead of a walk over every net.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/mfc/String.h"
+
+class CNet;
+
+// A set of ints kept as maximal runs of consecutive values, so that the
+// first value missing from a given one on is found in logarithmic time.
+class CIntRuns {
+ public:
+  // The value must not be held yet.
+  void Insert(int value);
+  // The value must be held.
+  void Erase(int value);
+  bool Contains(int value) const;
+  // The first value >= from that is not held; none when every value from
+  // `from` up to INT_MAX is.
+  std::optional<int> FirstFreeFrom(int from) const;
+  bool IsEmpty() const { return m_runs.empty(); }
+
+ private:
+  // First value of each run -> last value.
+  std::map<int, int> m_runs;
+};
+
+class CNetRegistry {
+ public:
+  enum Channel { kNaming = 0, kEmptying = 1, kChannelCount = 2 };
+
+  CNetRegistry() = default;
+  // Nets still adopted then are let go, so none points at a dead registry.
+  ~CNetRegistry();
+  CNetRegistry(const CNetRegistry&) = delete;
+  CNetRegistry& operator=(const CNetRegistry&) = delete;
+
+  // The net reports to this registry from now on (a net held by another
+  // registry leaves that one first); it counts as changed on every
+  // channel. Null is ignored.
+  void Adopt(CNet* net);
+  // The net no longer reports here and leaves the channels.
+  void Release(CNet* net);
+  bool Holds(const CNet* net) const;
+  int GetCount() const { return static_cast<int>(m_nets.size()); }
+
+  // The nets (still in the document) whose point list changed since the
+  // last take of the channel, in no particular order; the channel is
+  // emptied.
+  std::vector<CNet*> TakeChanged(Channel channel);
+  // Every adopted net counts as changed on every channel (loads, undo
+  // replays).
+  void MarkAllChanged();
+
+  bool IsNumberUsed(int number) const;
+  // Exact comparison, as the design's name indexes compare.
+  bool IsNameUsed(const CString& name) const;
+  // Some number is held by two or more nets.
+  bool HasSharedNumbers() const { return m_sharedNumbers > 0; }
+  // The adopted nets with the number (usually one), in no particular order.
+  const std::vector<CNet*>& NetsNumbered(int number) const;
+
+  // The first number above hint that no net holds: from 0 when hint is
+  // negative or INT_MAX, going on from 0 past INT_MAX.
+  int FirstFreeNumberAbove(int hint) const;
+  // The first counter >= from whose automatic name ("$$%04d") no net
+  // holds; none when the counter would pass INT_MAX.
+  std::optional<int> FirstFreeAutoCounter(int from) const;
+
+  // --- Told by the nets ---
+  void NumberChanging(CNet* net, int from, int to);
+  void NameChanging(CNet* net, const CString& from, const CString& to);
+  void PointsChanged(CNet* net);
+
+ private:
+  static std::string Key(const CString& name) {
+    return std::string(name.GetString(), static_cast<size_t>(name.GetLength()));
+  }
+  // The counter whose automatic name this is exactly.
+  static std::optional<int> AutoCounterOf(const std::string& name);
+
+  void AddNumber(CNet* net, int number);
+  void DropNumber(CNet* net, int number);
+  void AddName(const std::string& key);
+  void DropName(const std::string& key);
+  void Mark(CNet* net, int channel);
+  void Unmark(CNet* net, int channel);
+
+  // Adopted nets; each net keeps its place here.
+  std::vector<CNet*> m_nets;
+  std::unordered_map<int, std::vector<CNet*>> m_byNumber;
+  // The numbers >= 0 held (allocation never hands out negative ones).
+  CIntRuns m_numberRuns;
+  int m_sharedNumbers = 0;
+  std::unordered_map<std::string, int> m_nameCounts;
+  // The counters of the automatic names held.
+  CIntRuns m_autoRuns;
+  // Each net keeps its place in every channel it is on.
+  std::vector<CNet*> m_changed[kChannelCount];
+};
