@@ -107,16 +107,10 @@ class CPardoDoc : public CDocument {
     return m_labelIndex.FindByText(text);
   }
   const CLabelIndex& GetLabelIndex() const { return m_labelIndex; }
-  CLabelInfo* AddLabelInfo(const CLabelInfo& entry) {
-    LabelIndexChanged();
-    return m_labelIndex.Add(entry);
-  }
-  void RemoveLabelInfosOf(const CObject* owner) {
-    LabelIndexChanged();
-    m_labelIndex.RemoveOwner(owner);
-  }
+  CLabelInfo* AddLabelInfo(const CLabelInfo& entry);
+  void RemoveLabelInfosOf(const CObject* owner);
   void ClearLabelIndex() {
-    LabelIndexChanged();
+    LabelIndexChanged(nullptr);
     m_labelIndex.Clear();
   }
   // Label entries read from older net records; the same entries may come
@@ -371,12 +365,10 @@ class CPardoDoc : public CDocument {
   };
   std::vector<LabelOffer> m_labelOffers;
   bool m_labelIndexRebuilt = false;
-  // Whether a net point is idle reads the label index: the strip looks at
-  // every point once the index changed.
-  void LabelIndexChanged() {
-    m_labelIndexRebuilt = false;
-    m_netChangeLog.TouchAll(CNetChangeLog::kIdle);
-  }
+  // The owner's entries changed (null: any owner's). Whether a net point
+  // is idle reads the label index, so the strip looks at the owner's
+  // points again.
+  void LabelIndexChanged(const CObject* owner);
   std::vector<CLabelInfo*> m_readLabelInfos;
   // Declared before the nets so that it outlives them: a net leaves it as
   // it ends. Every net of m_nets is adopted by it.

@@ -387,9 +387,33 @@ void CPardoDoc::ClearUndoBuffers() {
 
 // --- Label index ---
 
+void CPardoDoc::LabelIndexChanged(const CObject* owner) {
+  m_labelIndexRebuilt = false;
+  const auto* part = dynamic_cast<const CSchemaPart*>(owner);
+  if (part == nullptr) {
+    m_netChangeLog.TouchAll(CNetChangeLog::kIdle);
+    return;
+  }
+  for (int i = 0; i < part->GetConnectionCount(); ++i)
+    if (CConnection* point = part->GetConnection(i)) point->Changed();
+}
+
+CLabelInfo* CPardoDoc::AddLabelInfo(const CLabelInfo& entry) {
+  const CVlAttribute* label = entry.GetLabel();
+  LabelIndexChanged(label != nullptr ? label->GetOwner() : nullptr);
+  return m_labelIndex.Add(entry);
+}
+
+void CPardoDoc::RemoveLabelInfosOf(const CObject* owner) {
+  // An owner without entries leaves the index as it is.
+  if (m_labelIndex.FindByOwner(owner) == nullptr) return;
+  LabelIndexChanged(owner);
+  m_labelIndex.RemoveOwner(owner);
+}
+
 BOOL CPardoDoc::IndexLabelInfo(std::unique_ptr<CLabelInfo>& info) {
   if (info == nullptr) return FALSE;
-  LabelIndexChanged();
+  LabelIndexChanged(info->GetLabel() != nullptr ? info->GetLabel()->GetOwner() : nullptr);
   if (!m_labelIndex.Index(info.get())) return FALSE;
   info.release();  // the index owns it now
   return TRUE;
