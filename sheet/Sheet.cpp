@@ -611,14 +611,28 @@ CSchemaPart* CSheet::GetObjectAt(int index) const {
 // --- Connection points ---
 
 void CSheet::AddConnection(CConnection* point) {
-  if (!point || std::find(m_points.begin(), m_points.end(), point) != m_points.end()) return;
+  // The index files exactly the points the list holds.
+  if (!point || m_pIndex->PointOrder(point) != 0) return;
   m_points.push_back(point);
   m_pIndex->AddPoint(point);
   point->SetSheet(this);
 }
 
 void CSheet::RemoveConnection(CConnection* point) {
-  for (size_t i = m_points.size(); i-- > 0;)
+  // The list is in the index's order and lists a point once: a filed point
+  // is found by its order. Anything else is looked for everywhere.
+  bool erased = false;
+  if (const std::uint64_t order = point != nullptr ? m_pIndex->PointOrder(point) : 0) {
+    const auto at = std::lower_bound(m_points.begin(), m_points.end(), order,
+                                     [this](const CConnection* listed, std::uint64_t wanted) {
+                                       return m_pIndex->PointOrder(listed) < wanted;
+                                     });
+    if (at != m_points.end() && *at == point) {
+      m_points.erase(at);
+      erased = true;
+    }
+  }
+  for (size_t i = m_points.size(); !erased && i-- > 0;)
     if (m_points[i] == point) m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
   m_pIndex->RemovePoint(point);
   if (point && point->GetSheet() == this) point->SetSheet(nullptr);

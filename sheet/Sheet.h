@@ -394,10 +394,11 @@ class CSheet : public CSymbol {
   // null while the sheet uses a shape the document keeps.
   std::unique_ptr<CShape> m_pOwnShape;
   BOOL m_bModified = FALSE;
-  mutable CUndoStorArray m_store;
   std::vector<CConnection*> m_points;  // owned by the document
-  // Last, so that it goes before the store ends its objects.
+  // Before the store: the objects it ends last take their points off the
+  // list through the index.
   std::unique_ptr<CSheetIndex> m_pIndex;
+  mutable CUndoStorArray m_store;
 
   friend class CSuspendRecording;
 };
