@@ -201,6 +201,9 @@ class CPardoDoc : public CDocument {
   // Refiles the labels of every pin, wire and bus at every point of every
   // sheet, then lets every net choose its name again.
   void RebuildLabelIndex();
+  // Every net (or those that may choose differently: the changed nets and
+  // the nets of the pending points) chooses its name from the index.
+  void ChooseNetNames(bool everyNet, const std::vector<CConnection*>& pending);
 
   // --- Design variants (continued) ---
   // A copy of the variant with the lowest free number; the parts' variants

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <unordered_set>
 
 #include "app/Preferences.h"
 #include "app/ShellServices.h"
@@ -23,6 +24,7 @@
 #include "sheet/NetNameIndex.h"
 #include "sheet/NetNumberIndex.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetIndex.h"
 
 namespace {
 
@@ -437,9 +439,10 @@ BOOL CPardoDoc::FindLabelInfos(CObArray& entries, const CSheet* sheet) const {
 }
 
 void CPardoDoc::RebuildLabelIndex() {
-  // Every point is walked: nothing stays pending for the labels.
-  m_netChangeLog.TakeWhole(CNetChangeLog::kLabels);
-  m_netChangeLog.Take(CNetChangeLog::kLabels);
+  // The points that changed since the last rebuild: the nets holding them
+  // may choose their names differently.
+  const bool wholeLabels = m_netChangeLog.TakeWhole(CNetChangeLog::kLabels);
+  const std::vector<CConnection*> pending = m_netChangeLog.Take(CNetChangeLog::kLabels);
   std::vector<std::unique_ptr<CLabelInfo>> entries;
   for (const auto& sheet : m_sheets) {
     for (int p = 0; p < sheet->GetPointCount(); ++p) {
@@ -468,26 +471,54 @@ void CPardoDoc::RebuildLabelIndex() {
   }
   // The index is filed from empty in the offers' order; the same offers
   // would file it again exactly as it stands.
-  if (!m_labelIndexRebuilt || offers != m_labelOffers) {
+  const bool refiled = !m_labelIndexRebuilt || offers != m_labelOffers;
+  if (refiled) {
     ClearLabelIndex();
     // A wire is met at each of its points: its entries come once.
     for (auto& entry : entries) IndexLabelInfo(entry);
     m_labelOffers = std::move(offers);
     m_labelIndexRebuilt = true;
   }
-  std::vector<CNet*> unnamed;
-  for (const auto& net : m_nets) {
+  ChooseNetNames(refiled || wholeLabels, pending);
+}
+
+void CPardoDoc::ChooseNetNames(bool everyNet, const std::vector<CConnection*>& pending) {
+  // A net chooses as it chose last time unless its points, their objects,
+  // its name or the index changed meanwhile.
+  std::vector<CNet*> nets = m_netRegistry.TakeChanged(CNetRegistry::kNaming);
+  if (!everyNet && !CSheetIndex::IsBypassed()) {
+    for (const auto& sheet : m_sheets)
+      if (sheet->GetDocument() != this) everyNet = true;
+  } else {
+    everyNet = true;
+  }
+  if (everyNet) {
+    nets.clear();
+    for (const auto& net : m_nets) nets.push_back(net.get());
+  } else {
+    for (const CConnection* point : pending)
+      if (m_netRegistry.Holds(point->GetNet())) nets.push_back(point->GetNet());
+    std::sort(nets.begin(), nets.end());
+    nets.erase(std::unique(nets.begin(), nets.end()), nets.end());
+  }
+  std::unordered_set<const CNet*> unnamed;
+  for (CNet* net : nets) {
     const CString own = net->GetName();
     if (net->ChooseName(this, own)) continue;
-    if (net->GetName().IsEmpty() || net->GetName()[0] != '$') unnamed.push_back(net.get());
+    if (net->GetName().IsEmpty() || net->GetName()[0] != '$') unnamed.insert(net);
   }
+  // Names handed out here changed nothing the next rebuild must look at.
+  m_netRegistry.TakeChanged(CNetRegistry::kNaming);
   if (unnamed.empty()) return;
-  // The net registry hears of each name handed out.
-  for (CNet* net : unnamed) {
+  // Automatic names go out in the nets' order; the net registry hears of
+  // each name handed out.
+  for (const auto& net : m_nets) {
+    if (unnamed.count(net.get()) == 0) continue;
     int counter = 0;
     net->SetName(NewAutoNetName(counter));
     if (m_pNetNameIndex != nullptr) m_pNetNameIndex->Add(net->GetName());
   }
+  m_netRegistry.TakeChanged(CNetRegistry::kNaming);
 }
 
 // --- Design variants ---

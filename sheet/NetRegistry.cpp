@@ -155,6 +155,8 @@ void CNetRegistry::NameChanging(CNet* net, const CString& from, const CString& t
   // The new name first: a name held once and given again stays held.
   AddName(Key(to));
   DropName(Key(from));
+  // A name given from outside may be one the net's labels overrule.
+  Mark(net, kNaming);
 }
 
 void CNetRegistry::PointsChanged(CNet* net) {

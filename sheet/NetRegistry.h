@@ -54,7 +54,7 @@ class CNetRegistry {
 
   // The nets (still in the document) whose point list changed since the
   // last take of the channel, in no particular order; the channel is
-  // emptied.
+  // emptied. A change of name counts on kNaming too.
   std::vector<CNet*> TakeChanged(Channel channel);
   // Every adopted net counts as changed on every channel (loads, undo
   // replays).

@@ -203,10 +203,11 @@ TEST_F(NetRegistryTest, ChannelsCollectTheNetsWhosePointsChanged) {
   EXPECT_TRUE(Registry().TakeChanged(CNetRegistry::kNaming).empty());
   EXPECT_EQ(Sorted(Registry().TakeChanged(CNetRegistry::kEmptying)), Sorted({a, b}));
 
-  // A name or number change is no point change.
+  // A name change counts for the naming only; a number change for neither.
   a->SetName("A2");
   a->SetNumber(7);
-  EXPECT_TRUE(Registry().TakeChanged(CNetRegistry::kNaming).empty());
+  EXPECT_EQ(Registry().TakeChanged(CNetRegistry::kNaming), std::vector<CNet*>{a});
+  EXPECT_TRUE(Registry().TakeChanged(CNetRegistry::kEmptying).empty());
 
   CConnection* p = Point();
   CConnection* q = Point();
