@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -109,9 +110,11 @@ class CPardoDoc : public CDocument {
   const CLabelIndex& GetLabelIndex() const { return m_labelIndex; }
   CLabelInfo* AddLabelInfo(const CLabelInfo& entry);
   void RemoveLabelInfosOf(const CObject* owner);
+  // The next rebuild then walks every point.
   void ClearLabelIndex() {
     LabelIndexChanged(nullptr);
     m_labelIndex.Clear();
+    m_netChangeLog.TouchAll(CNetChangeLog::kLabels);
   }
   // Label entries read from older net records; the same entries may come
   // back later in the file. DropReadLabelInfos deletes those the label
@@ -201,9 +204,17 @@ class CPardoDoc : public CDocument {
   // Refiles the labels of every pin, wire and bus at every point of every
   // sheet, then lets every net choose its name again.
   void RebuildLabelIndex();
-  // Every net (or those that may choose differently: the changed nets and
-  // the nets of the pending points) chooses its name from the index.
-  void ChooseNetNames(bool everyNet, const std::vector<CConnection*>& pending);
+  // The points whose label offers changed in the last rebuild that looked
+  // only at the changed points (points that ended are not listed); after a
+  // whole walk (WasLabelRebuildWhole) every point may have changed.
+  const std::vector<const CConnection*>& GetLabelChangedPoints() const {
+    return m_labelChangedPoints;
+  }
+  bool WasLabelRebuildWhole() const { return m_labelRebuildWhole; }
+  // Every net (or only those that may choose differently: the nets that
+  // changed and the nets of the points the rebuild looked at) chooses its
+  // name from the index; nets left without one get automatic names.
+  void ChooseNetNames(bool everyNet);
 
   // --- Design variants (continued) ---
   // A copy of the variant with the lowest free number; the parts' variants
@@ -372,6 +383,35 @@ class CPardoDoc : public CDocument {
   // is idle reads the label index, so the strip looks at the owner's
   // points again.
   void LabelIndexChanged(const CObject* owner);
+  // One offer of a point, with what filing it needs (LabelIndexUpdate.cpp).
+  struct PointLabelOffer {
+    CVlAttribute* label = nullptr;
+    CSheet* sheet = nullptr;
+    LabelOffer offer;
+  };
+  using PointLabelOffers = std::vector<PointLabelOffer>;
+  // What the walk offers for the objects on the point, in its order.
+  static void CollectLabelOffers(const CConnection* point, PointLabelOffers& offers);
+  // The whole walk: every listed point offers again.
+  void WalkLabelOffers();
+  // Only the points the change log lists offer again; the index is filed
+  // from the kept offers when they changed or something else changed the
+  // index. FALSE, nothing decided, when the whole walk must run instead.
+  BOOL UpdateLabelOffersOfChangedPoints();
+  // Files the index from empty with the offers, unless they equal the
+  // last ones and nothing else changed the index.
+  void FileLabelOffers(std::vector<PointLabelOffer> offers);
+  // The offers of each labelled point as of the last rebuild; every point
+  // that lists offers here is kept by the change log. Only meaningful
+  // while m_labelOffersKept is set.
+  std::unordered_map<const CConnection*, PointLabelOffers> m_pointLabelOffers;
+  bool m_labelOffersKept = false;
+  std::vector<const CConnection*> m_labelChangedPoints;
+  bool m_labelRebuildWhole = true;
+  // Whether the last rebuild filed the index from empty, and the points it
+  // looked at when it looked only at the changed ones.
+  bool m_labelIndexRefiled = true;
+  std::vector<CConnection*> m_labelVisitedPoints;
   std::vector<CLabelInfo*> m_readLabelInfos;
   // Declared before the nets so that it outlives them: a net leaves it as
   // it ends. Every net of m_nets is adopted by it.

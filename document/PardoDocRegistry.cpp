@@ -49,19 +49,6 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The net labels a wire or bus offers: its QS_NETNAME attributes, for the
-// sheet of its first connection point.
-void CollectLineLabels(CSchemaAttributePart* line, CObArray& entries) {
-  CConnection* first = line->GetConnection(0);
-  CSheet* sheet = first != nullptr ? first->GetSheet() : nullptr;
-  for (int i = 0; i < line->GetAttributeCount(); ++i) {
-    CVlText* element = line->GetAttribute(i);
-    if (element == nullptr || element->GetType() != QS_TYPE_ATTRIBUTE) continue;
-    if (element->GetTextType() != QS_NETNAME) continue;
-    entries.Add(new CLabelInfo(static_cast<CVlAttribute*>(element), sheet));
-  }
-}
-
 }  // namespace
 
 // --- Shapes ---
@@ -438,88 +425,7 @@ BOOL CPardoDoc::FindLabelInfos(CObArray& entries, const CSheet* sheet) const {
   return entries.IsEmpty() ? FALSE : TRUE;
 }
 
-void CPardoDoc::RebuildLabelIndex() {
-  // The points that changed since the last rebuild: the nets holding them
-  // may choose their names differently.
-  const bool wholeLabels = m_netChangeLog.TakeWhole(CNetChangeLog::kLabels);
-  const std::vector<CConnection*> pending = m_netChangeLog.Take(CNetChangeLog::kLabels);
-  std::vector<std::unique_ptr<CLabelInfo>> entries;
-  for (const auto& sheet : m_sheets) {
-    for (int p = 0; p < sheet->GetPointCount(); ++p) {
-      const CConnection* point = sheet->GetPoint(p);
-      for (int o = 0; point != nullptr && o < point->GetObjectCount(); ++o) {
-        CSchemaAttributePart* object = point->GetObject(o);
-        if (object == nullptr) continue;
-        CObArray offered;
-        if (object->GetType() == QS_TYPE_SYMBOLPARTPIN) {
-          if (auto* pin = dynamic_cast<CSymbolPartPin*>(object)) pin->GetLabelInfos(offered);
-        } else if ((object->GetType() == QS_TYPE_WIRE || object->GetType() == QS_TYPE_BUS) &&
-                   object->GetAttributeCount() > 0) {
-          CollectLineLabels(object, offered);
-        }
-        for (INT_PTR i = 0; i < offered.GetSize(); ++i)
-          entries.emplace_back(static_cast<CLabelInfo*>(offered.GetAt(i)));
-      }
-    }
-  }
-  std::vector<LabelOffer> offers;
-  offers.reserve(entries.size());
-  for (const auto& entry : entries) {
-    const CVlAttribute* label = entry->GetLabel();
-    offers.push_back(LabelOffer{label ? label->GetOwner() : nullptr, label, entry->GetSheet(),
-                                label ? label->GetText() : CString()});
-  }
-  // The index is filed from empty in the offers' order; the same offers
-  // would file it again exactly as it stands.
-  const bool refiled = !m_labelIndexRebuilt || offers != m_labelOffers;
-  if (refiled) {
-    ClearLabelIndex();
-    // A wire is met at each of its points: its entries come once.
-    for (auto& entry : entries) IndexLabelInfo(entry);
-    m_labelOffers = std::move(offers);
-    m_labelIndexRebuilt = true;
-  }
-  ChooseNetNames(refiled || wholeLabels, pending);
-}
-
-void CPardoDoc::ChooseNetNames(bool everyNet, const std::vector<CConnection*>& pending) {
-  // A net chooses as it chose last time unless its points, their objects,
-  // its name or the index changed meanwhile.
-  std::vector<CNet*> nets = m_netRegistry.TakeChanged(CNetRegistry::kNaming);
-  if (!everyNet && !CSheetIndex::IsBypassed()) {
-    for (const auto& sheet : m_sheets)
-      if (sheet->GetDocument() != this) everyNet = true;
-  } else {
-    everyNet = true;
-  }
-  if (everyNet) {
-    nets.clear();
-    for (const auto& net : m_nets) nets.push_back(net.get());
-  } else {
-    for (const CConnection* point : pending)
-      if (m_netRegistry.Holds(point->GetNet())) nets.push_back(point->GetNet());
-    std::sort(nets.begin(), nets.end());
-    nets.erase(std::unique(nets.begin(), nets.end()), nets.end());
-  }
-  std::unordered_set<const CNet*> unnamed;
-  for (CNet* net : nets) {
-    const CString own = net->GetName();
-    if (net->ChooseName(this, own)) continue;
-    if (net->GetName().IsEmpty() || net->GetName()[0] != '$') unnamed.insert(net);
-  }
-  // Names handed out here changed nothing the next rebuild must look at.
-  m_netRegistry.TakeChanged(CNetRegistry::kNaming);
-  if (unnamed.empty()) return;
-  // Automatic names go out in the nets' order; the net registry hears of
-  // each name handed out.
-  for (const auto& net : m_nets) {
-    if (unnamed.count(net.get()) == 0) continue;
-    int counter = 0;
-    net->SetName(NewAutoNetName(counter));
-    if (m_pNetNameIndex != nullptr) m_pNetNameIndex->Add(net->GetName());
-  }
-  m_netRegistry.TakeChanged(CNetRegistry::kNaming);
-}
+// RebuildLabelIndex: LabelIndexUpdate.cpp.
 
 // --- Design variants ---
 

@@ -8,6 +8,8 @@
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/Time.h"
+#include "sheet/Connection.h"
+#include "sheet/NetChangeLog.h"
 
 IMPLEMENT_SERIAL(CSchemaAttributePart, CSchemaPart,
                  VERSIONABLE_SCHEMA | CSchemaAttributePart::kSchema)
@@ -39,6 +41,8 @@ void CSchemaAttributePart::Serialize(CArchive& ar) {
     ar.WriteCount(m_attributes.size());
     for (const auto& element : m_attributes) ar.WriteObject(element.get());
   } else {
+    // Read labels may belong to no document yet.
+    CNetChangeLog::QuietLabels quiet;
     DeleteAllAttributes();
     const DWORD_PTR count = ar.ReadCount(kMaxElements, kMinElementBytes);
     for (DWORD_PTR i = 0; i < count; ++i) {
@@ -59,6 +63,7 @@ void CSchemaAttributePart::Serialize(CArchive& ar) {
 CVlText* CSchemaAttributePart::AppendOwned(std::unique_ptr<CVlText> element) {
   element->SetOwner(this);
   m_attributes.push_back(std::move(element));
+  LabelsChanged();
   return m_attributes.back().get();
 }
 
@@ -91,6 +96,7 @@ BOOL CSchemaAttributePart::ApplyPropertyPages() {
     else
       m_attributes[i]->SetOwner(this);
   }
+  LabelsChanged();
   return TRUE;
 }
 
@@ -221,11 +227,13 @@ void CSchemaAttributePart::RemoveAttributes(const CString& keyword) {
         static_cast<const CVlAttribute*>(element)->GetKeyword().Compare(wanted) == 0)
       m_attributes.erase(m_attributes.begin() + static_cast<long>(i));
   }
+  LabelsChanged();
 }
 
 void CSchemaAttributePart::RemoveAttributeAt(int index) {
   if (static_cast<unsigned>(index) >= m_attributes.size()) return;
   m_attributes.erase(m_attributes.begin() + index);
+  LabelsChanged();
 }
 
 BOOL CSchemaAttributePart::HasAttribute(const CVlText* element) const {
@@ -273,6 +281,14 @@ void CSchemaAttributePart::ReplaceAttributeValue(const CString& keyword, const C
   }
 }
 
+void CSchemaAttributePart::LabelsChanged() {
+  if (CNetChangeLog::AreLabelsQuiet()) return;
+  const BYTE type = GetType();
+  if (type != QS_TYPE_WIRE && type != QS_TYPE_BUS && type != QS_TYPE_SYMBOLPARTPIN) return;
+  for (int i = 0; i < GetConnectionCount(); ++i)
+    if (CConnection* point = GetConnection(i)) point->Changed();
+}
+
 void CSchemaAttributePart::Disconnect(CConnection*, CNetNumberList*) {}
 
 void CSchemaAttributePart::DisconnectAt(int, CNetNumberList*) {}
@@ -306,7 +322,9 @@ BOOL CSchemaAttributePart::GetConnectedNets(CObArray& nets, int) const {
 // --- Plain operations ---
 
 void CSchemaAttributePart::DeleteAllAttributes() {
+  if (m_attributes.empty()) return;
   m_attributes.clear();
+  LabelsChanged();
 }
 
 void CSchemaAttributePart::CopyAttributesFrom(const CSchemaAttributePart& other) {

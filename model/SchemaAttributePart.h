@@ -78,6 +78,10 @@ class CSchemaAttributePart : public CSchemaPart {
   virtual BOOL IsVisible() const;
   virtual BOOL GetNets(CObArray& nets) const;
   virtual BOOL GetConnectedNets(CObArray& nets, int second) const;
+  // What the object offers the label index may have changed (a label's
+  // text or kind, labels added or removed); objects that offer labels tell
+  // their points. Nothing for the others.
+  virtual void LabelsChanged();
 
   // --- Plain operations ---
   void DeleteAllAttributes();

@@ -1,5 +1,7 @@
 #include "model/SymbolPartPin.h"
 
+#include <optional>
+
 #include "app/Preferences.h"
 #include "app/ShellServices.h"
 #include "document/PardoDoc.h"
@@ -15,6 +17,7 @@
 #include "sheet/Connection.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
+#include "sheet/NetChangeLog.h"
 #include "sheet/NetNumberList.h"
 #include "view/SchemaDraw.h"
 
@@ -43,6 +46,9 @@ CSymbolPartPin::~CSymbolPartPin() {
 }
 
 void CSymbolPartPin::Serialize(CArchive& ar) {
+  // A read object tells no point: it may be half read.
+  std::optional<CNetChangeLog::QuietLabels> quiet;
+  if (!ar.IsStoring()) quiet.emplace();
   if (ar.IsStoring()) {
     ar.WriteObject(m_pShapePin);
     ar.WriteObject(m_pPart);
@@ -247,11 +253,18 @@ void CSymbolPartPin::DisconnectAt(int index, CNetNumberList* dirtyNets) {
 }
 
 void CSymbolPartPin::RemoveConnection(CConnection* point) {
-  if (point == m_pConnection) m_pConnection = nullptr;
+  if (point == m_pConnection) RemoveConnectionAt(0);
 }
 
 void CSymbolPartPin::RemoveConnectionAt(int index) {
-  if (index == 0) m_pConnection = nullptr;
+  if (index != 0) return;
+  if (m_pConnection != nullptr && GetAttributeCount() > 0) LabelsChanged();
+  m_pConnection = nullptr;
+}
+
+void CSymbolPartPin::LabelsChanged() {
+  if (CNetChangeLog::AreLabelsQuiet()) return;
+  if (m_pConnection != nullptr) m_pConnection->Changed();
 }
 
 void CSymbolPartPin::CollectConnections(CConnectionList* walkers, BOOL viaSymbolPin,
@@ -310,6 +323,7 @@ void CSymbolPartPin::SetSymbolPin(CSymbolPin* symbolPin) {
     if (symbolPin != nullptr) symbolPin->AddPartPin(this);
     return;
   }
+  if (GetAttributeCount() > 0) LabelsChanged();
   LeaveSymbolPin();
   m_pSymbolPin = symbolPin;
   if (symbolPin != nullptr) symbolPin->AddPartPin(this);
@@ -318,12 +332,19 @@ void CSymbolPartPin::SetSymbolPin(CSymbolPin* symbolPin) {
 void CSymbolPartPin::ReplaceLibraryPin(CSymbolPin* symbolPin) {
   // Leaving the pin it already has could delete it: nothing to do.
   if (symbolPin == m_pSymbolPin) return;
+  if (GetAttributeCount() > 0) LabelsChanged();
   LeaveSymbolPin();
   m_pSymbolPin = symbolPin;
   if (symbolPin != nullptr) symbolPin->AddPartPin(this);
 }
 
 void CSymbolPartPin::SetConnection(CConnection* point) {
+  // The labels count for the sheet of the pin's point.
+  if (point != m_pConnection && GetAttributeCount() > 0) {
+    LabelsChanged();
+    m_pConnection = point;
+    LabelsChanged();
+  }
   m_pConnection = point;
   if (point != nullptr) point->SetActive(m_bVisible == 1);
 }

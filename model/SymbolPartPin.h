@@ -34,6 +34,8 @@ class CSymbolPartPin : public CSchemaAttributePart {
 
   // --- Protocol ---
   BYTE GetType() const override { return QS_TYPE_SYMBOLPARTPIN; }
+  // The pin's point hears of it.
+  void LabelsChanged() override;
   BYTE GetPopupMenu() const override { return QS_MENU_INSHEET; }
   void InvalidateScreenArea(CWnd* view) const override;
   // The edited list replaces the attributes through the mirrored
@@ -81,7 +83,10 @@ class CSymbolPartPin : public CSchemaAttributePart {
   // A logical pin that ends while still listing this pin: the reference
   // goes, nothing is told.
   void ForgetSymbolPin(const CSymbolPin* symbolPin) {
-    if (m_pSymbolPin == symbolPin) m_pSymbolPin = nullptr;
+    if (m_pSymbolPin != symbolPin) return;
+    // A pin without its logical pin offers no labels.
+    if (GetAttributeCount() > 0) LabelsChanged();
+    m_pSymbolPin = nullptr;
   }
   CShapePin* GetShapePin() const { return m_pShapePin; }
   void SetShapePin(CShapePin* shapePin) { m_pShapePin = shapePin; }

@@ -1,5 +1,7 @@
 #include "model/TextProperties.h"
 
+#include <optional>
+
 #include "app/Preferences.h"
 #include "app/ShellServices.h"
 #include "document/PardoDoc.h"
@@ -14,6 +16,7 @@
 #include "platform/mfc/Arrays.h"
 #include "platform/qsgen/SerialFont.h"
 #include "sheet/Connection.h"
+#include "sheet/NetChangeLog.h"
 #include "sheet/RouteGrid.h"
 
 IMPLEMENT_SERIAL(CTextProperties, CSchemaPart, VERSIONABLE_SCHEMA | CTextProperties::kSchema)
@@ -93,6 +96,9 @@ void CTextProperties::ReleaseOwnFont() {
 }
 
 void CTextProperties::Serialize(CArchive& ar) {
+  // Read texts tell no point: their owners may be half read.
+  std::optional<CNetChangeLog::QuietLabels> quiet;
+  if (!ar.IsStoring()) quiet.emplace();
   if (ar.IsStoring()) {
     m_box.Serialize(ar);
     ar << static_cast<LONG>(m_x) << static_cast<LONG>(m_y) << static_cast<SHORT>(m_kind);
@@ -261,7 +267,19 @@ BOOL CTextProperties::GetNumber(const CString&, DWORD&) const {
 
 void CTextProperties::SetText(const CString&) {}
 
+void CTextProperties::SetOwner(CSchemaAttributePart* owner) {
+  if (owner == m_pOwner) return;
+  LabelMayChange();
+  m_pOwner = owner;
+  LabelMayChange();
+}
+
+void CTextProperties::LabelMayChange() const {
+  if (m_pOwner != nullptr) m_pOwner->LabelsChanged();
+}
+
 void CTextProperties::SetTextType(SHORT kind) {
+  if (m_kind != kind) LabelMayChange();
   m_kind = kind;
 }
 
@@ -307,6 +325,7 @@ void CTextProperties::SetFontObject(CSerialFont* font) {
 
 void CTextProperties::CopyFrom(const CTextProperties& other) {
   if (this == &other) return;
+  LabelMayChange();
   CAttribFontList* target = &CurrentFontList();
   if (target != m_pFontList) {
     // The old font goes back to the list it came from.
@@ -356,7 +375,10 @@ void CTextProperties::CopyChangedProperties(const CTextProperties& oldText,
   if (m_vertical == oldPlaced.m_vertical) m_vertical = newPlaced.m_vertical;
   if (m_display == oldPlaced.m_display) m_display = newPlaced.m_display;
   if (m_color == oldPlaced.m_color) m_color = newPlaced.m_color;
-  if (m_kind == oldPlaced.m_kind) m_kind = newPlaced.m_kind;
+  if (m_kind == oldPlaced.m_kind && m_kind != newPlaced.m_kind) {
+    LabelMayChange();
+    m_kind = newPlaced.m_kind;
+  }
   m_bBoxStale = 1;
 }
 

@@ -124,7 +124,8 @@ class CTextProperties : public CSchemaPart {
 
   // --- Fields ---
   CSchemaAttributePart* GetOwner() const { return m_pOwner; }
-  void SetOwner(CSchemaAttributePart* owner) { m_pOwner = owner; }
+  // Both owners hear of it: the text may be one of their labels.
+  void SetOwner(CSchemaAttributePart* owner);
   int GetX() const { return m_x; }
   int GetY() const { return m_y; }
   CPoint GetAnchor() const { return CPoint(m_x, m_y); }
@@ -164,6 +165,10 @@ class CTextProperties : public CSchemaPart {
   CSchemaAttributePart* m_pOwner = nullptr;
   mutable int m_bBoxStale = 1;
   SHORT m_kind = QS_TEXT_PLAIN;
+
+  // The value or kind is about to change: an owner that offers labels
+  // tells its points.
+  void LabelMayChange() const;
 
  private:
   // Alignment, vertical flag and escapement after the points were turned.

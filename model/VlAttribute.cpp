@@ -1,8 +1,11 @@
 #include "model/VlAttribute.h"
 
+#include <optional>
+
 #include "app/TraceLog.h"
 #include "model/ClassTag.h"
 #include "platform/mfc/Archive.h"
+#include "sheet/NetChangeLog.h"
 #include "sheet/Sheet.h"
 
 IMPLEMENT_SERIAL(CVlAttribute, CVlText, VERSIONABLE_SCHEMA | CVlAttribute::kSchema)
@@ -58,6 +61,9 @@ CVlAttribute::CVlAttribute(const CVlAttribute& other) : CVlAttribute() {
 CVlAttribute::~CVlAttribute() = default;
 
 void CVlAttribute::Serialize(CArchive& ar) {
+  // A read object tells no point: it may be half read.
+  std::optional<CNetChangeLog::QuietLabels> quiet;
+  if (!ar.IsStoring()) quiet.emplace();
   if (ar.IsStoring()) {
     ar << *m_pKeyword;
     SerializeClassTag(ar, RUNTIME_CLASS(CVlText));
@@ -79,6 +85,7 @@ void CVlAttribute::SetKeyword(const CString& keyword) {
   // The kind follows the keyword as typed; the keyword is held as a file
   // gives it back, so lookups agree before and after a save.
   const SHORT kind = AttributeKindOf(keyword);
+  LabelMayChange();
   *m_pKeyword = Upper(keyword);
   m_kind = kind;
   if (IsNetNameKind(kind)) SetText(Upper(GetText()));
@@ -86,6 +93,7 @@ void CVlAttribute::SetKeyword(const CString& keyword) {
 }
 
 void CVlAttribute::SetKeywordAndType(const CString& keyword, SHORT kind) {
+  LabelMayChange();
   *m_pKeyword = Upper(keyword);
   m_kind = kind;
   if (IsNetNameKind(kind)) SetText(Upper(GetText()));

@@ -1,6 +1,7 @@
 #include "model/VlText.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "app/Preferences.h"
 #include "app/TraceLog.h"
@@ -10,6 +11,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/mfc/Archive.h"
+#include "sheet/NetChangeLog.h"
 #include "view/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CVlText, CTextProperties, VERSIONABLE_SCHEMA | CVlText::kSchema)
@@ -88,6 +90,9 @@ CVlText::CVlText(const CVlText& other) : CVlText() {
 CVlText::~CVlText() = default;
 
 void CVlText::Serialize(CArchive& ar) {
+  // A read object tells no point: it may be half read.
+  std::optional<CNetChangeLog::QuietLabels> quiet;
+  if (!ar.IsStoring()) quiet.emplace();
   if (ar.IsStoring()) {
     ar << *m_pValue;
   } else {
@@ -99,6 +104,7 @@ void CVlText::Serialize(CArchive& ar) {
 }
 
 void CVlText::AttachValue(CString* value) {
+  LabelMayChange();
   if (value != nullptr) {
     m_ownedValue.reset();
     m_pValue = value;
@@ -109,11 +115,13 @@ void CVlText::AttachValue(CString* value) {
 }
 
 void CVlText::SetText(const CString& text) {
+  LabelMayChange();
   *m_pValue = text;
   m_bBoxStale = 1;
 }
 
 void CVlText::CopyFrom(const CVlText& other) {
+  if (this != &other) LabelMayChange();
   CTextProperties::CopyFrom(other);
   if (this != &other) *m_pValue = *other.m_pValue;
 }
@@ -157,12 +165,14 @@ CString CVlText::GetDescription() const {
 void CVlText::CopyChangedText(const CVlText& oldText, const CVlText& newText, const CPoint& offset,
                               int code) {
   CopyChangedProperties(oldText, newText, offset, code);
+  LabelMayChange();
   if (m_pValue->Compare(*oldText.m_pValue) == 0) *m_pValue = *newText.m_pValue;
 }
 
 // --- Numbers ---
 
 void CVlText::SetNumber(DWORD number, BOOL bang) {
+  LabelMayChange();
   CString& value = *m_pValue;
   int index = 0;
   bool decimal = false;

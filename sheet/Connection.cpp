@@ -58,6 +58,7 @@ CConnection::~CConnection() {
   CSheetIndex::PointEnded(this);
   RemoveAllObjects();
   if (m_pLog != nullptr) m_pLog->Forget(this);
+  if (m_pLabelLog != nullptr) m_pLabelLog->LabelPointEnded(this);
 }
 
 void CConnection::Destroy(CConnection* point) {
@@ -75,6 +76,7 @@ void CConnection::Retire() {
   CSheetIndex::PointEnded(this);
   RemoveAllObjects();
   if (m_pLog != nullptr) m_pLog->Forget(this);
+  if (m_pLabelLog != nullptr) m_pLabelLog->LabelPointEnded(this);
   m_pSheet = nullptr;
   m_pNet = nullptr;
 }
@@ -83,6 +85,9 @@ void CConnection::Changed(CSchemaAttributePart* leaving) {
   // An ending point that left its sheet's index may outlive the sheet.
   const bool sheetAlive = m_pSheet != nullptr && (!m_beingDestroyed || m_pIndex != nullptr);
   CNetChangeLog* log = sheetAlive ? m_pSheet->GetNetChangeLog() : m_pLog;
+  // A labelled line or pin leaving may change what its other points offer
+  // (a line's labels count for the sheet of its first point).
+  if (leaving != nullptr && leaving->GetAttributeCount() > 0) leaving->LabelsChanged();
   if (log == nullptr) return;
   // An ending point is no longer pending itself; the points that read it are.
   log->TouchWithDependents(this, leaving);

@@ -181,6 +181,9 @@ class CConnection : public CObject {
   CSheetIndex* m_pIndex = nullptr;
   // The change log the point is pending in (it keeps this up to date).
   CNetChangeLog* m_pLog = nullptr;
+  // The log whose label step keeps offers of the point, and its slot there.
+  CNetChangeLog* m_pLabelLog = nullptr;
+  size_t m_labelKeptAt = 0;
 
   friend class CSheetIndex;
   friend class CNetChangeLog;

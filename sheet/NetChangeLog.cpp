@@ -1,11 +1,21 @@
 #include "sheet/NetChangeLog.h"
 
+#include <atomic>
+
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPin.h"
 #include "sheet/Connection.h"
 
+namespace {
+
+// Bumped by every label change that no document can be told of.
+std::atomic<unsigned> g_labelGeneration{1};
+
+}  // namespace
+
 CNetChangeLog::~CNetChangeLog() {
   for (const auto& [point, channels] : m_pending) point->m_pLog = nullptr;
+  ReleaseAllLabels();
 }
 
 void CNetChangeLog::Touch(CConnection* point) {
@@ -46,12 +56,21 @@ void CNetChangeLog::TouchWithDependents(CConnection* point, CSchemaAttributePart
 }
 
 void CNetChangeLog::Forget(CConnection* point) {
-  if (point == nullptr || point->m_pLog != this) return;
+  if (point == nullptr) return;
+  LabelPointEnded(point);
+  if (point->m_pLog != this) return;
   m_pending.erase(point);
   point->m_pLog = nullptr;
 }
 
 bool CNetChangeLog::TakeWhole(Channel channel) {
+  if (channel == kLabels) {
+    const unsigned generation = g_labelGeneration.load();
+    if (generation != m_labelGeneration) {
+      m_labelGeneration = generation;
+      m_whole |= Bit(channel);
+    }
+  }
   if ((m_whole & Bit(channel)) == 0) return false;
   m_whole &= static_cast<std::uint8_t>(~Bit(channel));
   Drop(channel);
@@ -84,4 +103,59 @@ void CNetChangeLog::Drop(Channel channel) {
       ++at;
     }
   }
+}
+
+// --- Kept label points ---
+
+void CNetChangeLog::KeepLabels(CConnection* point) {
+  if (point == nullptr || point->m_pLabelLog == this) return;
+  if (point->m_pLabelLog != nullptr) point->m_pLabelLog->LabelPointEnded(point);
+  point->m_pLabelLog = this;
+  point->m_labelKeptAt = m_labelKept.size();
+  m_labelKept.push_back(point);
+}
+
+void CNetChangeLog::ReleaseAllLabels() {
+  for (CConnection* point : m_labelKept) point->m_pLabelLog = nullptr;
+  m_labelKept.clear();
+}
+
+void CNetChangeLog::LabelPointEnded(CConnection* point) {
+  if (point == nullptr || point->m_pLabelLog != this) return;
+  // Swap-remove: the last kept point takes the slot.
+  const size_t at = point->m_labelKeptAt;
+  CConnection* last = m_labelKept.back();
+  m_labelKept[at] = last;
+  last->m_labelKeptAt = at;
+  m_labelKept.pop_back();
+  point->m_pLabelLog = nullptr;
+  m_labelEnded.push_back(point);
+}
+
+std::vector<const CConnection*> CNetChangeLog::TakeEndedLabelPoints() {
+  std::vector<const CConnection*> ended;
+  ended.swap(m_labelEnded);
+  return ended;
+}
+
+void CNetChangeLog::TouchAllLabelsEverywhere() {
+  ++g_labelGeneration;
+}
+
+namespace {
+thread_local int t_quietLabels = 0;
+}  // namespace
+
+CNetChangeLog::QuietLabels::QuietLabels() {
+  ++t_quietLabels;
+  TouchAllLabelsEverywhere();
+}
+
+CNetChangeLog::QuietLabels::~QuietLabels() {
+  --t_quietLabels;
+  TouchAllLabelsEverywhere();
+}
+
+bool CNetChangeLog::AreLabelsQuiet() {
+  return t_quietLabels > 0;
 }

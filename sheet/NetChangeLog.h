@@ -56,6 +56,32 @@ class CNetChangeLog {
   std::vector<CConnection*> Take(Channel channel);
   bool IsPending(Channel channel) const;
 
+  // --- Points whose label offers the label step keeps ---
+  // The log learns when a kept point ends or leaves the log (a point of
+  // another document now), so the step can drop what it kept for it.
+  void KeepLabels(CConnection* point);
+  // No point is kept any more.
+  void ReleaseAllLabels();
+  // A kept point ends or leaves: it is no longer kept and is listed as
+  // ended. Other points are not touched.
+  void LabelPointEnded(CConnection* point);
+  // The kept points that ended since the last call. The addresses serve
+  // as keys only: a new point may live at one by now.
+  std::vector<const CConnection*> TakeEndedLabelPoints();
+  // A change to some label that cannot be tied to a document: the label
+  // step of every document walks the whole design next time.
+  static void TouchAllLabelsEverywhere();
+  // While one lives (an object being read), label changes tell no point:
+  // the objects may be half read. Every document walks whole instead.
+  class QuietLabels {
+   public:
+    QuietLabels();
+    ~QuietLabels();
+    QuietLabels(const QuietLabels&) = delete;
+    QuietLabels& operator=(const QuietLabels&) = delete;
+  };
+  static bool AreLabelsQuiet();
+
  private:
   static constexpr std::uint8_t kAllChannels = (1u << kChannelCount) - 1;
   static std::uint8_t Bit(Channel channel) { return static_cast<std::uint8_t>(1u << channel); }
@@ -65,4 +91,8 @@ class CNetChangeLog {
   // Channels pending for at least one point.
   std::uint8_t m_any = 0;
   std::uint8_t m_whole = kAllChannels;
+  std::vector<CConnection*> m_labelKept;
+  std::vector<const CConnection*> m_labelEnded;
+  // The process-wide label generation the label step saw last.
+  unsigned m_labelGeneration = 0;
 };

@@ -90,6 +90,12 @@ void CWire::LineChanged() {
     if (point != nullptr) point->Changed();
 }
 
+void CWire::LabelsChanged() {
+  if (CNetChangeLog::AreLabelsQuiet()) return;
+  for (CConnection* point : m_connections)
+    if (point != nullptr) point->Changed();
+}
+
 void CWire::SetLine(int x0, int y0, int x1, int y1) {
   m_line.Set(x0, y0, x1, y1, m_line.GetPenStyle(), m_line.GetLineWidth(), m_line.GetLineColor());
   LineChanged();
@@ -156,6 +162,8 @@ void CWire::AddConnection(CConnection* point) {
 
 void CWire::RemoveConnectionAt(int i) {
   if (i < 0 || i >= GetConnectionCount()) return;
+  // The labels count for the sheet of the first point.
+  if (i == 0 && GetAttributeCount() > 0) LabelsChanged();
   m_connections.erase(m_connections.begin() + i);
 }
 

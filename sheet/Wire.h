@@ -83,6 +83,8 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   BOOL IsBus() const override { return FALSE; }
   BOOL IsPartPin() const override { return FALSE; }
   BOOL GetNets(CObArray& nets) const override;
+  // Every point of the line hears of it.
+  void LabelsChanged() override;
 
   // CConnectionLine: the point is one of the two ends.
   BOOL IsLineEnd(int x, int y) const override;

@@ -141,6 +141,25 @@ class Design {
       m_doc->GetDirtyNets()->AddUnique(point->GetNet());
     Update(TRUE);
   }
+  // A label edit on the k-th part pin of the sheet: its net label takes
+  // the text (or it gets one; null: the label goes).
+  void RelabelPin(int s, int k, const char* name) {
+    CSymbolPartPin* pin = nullptr;
+    for (int i = 0; pin == nullptr && i < Sheet(s)->GetObjectCount(); ++i)
+      if (auto* part = dynamic_cast<CSymbolPart*>(Sheet(s)->GetObjectAt(i)))
+        for (int p = 0; p < part->GetPartPinCount(); ++p)
+          if (k-- == 0) pin = part->GetPartPin(p);
+    if (pin == nullptr) return;
+    if (name == nullptr)
+      pin->RemoveAttributes("QS_NETNAME");
+    else if (CVlAttribute* label = pin->FindAttributeByType(QS_NETNAME))
+      label->SetText(name);
+    else
+      Label(pin, name);
+    if (CConnection* point = pin->GetConnectionPoint())
+      m_doc->GetDirtyNets()->AddUnique(point->GetNet());
+    Update(TRUE);
+  }
   void Unlabel(CWire* wire) {
     wire->RemoveAttributes("QS_NETNAME");
     if (CConnection* point = wire->GetConnection(0))
@@ -417,6 +436,31 @@ TEST_P(NetUpdateEquivalence, RebuildOfALoadedDesignMatchesTheFullWalk) {
     const Edit edit = Draw(random);
     Apply(fast, edit);
     Apply(full, edit);
+    ASSERT_EQ(fast.Describe(), full.Describe()) << "seed " << GetParam() << ", edit " << step;
+  }
+}
+
+// The same edits with part pins' labels edited in between.
+TEST_P(NetUpdateEquivalence, PinLabelEditsMatchTheFullWalk) {
+  std::mt19937 random(GetParam());
+  std::mt19937 pins(GetParam() + 100);
+  Design fast(m_shell, false);
+  Design full(m_shell, true);
+  for (int step = 0; step < 120; ++step) {
+    const Edit edit = Draw(random);
+    Apply(fast, edit);
+    Apply(full, edit);
+    if (pins() % 3 == 0) {
+      const int k = static_cast<int>(pins() % 8);
+      const unsigned pick = pins() % 6;
+      const char* name = pick == 5 ? nullptr : kNames[pick];
+      for (Design* design : {&fast, &full}) {
+        design->Activate();
+        design->RelabelPin(edit.sheet, k, name);
+        design->Deactivate();
+      }
+    }
+    m_shell.ClearBoxes();
     ASSERT_EQ(fast.Describe(), full.Describe()) << "seed " << GetParam() << ", edit " << step;
   }
 }
