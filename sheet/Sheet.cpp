@@ -619,21 +619,16 @@ void CSheet::AddConnection(CConnection* point) {
 }
 
 void CSheet::RemoveConnection(CConnection* point) {
-  // The list is in the index's order and lists a point once: a filed point
-  // is found by its order. Anything else is looked for everywhere.
-  bool erased = false;
+  // The index files exactly the points the list holds, each once and in
+  // the list's order: a point is found by its order, and a point it does
+  // not file is not listed.
   if (const std::uint64_t order = point != nullptr ? m_pIndex->PointOrder(point) : 0) {
     const auto at = std::lower_bound(m_points.begin(), m_points.end(), order,
                                      [this](const CConnection* listed, std::uint64_t wanted) {
                                        return m_pIndex->PointOrder(listed) < wanted;
                                      });
-    if (at != m_points.end() && *at == point) {
-      m_points.erase(at);
-      erased = true;
-    }
+    if (at != m_points.end() && *at == point) m_points.erase(at);
   }
-  for (size_t i = m_points.size(); !erased && i-- > 0;)
-    if (m_points[i] == point) m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
   m_pIndex->RemovePoint(point);
   if (point && point->GetSheet() == this) point->SetSheet(nullptr);
 }
