@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ShellServices.h"
+#include "document/NetClash.h"
 #include "document/PardoDoc.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
@@ -23,6 +24,7 @@
 #include "sheet/NetChangeLog.h"
 #include "sheet/NetNameIndex.h"
 #include "sheet/NetNumberIndex.h"
+#include "sheet/NetRegistry.h"
 #include "sheet/NetRename.h"
 #include "sheet/Sheet.h"
 #include "sheet/SheetIndex.h"
@@ -290,8 +292,8 @@ void RenameLabelsCarriedElsewhere(CNet* net, FindOther findOther) {
 // earlier one that has points is renamed and marked, and nets without
 // points are marked, in the order and number of times of comparing every
 // pair of nets (earlier net first, then later net). Answers whether labels
-// were renamed.
-BOOL RenameClashingNets(CPardoDoc& document) {
+// were renamed. This one builds its index over every net.
+BOOL RenameClashingNetsByWalk(CPardoDoc& document) {
   const int count = document.GetNetCount();
   CNetNumberList* dirty = document.GetDirtyNets();
   const auto isEmpty = [&](int n) { return document.GetNet(n)->GetConnectionCount() == 0; };
@@ -333,6 +335,106 @@ BOOL RenameClashingNets(CPardoDoc& document) {
   }
   return renamed;
 }
+
+// Whether the registry's order keys stand for the places in the document's
+// net list: AddNet and the load adopt each net as it joins the end of the
+// list, and every erase releases the net without reordering the rest. A
+// comparison run walks instead.
+bool RegistryFollowsNetList(const CPardoDoc& document) {
+  if (CSheetIndex::IsBypassed()) return false;
+  const CNetRegistry& registry = document.GetNetRegistry();
+  const int count = document.GetNetCount();
+  if (registry.GetCount() != count) return false;
+  if (count == 0) return true;
+  const CNetRegistry::OrderedNets& nets = registry.InOrder();
+  return nets.begin()->second == document.GetNet(0) &&
+         nets.rbegin()->second == document.GetNet(count - 1);
+}
+
+using OrderedNet = std::pair<std::uint64_t, CNet*>;
+
+// The nets after `order` that share a label name with the net, in order.
+void LaterSharing(const CNetRegistry& registry, const CNet& net, std::uint64_t order,
+                  std::vector<OrderedNet>& sharing) {
+  sharing.clear();
+  for (int l = 0; l < net.GetLabelCount(); ++l) {
+    const CNetRegistry::OrderedNets* holders = registry.NetsLabelled(net.GetLabel(l));
+    if (holders == nullptr || holders->size() < 2) continue;
+    sharing.insert(sharing.end(), holders->upper_bound(order), holders->end());
+  }
+  std::sort(sharing.begin(), sharing.end());
+  sharing.erase(std::unique(sharing.begin(), sharing.end()), sharing.end());
+}
+
+// The clash step read from the registry, with the walk's results. The walk
+// marks each net without points before the first net with points (F); then
+// F meets every later net: those without points are marked and those
+// sharing a label name with F renamed, in list order; then each later net
+// with points meets the later nets with points sharing a name with it. A
+// net whose names no other net holds shares with none, so only F, the nets
+// without points and the nets holding a shared name are visited, in the
+// same order. Renaming changes label texts, neither the nets' label names
+// nor their points, so the whole sequence is planned first and then run.
+BOOL RenameClashingNetsByIndex(CPardoDoc& document) {
+  const CNetRegistry& registry = document.GetNetRegistry();
+  const CNetRegistry::OrderedNets& nets = registry.InOrder();
+  CNetNumberList* dirty = document.GetDirtyNets();
+  const auto hasPoints = [](const CNet* net) { return net->GetConnectionCount() != 0; };
+  // Before F, and when F is the last net, nets without points are marked
+  // in their own turn; the last net compares with nothing.
+  auto first = nets.begin();
+  for (; first != nets.end() && std::next(first) != nets.end() && !hasPoints(first->second);
+       ++first)
+    dirty->AddUnique(first->second);
+  if (first == nets.end() || std::next(first) == nets.end()) return FALSE;
+  const std::uint64_t firstOrder = first->first;
+
+  struct Step {
+    CNet* net;
+    bool rename;
+  };
+  std::vector<Step> plan;
+  std::vector<OrderedNet> sharing;
+  LaterSharing(registry, *first->second, firstOrder, sharing);
+  std::erase_if(sharing, [&](const OrderedNet& entry) { return !hasPoints(entry.second); });
+  auto empty = registry.WithoutPoints().upper_bound(firstOrder);
+  const auto emptyEnd = registry.WithoutPoints().end();
+  for (auto later = sharing.begin(); later != sharing.end() || empty != emptyEnd;) {
+    if (later == sharing.end() || (empty != emptyEnd && empty->first < later->first))
+      plan.push_back({(empty++)->second, false});
+    else
+      plan.push_back({(later++)->second, true});
+  }
+  const CNetRegistry::OrderedNets& holding = registry.HoldingSharedLabel();
+  for (auto n = holding.upper_bound(firstOrder); n != holding.end(); ++n) {
+    if (!hasPoints(n->second)) continue;
+    LaterSharing(registry, *n->second, n->first, sharing);
+    for (const OrderedNet& later : sharing)
+      if (hasPoints(later.second)) plan.push_back({later.second, true});
+  }
+
+  const auto findOther = [&](const CString& name, const CNet* net) {
+    return registry.FirstLabelled(name, net);
+  };
+  BOOL renamed = FALSE;
+  for (const Step& step : plan) {
+    if (step.rename) {
+      RenameLabelsCarriedElsewhere(step.net, findOther);
+      renamed = TRUE;
+    }
+    dirty->AddUnique(step.net);
+  }
+  return renamed;
+}
+
+}  // namespace
+
+BOOL RenameClashingNets(CPardoDoc& document) {
+  if (RegistryFollowsNetList(document)) return RenameClashingNetsByIndex(document);
+  return RenameClashingNetsByWalk(document);
+}
+
+namespace {
 
 // The points pending on a channel that the document's sheets list, in the
 // order a walk of every sheet's list meets them; nothing when the step must
@@ -492,12 +594,14 @@ BOOL CPardoDoc::NetsShareLabel(const CNet* net, const CNet* other) const {
 }
 
 CNet* CPardoDoc::FindOtherNetWithLabel(const CString& name, const CNet* net) const {
+  if (RegistryFollowsNetList(*this)) return m_netRegistry.FirstLabelled(name, net);
   for (const auto& candidate : m_nets)
     if (candidate.get() != net && candidate->HasLabel(name)) return candidate.get();
   return nullptr;
 }
 
 CNet* CPardoDoc::FindNetWithName(const CString& name) const {
+  if (RegistryFollowsNetList(*this)) return m_netRegistry.FirstLabelled(name, nullptr);
   for (const auto& candidate : m_nets)
     if (candidate->HasLabel(name)) return candidate.get();
   return nullptr;

@@ -43,10 +43,15 @@ CNet::~CNet() {
 void CNet::Clear() {
   for (CConnection* point : m_connections)
     if (point && point->GetNet() == this) point->SetNet(nullptr);
-  if (!m_connections.empty()) PointsChanged();
+  // The registry reads the list as it stands after the change.
+  const bool hadPoints = !m_connections.empty();
   m_connections.clear();
   m_members.reset();
-  m_labelNames.RemoveAll();
+  if (hadPoints) PointsChanged();
+  if (m_labelNames.GetSize() != 0) {
+    m_labelNames.RemoveAll();
+    LabelNamesChanged();
+  }
   SetNumber(-1);
   SetName(CString());
 }
@@ -63,6 +68,10 @@ void CNet::ChangeName(const CString& name) {
 
 void CNet::PointsChanged() {
   if (m_pRegistry) m_pRegistry->PointsChanged(this);
+}
+
+void CNet::LabelNamesChanged() {
+  if (m_pRegistry) m_pRegistry->LabelNamesChanged(this);
 }
 
 BOOL CNet::IsAutoName(const CString& name) {
@@ -138,6 +147,7 @@ void CNet::MergeInto(CNet* other, CPardoDoc* document) {
     other->AddConnection(point, TRUE);
   }
   m_labelNames.RemoveAll();
+  LabelNamesChanged();
   const CString preferred = fewerLabels ? other->GetName() : m_strName;
   other->ChooseName(document, preferred);
 }
@@ -170,6 +180,7 @@ BOOL CNet::ChooseName(CPardoDoc* document, const CString& preferred) {
       }
     }
   }
+  LabelNamesChanged();
   if (m_labelNames.GetSize() == 0) return FALSE;
   if (IsAutoName(m_strName) || !HasLabel(m_strName))
     SetName(!preferred.IsEmpty() && HasLabel(preferred) ? preferred : m_labelNames.GetAt(0));
@@ -278,9 +289,10 @@ void CNet::Serialize(CArchive& ar) {
   } else {
     const UINT schema = ar.GetObjectSchema();
     const DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinReferenceBytes);
-    if (!m_connections.empty()) PointsChanged();
+    const bool hadPoints = !m_connections.empty();
     m_connections.clear();
     m_members.reset();
+    if (hadPoints) PointsChanged();
     for (DWORD_PTR i = 0; i < count; ++i) {
       auto* point = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
       // Each point once; a damaged file's empty slots are dropped.
@@ -315,6 +327,7 @@ void CNet::Serialize(CArchive& ar) {
           Shell().AddTempObject(entry);
       }
     }
+    LabelNamesChanged();
     CString name;
     ar >> name;
     LONG number = -1;

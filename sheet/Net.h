@@ -86,7 +86,10 @@ class CNet : public CObject {
   // The caller keeps i in range.
   const CString& GetLabel(int i) const { return m_labelNames.GetAt(i); }
   const CStringArray& GetLabelNames() const { return m_labelNames; }
-  void SetLabelNames(const CStringArray& names) { m_labelNames.Copy(names); }
+  void SetLabelNames(const CStringArray& names) {
+    m_labelNames.Copy(names);
+    LabelNamesChanged();
+  }
   // Exact comparisons.
   BOOL HasLabel(const CString& name) const;
   BOOL HasLabelInList(const CString& name) const;
@@ -112,8 +115,10 @@ class CNet : public CObject {
 
   void ChangeNumber(int number);
   void ChangeName(const CString& name);
-  // Tells the registry that the point list changed.
+  // Tell the registry that the point list changed, and that the label
+  // names may have.
   void PointsChanged();
+  void LabelNamesChanged();
 
   template <class Visit>
   void ForEachObject(Visit visit) const;

@@ -10,6 +10,13 @@
 namespace {
 constexpr int kMaxInt = std::numeric_limits<int>::max();
 constexpr int kMinInt = std::numeric_limits<int>::min();
+
+// The distinct names of a list, sorted.
+std::vector<std::string> Distinct(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
 }  // namespace
 
 static_assert(CNetRegistry::kChannelCount == 2, "CNet keeps one slot per channel");
@@ -81,6 +88,14 @@ void CNetRegistry::Adopt(CNet* net) {
   net->m_pRegistry = this;
   net->m_registrySlot = static_cast<int>(m_nets.size());
   m_nets.push_back(net);
+  Entry& entry = m_entries.emplace_back();
+  entry.order = m_nextOrder++;
+  m_inOrder.emplace(entry.order, net);
+  entry.withoutPoints = net->GetConnectionCount() == 0;
+  if (entry.withoutPoints) m_withoutPoints.emplace(entry.order, net);
+  const CStringArray& labels = net->GetLabelNames();
+  for (INT_PTR i = 0; i < labels.GetSize(); ++i) entry.labels.push_back(Key(labels.GetAt(i)));
+  for (const std::string& key : Distinct(entry.labels)) AddLabel(net, key);
   AddNumber(net, net->GetNumber());
   AddName(Key(net->GetName()));
   for (int channel = 0; channel < kChannelCount; ++channel) Mark(net, channel);
@@ -91,10 +106,18 @@ void CNetRegistry::Release(CNet* net) {
   for (int channel = 0; channel < kChannelCount; ++channel) Unmark(net, channel);
   DropNumber(net, net->GetNumber());
   DropName(Key(net->GetName()));
+  // What was filed goes, whatever the net's lists read now.
+  Entry& entry = EntryOf(net);
+  for (const std::string& key : Distinct(entry.labels)) DropLabel(net, key);
+  m_holdingShared.erase(entry.order);
+  m_withoutPoints.erase(entry.order);
+  m_inOrder.erase(entry.order);
   const size_t slot = static_cast<size_t>(net->m_registrySlot);
   m_nets[slot] = m_nets.back();
   m_nets[slot]->m_registrySlot = static_cast<int>(slot);
   m_nets.pop_back();
+  m_entries[slot] = std::move(m_entries.back());
+  m_entries.pop_back();
   net->m_pRegistry = nullptr;
   net->m_registrySlot = -1;
 }
@@ -162,6 +185,49 @@ void CNetRegistry::NameChanging(CNet* net, const CString& from, const CString& t
 void CNetRegistry::PointsChanged(CNet* net) {
   if (!Holds(net)) return;
   for (int channel = 0; channel < kChannelCount; ++channel) Mark(net, channel);
+  FollowPoints(net);
+}
+
+void CNetRegistry::LabelNamesChanged(CNet* net) {
+  if (!Holds(net)) return;
+  Entry& entry = EntryOf(net);
+  const CStringArray& labels = net->GetLabelNames();
+  const size_t count = static_cast<size_t>(labels.GetSize());
+  bool same = count == entry.labels.size();
+  for (size_t i = 0; same && i < count; ++i)
+    same = entry.labels[i] == Key(labels.GetAt(static_cast<INT_PTR>(i)));
+  if (same) return;
+  std::vector<std::string> now;
+  now.reserve(count);
+  for (size_t i = 0; i < count; ++i) now.push_back(Key(labels.GetAt(static_cast<INT_PTR>(i))));
+  const std::vector<std::string> before = Distinct(entry.labels);
+  const std::vector<std::string> after = Distinct(now);
+  entry.labels = std::move(now);
+  std::vector<std::string> gone, added;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                      std::back_inserter(gone));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(added));
+  for (const std::string& key : gone) DropLabel(net, key);
+  for (const std::string& key : added) AddLabel(net, key);
+}
+
+std::uint64_t CNetRegistry::GetOrder(const CNet* net) const {
+  if (!Holds(net)) return 0;
+  return m_entries[static_cast<size_t>(net->m_registrySlot)].order;
+}
+
+const CNetRegistry::OrderedNets* CNetRegistry::NetsLabelled(const CString& name) const {
+  const auto found = m_byLabel.find(Key(name));
+  return found == m_byLabel.end() ? nullptr : &found->second;
+}
+
+CNet* CNetRegistry::FirstLabelled(const CString& name, const CNet* except) const {
+  const OrderedNets* holders = NetsLabelled(name);
+  if (holders == nullptr) return nullptr;
+  for (const auto& [order, net] : *holders)
+    if (net != except) return net;
+  return nullptr;
 }
 
 std::optional<int> CNetRegistry::AutoCounterOf(const std::string& name) {
@@ -217,6 +283,58 @@ void CNetRegistry::DropName(const std::string& key) {
   if (found == m_nameCounts.end() || --found->second != 0) return;
   m_nameCounts.erase(found);
   if (const auto counter = AutoCounterOf(key)) m_autoRuns.Erase(*counter);
+}
+
+CNetRegistry::Entry& CNetRegistry::EntryOf(const CNet* net) {
+  return m_entries[static_cast<size_t>(net->m_registrySlot)];
+}
+
+void CNetRegistry::FollowPoints(CNet* net) {
+  Entry& entry = EntryOf(net);
+  const bool without = net->GetConnectionCount() == 0;
+  if (without == entry.withoutPoints) return;
+  entry.withoutPoints = without;
+  if (without)
+    m_withoutPoints.emplace(entry.order, net);
+  else
+    m_withoutPoints.erase(entry.order);
+}
+
+void CNetRegistry::AddLabel(CNet* net, const std::string& key) {
+  OrderedNets& holders = m_byLabel[key];
+  holders.emplace(EntryOf(net).order, net);
+  if (holders.size() == 2) {
+    ++m_sharedLabels;
+    for (const auto& [order, holder] : holders) CountShared(holder, +1);
+  } else if (holders.size() > 2) {
+    CountShared(net, +1);
+  }
+}
+
+void CNetRegistry::DropLabel(CNet* net, const std::string& key) {
+  const auto found = m_byLabel.find(key);
+  if (found == m_byLabel.end()) return;
+  OrderedNets& holders = found->second;
+  if (holders.erase(EntryOf(net).order) == 0) return;
+  if (holders.size() == 1) {
+    --m_sharedLabels;
+    CountShared(net, -1);
+    CountShared(holders.begin()->second, -1);
+  } else if (holders.size() >= 2) {
+    CountShared(net, -1);
+  } else {
+    m_byLabel.erase(found);
+  }
+}
+
+void CNetRegistry::CountShared(CNet* net, int delta) {
+  Entry& entry = EntryOf(net);
+  const bool held = entry.sharedLabels > 0;
+  entry.sharedLabels += delta;
+  if (!held && entry.sharedLabels > 0)
+    m_holdingShared.emplace(entry.order, net);
+  else if (held && entry.sharedLabels <= 0)
+    m_holdingShared.erase(entry.order);
 }
 
 void CNetRegistry::Mark(CNet* net, int channel) {

@@ -1,9 +1,12 @@
 // The document's nets as the nets themselves report them: which numbers and
 // names are held, by how many nets, and which nets saw their point list
-// change. Allocating a number or an automatic name, or finding a net by its
-// number, then costs a lookup instead of a walk over every net.
+// change, and which label names each net holds. Allocating a number or an
+// automatic name, finding a net by its number or label name, or comparing
+// the nets' label names, then costs a lookup instead of a walk over every
+// net.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +39,11 @@ class CIntRuns {
 class CNetRegistry {
  public:
   enum Channel { kNaming = 0, kEmptying = 1, kChannelCount = 2 };
+  // Nets by their order key: a number handed out at adoption that grows
+  // with every net adopted, so that while nets join the document's list at
+  // its end (and leave it without reordering it) the keys sort like the
+  // nets' places in the list.
+  using OrderedNets = std::map<std::uint64_t, CNet*>;
 
   CNetRegistry() = default;
   // Nets still adopted then are let go, so none points at a dead registry.
@@ -75,10 +83,31 @@ class CNetRegistry {
   // holds; none when the counter would pass INT_MAX.
   std::optional<int> FirstFreeAutoCounter(int from) const;
 
+  // --- Order, points and label names ---
+  // The net's order key; 0 for a net not adopted here.
+  std::uint64_t GetOrder(const CNet* net) const;
+  // Every adopted net, and the ones without points.
+  const OrderedNets& InOrder() const { return m_inOrder; }
+  const OrderedNets& WithoutPoints() const { return m_withoutPoints; }
+  // The nets whose label names hold the name (exact comparison); none
+  // when no net holds it.
+  const OrderedNets* NetsLabelled(const CString& name) const;
+  // The first net in order other than `except` whose label names hold the
+  // name (except may be null).
+  CNet* FirstLabelled(const CString& name, const CNet* except) const;
+  // How many label names two or more nets hold, and the nets holding one
+  // of them.
+  int GetSharedLabelCount() const { return m_sharedLabels; }
+  const OrderedNets& HoldingSharedLabel() const { return m_holdingShared; }
+
   // --- Told by the nets ---
   void NumberChanging(CNet* net, int from, int to);
   void NameChanging(CNet* net, const CString& from, const CString& to);
+  // After the point list changed.
   void PointsChanged(CNet* net);
+  // After the label names may have changed; an unchanged list costs a
+  // comparison.
+  void LabelNamesChanged(CNet* net);
 
  private:
   static std::string Key(const CString& name) {
@@ -93,9 +122,32 @@ class CNetRegistry {
   void DropName(const std::string& key);
   void Mark(CNet* net, int channel);
   void Unmark(CNet* net, int channel);
+  void FollowPoints(CNet* net);
+  void AddLabel(CNet* net, const std::string& key);
+  void DropLabel(CNet* net, const std::string& key);
+  void CountShared(CNet* net, int delta);
+
+  // What the registry keeps of each adopted net, at the net's place.
+  struct Entry {
+    std::uint64_t order = 0;
+    bool withoutPoints = false;
+    // How many of the net's distinct label names other nets hold too.
+    int sharedLabels = 0;
+    // The label names as last filed, in the net's order (duplicates kept,
+    // so an unchanged list compares without building anything).
+    std::vector<std::string> labels;
+  };
+  Entry& EntryOf(const CNet* net);
 
   // Adopted nets; each net keeps its place here.
   std::vector<CNet*> m_nets;
+  std::vector<Entry> m_entries;
+  std::uint64_t m_nextOrder = 1;
+  OrderedNets m_inOrder;
+  OrderedNets m_withoutPoints;
+  std::unordered_map<std::string, OrderedNets> m_byLabel;
+  int m_sharedLabels = 0;
+  OrderedNets m_holdingShared;
   std::unordered_map<int, std::vector<CNet*>> m_byNumber;
   // The numbers >= 0 held (allocation never hands out negative ones).
   CIntRuns m_numberRuns;
