@@ -19,39 +19,6 @@
 
 namespace {
 
-// The net labels a wire or bus offers: its QS_NETNAME attributes, for the
-// sheet of its first connection point.
-void CollectLineLabels(CSchemaAttributePart* line, CObArray& entries) {
-  CConnection* first = line->GetConnection(0);
-  CSheet* sheet = first != nullptr ? first->GetSheet() : nullptr;
-  for (int i = 0; i < line->GetAttributeCount(); ++i) {
-    CVlText* element = line->GetAttribute(i);
-    if (element == nullptr || element->GetType() != QS_TYPE_ATTRIBUTE) continue;
-    if (element->GetTextType() != QS_NETNAME) continue;
-    entries.Add(new CLabelInfo(static_cast<CVlAttribute*>(element), sheet));
-  }
-}
-
-// The walk's own way to the offers of a point: the entries each object
-// makes of its labels.
-void CollectLabelEntries(const CConnection* point,
-                         std::vector<std::unique_ptr<CLabelInfo>>& entries) {
-  entries.clear();
-  for (int o = 0; o < point->GetObjectCount(); ++o) {
-    CSchemaAttributePart* object = point->GetObject(o);
-    if (object == nullptr) continue;
-    CObArray offered;
-    if (object->GetType() == QS_TYPE_SYMBOLPARTPIN) {
-      if (auto* pin = dynamic_cast<CSymbolPartPin*>(object)) pin->GetLabelInfos(offered);
-    } else if ((object->GetType() == QS_TYPE_WIRE || object->GetType() == QS_TYPE_BUS) &&
-               object->GetAttributeCount() > 0) {
-      CollectLineLabels(object, offered);
-    }
-    for (INT_PTR i = 0; i < offered.GetSize(); ++i)
-      entries.emplace_back(static_cast<CLabelInfo*>(offered.GetAt(i)));
-  }
-}
-
 bool SameOffers(const std::vector<CPardoDoc::LabelOffer>& a,
                 const std::vector<CPardoDoc::LabelOffer>& b) {
   return a == b;
@@ -128,21 +95,13 @@ void CPardoDoc::WalkLabelOffers() {
   m_labelOffersKept = true;
   std::vector<PointLabelOffer> offered;
   PointLabelOffers offers;
-  std::vector<std::unique_ptr<CLabelInfo>> entries;
   for (const auto& sheet : m_sheets) {
     for (int p = 0; p < sheet->GetPointCount(); ++p) {
       CConnection* point = sheet->GetPoint(p);
       if (point == nullptr) continue;
       if (point->GetSheet() != sheet.get()) m_labelOffersKept = false;
-      CollectLabelEntries(point, entries);
-      if (entries.empty()) continue;
-      offers.clear();
-      for (const auto& entry : entries) {
-        CVlAttribute* label = entry->GetLabel();
-        offers.push_back(PointLabelOffer{
-            label, entry->GetSheet(),
-            LabelOffer{label->GetOwner(), label, entry->GetSheet(), label->GetText()}});
-      }
+      CollectLabelOffers(point, offers);
+      if (offers.empty()) continue;
       offered.insert(offered.end(), offers.begin(), offers.end());
       if (!m_pointLabelOffers.emplace(point, offers).second) m_labelOffersKept = false;
       m_netChangeLog.KeepLabels(point);
