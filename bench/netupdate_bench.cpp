@@ -100,4 +100,33 @@ BENCHMARK(BM_Step)
     ->ArgsProduct({{1000, 10000}, {kStrip, kGiveNets, kSplitBus, kLabelIndex}})
     ->Unit(benchmark::kMicrosecond);
 
+// A label edit on a labelled design: a chain's label takes a new text (and
+// back, every other time), its net is marked and the update runs.
+void BM_LabelEdit(benchmark::State& state) {
+  const int chains = static_cast<int>(state.range(0)) / kWiresPerChain;
+  Design design(chains, true);
+  const CString own = ("N" + std::to_string(chains / 2)).c_str();
+  CVlAttribute* label = nullptr;
+  CWire* wire = nullptr;
+  for (int i = 0; i < design.Sheet().GetObjectCount() && label == nullptr; ++i) {
+    wire = dynamic_cast<CWire*>(design.Sheet().GetObjectAt(i));
+    CVlAttribute* found = wire != nullptr ? wire->FindAttributeByType(QS_NETNAME) : nullptr;
+    if (found != nullptr && found->GetText() == own) label = found;
+  }
+  if (label == nullptr) {
+    state.SkipWithError("no labelled chain");
+    return;
+  }
+  bool renamed = false;
+  for (auto _ : state) {
+    renamed = !renamed;
+    label->SetText(renamed ? CString("M") + own : own);
+    if (CConnection* point = wire->GetConnection(0))
+      design.Doc().GetDirtyNets()->AddUnique(point->GetNet());
+    design.Doc().UpdateNets(TRUE);
+  }
+  state.counters["nets"] = design.Doc().GetNetCount();
+}
+BENCHMARK(BM_LabelEdit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

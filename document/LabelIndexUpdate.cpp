@@ -72,13 +72,21 @@ void CPardoDoc::FileLabelOffers(std::vector<PointLabelOffer> offered) {
   // The index is filed from empty in the offers' order; the same offers
   // would file it again exactly as it stands.
   if (m_labelIndexRebuilt && SameOffers(offers, m_labelOffers)) return;
-  m_labelIndexRebuilt = false;
-  m_labelIndexRefiled = true;
+  // Whether a net point is idle reads whether a part pin on it has
+  // entries, and a pin offers only at its own point: the points whose
+  // offers changed are looked at again (every point after a whole walk;
+  // owners changed by others meanwhile were told then).
+  if (m_labelRebuildWhole) {
+    m_netChangeLog.TouchAll(CNetChangeLog::kIdle);
+  } else {
+    for (const CConnection* point : m_labelChangedPoints)
+      const_cast<CConnection*>(point)->Changed();
+  }
   m_labelIndex.Clear();
   // A wire is met at each of its points: its entries come once.
   for (const PointLabelOffer& entry : offered) {
     auto info = std::make_unique<CLabelInfo>(entry.label, entry.sheet);
-    IndexLabelInfo(info);
+    if (m_labelIndex.Index(info.get())) info.release();  // the index owns it now
   }
   m_labelOffers = std::move(offers);
   m_labelIndexRebuilt = true;
@@ -199,10 +207,11 @@ BOOL CPardoDoc::UpdateLabelOffersOfChangedPoints() {
 
 void CPardoDoc::RebuildLabelIndex() {
   const bool whole = m_netChangeLog.TakeWhole(CNetChangeLog::kLabels);
-  m_labelIndexRefiled = false;
   m_labelVisitedPoints.clear();
   if (whole || !UpdateLabelOffersOfChangedPoints()) WalkLabelOffers();
-  ChooseNetNames(m_labelRebuildWhole || m_labelIndexRefiled);
+  // Filing the index anew from the kept offers changes the entries of the
+  // owners whose offers changed only: the nets of the points looked at.
+  ChooseNetNames(m_labelRebuildWhole);
   m_labelVisitedPoints.clear();
 }
 

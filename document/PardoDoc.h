@@ -408,9 +408,8 @@ class CPardoDoc : public CDocument {
   bool m_labelOffersKept = false;
   std::vector<const CConnection*> m_labelChangedPoints;
   bool m_labelRebuildWhole = true;
-  // Whether the last rebuild filed the index from empty, and the points it
-  // looked at when it looked only at the changed ones.
-  bool m_labelIndexRefiled = true;
+  // The points the running rebuild looked at, when it looked only at the
+  // changed ones.
   std::vector<CConnection*> m_labelVisitedPoints;
   std::vector<CLabelInfo*> m_readLabelInfos;
   // Declared before the nets so that it outlives them: a net leaves it as

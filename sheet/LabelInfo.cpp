@@ -59,13 +59,13 @@ BOOL CLabelIndex::Index(CLabelInfo* entry) {
   auto* byOwner = const_cast<CObArray*>(FindByOwner(owner));
   if (!byOwner) {
     byOwner = new CObArray;
-    m_byOwner.SetAt(owner, byOwner);
+    m_byOwner.SetAtNew(owner, byOwner);
     m_ownerLookup[owner] = byOwner;
   }
   auto* byText = const_cast<CObArray*>(FindByText(text));
   if (!byText) {
     byText = new CObArray;
-    m_byText.SetAt(text, byText);
+    m_byText.SetAtNew(text, byText);
     m_textLookup[KeyOf(text)] = byText;
   }
   byOwner->Add(entry);

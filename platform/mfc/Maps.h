@@ -21,7 +21,8 @@ inline UINT HashString(const char* key) {
   if (key == nullptr) return hash;
   // Bytes are signed chars, sign-extended, as the framework hashes them:
   // keys with Windows-1252 letters keep the framework's iteration order.
-  for (; *key != '\0'; ++key) hash = (hash << 5) + hash + static_cast<UINT>(static_cast<int>(static_cast<signed char>(*key)));
+  for (; *key != '\0'; ++key)
+    hash = (hash << 5) + hash + static_cast<UINT>(static_cast<int>(static_cast<signed char>(*key)));
   return hash;
 }
 inline UINT HashPointer(void* key) {
@@ -80,6 +81,19 @@ class MapOf : public CObject {
   void SetAt(ARG_KEY key, ARG_VALUE value) {
     VALUE copy(value);  // value may be an entry of this map
     (*this)[key] = std::move(copy);
+  }
+  // As SetAt for a key the caller knows is not there (it keeps its own
+  // lookup beside the map): the bucket is not searched.
+  void SetAtNew(ARG_KEY key, ARG_VALUE value) {
+    VALUE copy(value);
+    if (m_table.empty()) m_table.assign(m_hashSize, nullptr);
+    const UINT bucket = HASH(key) % m_hashSize;
+    Assoc* assoc = NewAssoc();
+    assoc->bucket = bucket;
+    assoc->key = KEY(key);
+    assoc->next = m_table[bucket];
+    m_table[bucket] = assoc;
+    assoc->value = std::move(copy);
   }
   // FALSE when the key is not there.
   BOOL RemoveKey(ARG_KEY key) {

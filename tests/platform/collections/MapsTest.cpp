@@ -95,8 +95,13 @@ TEST(Maps, HighBytesHashAsSignedChars) {
   // 2^32 - 60*33 + 65, bucket 7; unsigned bytes would give 196*33+65,
   // bucket 5, in front of I=73 there. J=74 is in bucket 6.
   CMapStringToString m;
-  for (const char* k : {"I", "J", "\xC4" "A"}) m.SetAt(k, k);
-  EXPECT_EQ(Keys(m), (std::vector<std::string>{"I", "J", "\xC4" "A"}));
+  for (const char* k : {"I", "J",
+                        "\xC4"
+                        "A"})
+    m.SetAt(k, k);
+  EXPECT_EQ(Keys(m), (std::vector<std::string>{"I", "J",
+                                               "\xC4"
+                                               "A"}));
 }
 
 TEST(Maps, IterationOrderMatchesReferenceModel) {
@@ -118,17 +123,25 @@ TEST(Maps, IterationOrderMatchesReferenceModel) {
   for (const Case& c : cases) {
     CMapStringToString m;
     m.InitHashTable(c.tableSize);
+    // Filled by a caller that knows which keys are new: the same order.
+    CMapStringToString fresh;
+    fresh.InitHashTable(c.tableSize);
     ReferenceMap ref(c.tableSize);
     for (const auto& k : c.inserts) {
       m.SetAt(k.c_str(), "v");
+      CString value;
+      if (!fresh.Lookup(k.c_str(), value)) fresh.SetAtNew(k.c_str(), "v");
       ref.Set(k);
     }
     for (const auto& k : c.removals) {
       m.RemoveKey(k.c_str());
+      fresh.RemoveKey(k.c_str());
       ref.Remove(k);
     }
     EXPECT_EQ(Keys(m), ref.Order()) << "table size " << c.tableSize;
+    EXPECT_EQ(Keys(fresh), ref.Order()) << "table size " << c.tableSize;
     EXPECT_EQ(m.GetCount(), static_cast<INT_PTR>(ref.Order().size()));
+    EXPECT_EQ(fresh.GetCount(), m.GetCount());
   }
 }
 
