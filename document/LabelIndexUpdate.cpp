@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "document/PardoDoc.h"
+#include "document/WalkOrder.h"
 #include "model/SymbolPartPin.h"
 #include "model/VlAttribute.h"
 #include "model/VlText.h"
@@ -16,15 +17,6 @@
 #include "sheet/NetRegistry.h"
 #include "sheet/Sheet.h"
 #include "sheet/SheetIndex.h"
-
-namespace {
-
-bool SameOffers(const std::vector<CPardoDoc::LabelOffer>& a,
-                const std::vector<CPardoDoc::LabelOffer>& b) {
-  return a == b;
-}
-
-}  // namespace
 
 void CPardoDoc::CollectLabelOffers(const CConnection* point, PointLabelOffers& offers) {
   offers.clear();
@@ -71,7 +63,7 @@ void CPardoDoc::FileLabelOffers(std::vector<PointLabelOffer> offered) {
   for (const PointLabelOffer& entry : offered) offers.push_back(entry.offer);
   // The index is filed from empty in the offers' order; the same offers
   // would file it again exactly as it stands.
-  if (m_labelIndexRebuilt && SameOffers(offers, m_labelOffers)) return;
+  if (m_labelIndexRebuilt && offers == m_labelOffers) return;
   // Whether a net point is idle reads whether a part pin on it has
   // entries, and a pin offers only at its own point: the points whose
   // offers changed are looked at again (every point after a whole walk;
@@ -121,12 +113,9 @@ void CPardoDoc::WalkLabelOffers() {
 BOOL CPardoDoc::UpdateLabelOffersOfChangedPoints() {
   const std::vector<const CConnection*> ended = m_netChangeLog.TakeEndedLabelPoints();
   const std::vector<CConnection*> pending = m_netChangeLog.Take(CNetChangeLog::kLabels);
-  if (!m_labelOffersKept || CSheetIndex::IsBypassed()) return FALSE;
-  std::unordered_map<const CSheet*, int> sheets;
-  for (int s = 0; s < GetSheetCount(); ++s) {
-    if (m_sheets[static_cast<size_t>(s)]->GetDocument() != this) return FALSE;
-    sheets.emplace(m_sheets[static_cast<size_t>(s)].get(), s);
-  }
+  if (!m_labelOffersKept || CSheetIndex::IsBypassed() || !CWalkOrder::SheetsReportTo(*this))
+    return FALSE;
+  const CWalkOrder walk(*this);
   m_labelRebuildWhole = false;
   m_labelChangedPoints.clear();
   bool changed = false;
@@ -152,10 +141,7 @@ BOOL CPardoDoc::UpdateLabelOffersOfChangedPoints() {
   m_labelVisitedPoints = visit;
   PointLabelOffers offers;
   for (CConnection* point : visit) {
-    CSheet* sheet = point->GetSheet();
-    const auto listed = sheet != nullptr ? sheets.find(sheet) : sheets.end();
-    const bool walked = listed != sheets.end() && sheet->GetPointOrder(point) != 0;
-    if (walked)
+    if (walk.PlaceOf(point))
       CollectLabelOffers(point, offers);
     else
       offers.clear();
@@ -181,26 +167,18 @@ BOOL CPardoDoc::UpdateLabelOffersOfChangedPoints() {
   if (!changed && m_labelIndexRebuilt) return TRUE;
   // The offers of the labelled points in the walk's order: sheet by sheet,
   // each sheet's points in its list order.
-  struct Place {
-    int sheet;
-    std::uint64_t order;
-    const PointLabelOffers* offers;
-  };
-  std::vector<Place> places;
+  std::vector<std::pair<CWalkOrder::Place, const PointLabelOffers*>> places;
   places.reserve(m_pointLabelOffers.size());
   for (const auto& [point, kept] : m_pointLabelOffers) {
-    CSheet* sheet = point->GetSheet();
-    const auto listed = sheet != nullptr ? sheets.find(sheet) : sheets.end();
-    const std::uint64_t order = listed != sheets.end() ? sheet->GetPointOrder(point) : 0;
-    if (order == 0) return FALSE;  // kept offers that no walk would meet
-    places.push_back({listed->second, order, &kept});
+    const auto place = walk.PlaceOf(point);
+    if (!place) return FALSE;  // kept offers that no walk would meet
+    places.emplace_back(*place, &kept);
   }
-  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
-    return a.sheet != b.sheet ? a.sheet < b.sheet : a.order < b.order;
-  });
+  std::sort(places.begin(), places.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<PointLabelOffer> offered;
-  for (const Place& place : places)
-    offered.insert(offered.end(), place.offers->begin(), place.offers->end());
+  for (const auto& place : places)
+    offered.insert(offered.end(), place.second->begin(), place.second->end());
   FileLabelOffers(std::move(offered));
   return TRUE;
 }

@@ -12,6 +12,7 @@
 #include "app/ShellServices.h"
 #include "document/NetClash.h"
 #include "document/PardoDoc.h"
+#include "document/WalkOrder.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"
@@ -22,8 +23,6 @@
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
 #include "sheet/NetChangeLog.h"
-#include "sheet/NetNameIndex.h"
-#include "sheet/NetNumberIndex.h"
 #include "sheet/NetRegistry.h"
 #include "sheet/NetRename.h"
 #include "sheet/Sheet.h"
@@ -445,31 +444,18 @@ std::optional<std::vector<CConnection*>> TakeListedPoints(CPardoDoc& document,
   CNetChangeLog& log = document.GetNetChangeLog();
   const bool whole = log.TakeWhole(channel);
   std::vector<CConnection*> pending = log.Take(channel);
-  if (whole || CSheetIndex::IsBypassed()) return std::nullopt;
-  for (int s = 0; s < document.GetSheetCount(); ++s)
-    if (document.GetSheet(s)->GetDocument() != &document) return std::nullopt;
+  if (whole || CSheetIndex::IsBypassed() || !CWalkOrder::SheetsReportTo(document))
+    return std::nullopt;
   if (pending.empty()) return pending;
-  std::unordered_map<const CSheet*, int> sheets;
-  for (int s = 0; s < document.GetSheetCount(); ++s) sheets.emplace(document.GetSheet(s), s);
-  struct Place {
-    int sheet;
-    std::uint64_t order;
-    CConnection* point;
-  };
-  std::vector<Place> places;
+  const CWalkOrder walk(document);
+  std::vector<std::pair<CWalkOrder::Place, CConnection*>> places;
   places.reserve(pending.size());
-  for (CConnection* point : pending) {
-    CSheet* sheet = point->GetSheet();
-    const auto at = sheet != nullptr ? sheets.find(sheet) : sheets.end();
-    if (at == sheets.end()) continue;
-    const std::uint64_t order = sheet->GetPointOrder(point);
-    if (order != 0) places.push_back({at->second, order, point});
-  }
-  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
-    return a.sheet != b.sheet ? a.sheet < b.sheet : a.order < b.order;
-  });
+  for (CConnection* point : pending)
+    if (const auto place = walk.PlaceOf(point)) places.emplace_back(*place, point);
+  std::sort(places.begin(), places.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   pending.clear();
-  for (const Place& place : places) pending.push_back(place.point);
+  for (const auto& place : places) pending.push_back(place.second);
   return pending;
 }
 
@@ -768,9 +754,7 @@ void CPardoDoc::StripIdlePoints() {
 std::optional<std::vector<CConnection*>> CPardoDoc::TakePendingNetPoints() {
   const bool whole = m_netChangeLog.TakeWhole(CNetChangeLog::kIdle);
   std::vector<CConnection*> pending = m_netChangeLog.Take(CNetChangeLog::kIdle);
-  if (whole || CSheetIndex::IsBypassed()) return std::nullopt;
-  for (const auto& sheet : m_sheets)
-    if (sheet->GetDocument() != this) return std::nullopt;
+  if (whole || CSheetIndex::IsBypassed() || !CWalkOrder::SheetsReportTo(*this)) return std::nullopt;
   // Deleting an emptied net deletes every net of its number: with numbers
   // shared the walk's order decides, so walk.
   if (m_netRegistry.HasSharedNumbers()) return std::nullopt;

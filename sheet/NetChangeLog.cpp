@@ -79,10 +79,7 @@ bool CNetChangeLog::TakeWhole(Channel channel) {
 
 std::vector<CConnection*> CNetChangeLog::Take(Channel channel) {
   std::vector<CConnection*> points;
-  if ((m_any & Bit(channel)) == 0) return points;
-  for (const auto& [point, channels] : m_pending)
-    if ((channels & Bit(channel)) != 0) points.push_back(point);
-  Drop(channel);
+  Drop(channel, &points);
   return points;
 }
 
@@ -90,16 +87,17 @@ bool CNetChangeLog::IsPending(Channel channel) const {
   return (m_any & Bit(channel)) != 0;
 }
 
-void CNetChangeLog::Drop(Channel channel) {
+void CNetChangeLog::Drop(Channel channel, std::vector<CConnection*>* taken) {
   if ((m_any & Bit(channel)) == 0) return;
-  m_any &= static_cast<std::uint8_t>(~Bit(channel));
+  m_any = 0;
   for (auto at = m_pending.begin(); at != m_pending.end();) {
+    if ((at->second & Bit(channel)) != 0 && taken != nullptr) taken->push_back(at->first);
     at->second &= static_cast<std::uint8_t>(~Bit(channel));
     if (at->second == 0) {
       at->first->m_pLog = nullptr;
       at = m_pending.erase(at);
     } else {
-      if (at->second != 0) m_any |= at->second;
+      m_any |= at->second;
       ++at;
     }
   }

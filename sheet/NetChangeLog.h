@@ -85,7 +85,9 @@ class CNetChangeLog {
  private:
   static constexpr std::uint8_t kAllChannels = (1u << kChannelCount) - 1;
   static std::uint8_t Bit(Channel channel) { return static_cast<std::uint8_t>(1u << channel); }
-  void Drop(Channel channel);
+  // Clears the channel on every pending point; the points that had it go
+  // to `taken` when given.
+  void Drop(Channel channel, std::vector<CConnection*>* taken = nullptr);
 
   std::unordered_map<CConnection*, std::uint8_t> m_pending;
   // Channels pending for at least one point.

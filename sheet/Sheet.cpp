@@ -26,6 +26,7 @@
 #include "sheet/Connection.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
+#include "sheet/NetChangeLog.h"
 #include "sheet/NetNumberList.h"
 #include "sheet/SheetIndex.h"
 #include "sheet/StoreObject.h"
@@ -345,10 +346,10 @@ CPardoView* CSheet::FindView() const {
 
 void CSheet::SetParentSheet(CSheet* parent) {
   // The depths the nets' names are chosen by change with the hierarchy.
-  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
+  MarkNetsWhole();
   m_pParentSheet = parent;
   m_pDocument = parent != nullptr ? parent->GetDocument() : nullptr;
-  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
+  MarkNetsWhole();
   m_store.SetDocument(m_pDocument);
   Shell().HierarchyAddSheet(this, m_pDocument);
   WalkPlacedSubSheets();
@@ -358,10 +359,14 @@ CNetChangeLog* CSheet::GetNetChangeLog() const {
   return m_pDocument != nullptr ? &m_pDocument->GetNetChangeLog() : nullptr;
 }
 
+void CSheet::MarkNetsWhole() const {
+  if (CNetChangeLog* log = GetNetChangeLog()) log->TouchAll();
+}
+
 void CSheet::SetDocument(CPardoDoc* document) {
   // The points of a sheet joining or leaving a document changed behind the
   // logs' back.
-  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
+  MarkNetsWhole();
   if (document != nullptr) document->GetNetChangeLog().TouchAll();
   m_pParentSheet = nullptr;
   m_pDocument = document;
@@ -384,10 +389,10 @@ void CSheet::WalkPlacedSubSheets() {
 
 void CSheet::AddToSheet(CSheet* parent, BOOL replaying) {
   if (replaying) RegisterPartsInDocument(m_pDocument);
-  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
+  MarkNetsWhole();
   m_pParentSheet = parent;
   m_pDocument = parent != nullptr ? parent->GetDocument() : nullptr;
-  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
+  MarkNetsWhole();
   m_store.SetDocument(m_pDocument);
   Shell().HierarchyAddSheet(this, m_pDocument);
   if (!replaying && parent != nullptr) parent->AddObject(this);
@@ -455,7 +460,7 @@ void CSheet::ExtractSubSheets() {
     auto* sub = static_cast<CSheet*>(object);
     sub->m_pParentSheet = this;
     sub->m_pDocument = m_pDocument;
-    if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
+    MarkNetsWhole();
     RemoveObjectNoLog(sub, nullptr);
   }
 }
@@ -727,7 +732,7 @@ int CSheet::RunNetPasses() {
 int CSheet::Undo(BOOL redoable) {
   MakeDocumentCurrent(m_pDocument);
   // The replay swaps points and objects behind the change log's back.
-  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
+  MarkNetsWhole();
   CPtrArray areas;
   // The replay moves objects in and out of the store behind the sheet.
   m_pIndex->InvalidateLines();
@@ -739,7 +744,7 @@ int CSheet::Undo(BOOL redoable) {
 
 int CSheet::Redo() {
   MakeDocumentCurrent(m_pDocument);
-  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
+  MarkNetsWhole();
   CPtrArray areas;
   m_pIndex->InvalidateLines();
   m_store.Redo(&areas);
@@ -785,7 +790,7 @@ void CSheet::Serialize(CArchive& ar) {
   }
 
   // The points read in never told a change log.
-  if (m_pDocument != nullptr) m_pDocument->GetNetChangeLog().TouchAll();
+  MarkNetsWhole();
   UINT schema = ar.GetObjectSchema();
   if (schema == NO_SCHEMA) schema = 0;
   ClearContents();

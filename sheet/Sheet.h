@@ -114,6 +114,9 @@ class CSheet : public CSymbol {
   CPardoDoc* GetDocument() const { return m_pDocument; }
   // Where the sheet's points report their changes: its document's log.
   CNetChangeLog* GetNetChangeLog() const;
+  // Every step of the document's net update walks everything next time:
+  // the sheet's points changed behind the log's back.
+  void MarkNetsWhole() const;
   // Null for a root sheet.
   CSheet* GetParentSheet() const { return m_pParentSheet; }
   // Makes the sheet a root sheet of the document.

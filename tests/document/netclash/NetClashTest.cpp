@@ -147,7 +147,9 @@ class NetClashTest : public ::testing::Test {
         if (net->HasLabel(name)) labelled.push_back(net);
       const CNetRegistry::OrderedNets* indexed = Registry().NetsLabelled(name);
       EXPECT_EQ(indexed != nullptr, !labelled.empty()) << name;
-      if (indexed != nullptr) EXPECT_EQ(Values(*indexed), labelled) << name;
+      if (indexed != nullptr) {
+        EXPECT_EQ(Values(*indexed), labelled) << name;
+      }
       if (labelled.size() >= 2) {
         ++shared;
         holding.insert(holding.end(), labelled.begin(), labelled.end());
