@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <unordered_set>
 
 #include "app/Preferences.h"
 #include "app/ShellServices.h"
@@ -24,7 +23,6 @@
 #include "sheet/NetNameIndex.h"
 #include "sheet/NetNumberIndex.h"
 #include "sheet/Sheet.h"
-#include "sheet/SheetIndex.h"
 
 namespace {
 
