@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "bench/BenchShapes.h"
 #include "document/PardoDoc.h"
 #include "model/Symbol.h"
@@ -123,7 +123,7 @@ class BenchChainDesign {
   }
 
   HeadlessShell m_shell;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
   std::unique_ptr<CPardoDoc> m_doc;
   CSheet* m_sheet = nullptr;
   CShape* m_resistor = nullptr;

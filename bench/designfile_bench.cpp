@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "bench/BenchShapes.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"

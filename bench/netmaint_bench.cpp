@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "bench/BenchChains.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "bench/BenchChains.h"
 #include "document/PardoDoc.h"
 #include "model/Symbol.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "app/PinConnectRules.h"
+#include "app/settings/PinConnectRules.h"
 #include "model/VlLine.h"
 #include "model/VlRect.h"
 #include "sheet/RouteGrid.h"

@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/BigStack.h"

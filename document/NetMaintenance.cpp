@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/NetClash.h"
 #include "document/PardoDoc.h"
 #include "document/WalkOrder.h"

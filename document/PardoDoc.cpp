@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "model/Symbol.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"

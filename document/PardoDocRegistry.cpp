@@ -4,8 +4,8 @@
 #include <limits>
 #include <memory>
 
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/DocVariant.h"
 #include "model/Shape.h"

@@ -2,7 +2,7 @@
 // a new design built on them.
 #include <memory>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/DocVariant.h"
 #include "model/Shape.h"

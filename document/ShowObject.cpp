@@ -1,6 +1,6 @@
 // Going to an object: the window of the sheet that holds it comes up and
 // zooms to it. The windows themselves are the shell's.
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"

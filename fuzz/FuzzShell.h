@@ -3,7 +3,7 @@
 // recorded boxes).
 #pragma once
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 
 inline HeadlessShell& FuzzShell() {
   static HeadlessShell* shell = [] {

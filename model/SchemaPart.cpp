@@ -1,6 +1,6 @@
 #include "model/SchemaPart.h"
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "sheet/Sheet.h"
 

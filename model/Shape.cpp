@@ -1,6 +1,6 @@
 #include "model/Shape.h"
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "model/ClassTag.h"
 #include "model/VlAttribute.h"
 #include "platform/qsgen/StatusBar.h"

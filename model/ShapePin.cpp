@@ -1,12 +1,12 @@
 #include "model/ShapePin.h"
 
-#include "app/ColorTable.h"
+#include "app/settings/ColorTable.h"
 #include "model/2DDraw.h"
 #include "model/ClassTag.h"
 #include "model/Orientation.h"
 #include "model/VlEllipse.h"
 #include "model/VlLine.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CShapePin, CSchemaAttributePart, VERSIONABLE_SCHEMA | CShapePin::kSchema)
 

@@ -1,10 +1,10 @@
 #include "model/SubShape.h"
 
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
 #include "model/ClassTag.h"
 #include "model/Orientation.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CSubShape, CSchemaAttributePart, VERSIONABLE_SCHEMA | CSubShape::kSchema)
 

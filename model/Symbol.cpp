@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/ClassTag.h"
 #include "model/DocVariant.h"

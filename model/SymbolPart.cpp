@@ -1,7 +1,7 @@
 #include "model/SymbolPart.h"
 
-#include "app/ShellServices.h"
-#include "app/TraceLog.h"
+#include "app/services/ShellServices.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "model/ClassTag.h"
 #include "model/Orientation.h"

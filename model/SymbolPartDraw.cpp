@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "model/Orientation.h"
 #include "model/Shape.h"
 #include "model/SubShape.h"
@@ -19,7 +19,7 @@
 #include "platform/mfc/Arrays.h"
 #include "sheet/RouteGrid.h"
 #include "sheet/Sheet.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 namespace {
 

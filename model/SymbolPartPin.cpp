@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/ClassTag.h"
 #include "model/Orientation.h"
@@ -19,7 +19,7 @@
 #include "sheet/Net.h"
 #include "sheet/NetChangeLog.h"
 #include "sheet/NetNumberList.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CSymbolPartPin, CSchemaAttributePart, VERSIONABLE_SCHEMA | CSymbolPartPin::kSchema)
 

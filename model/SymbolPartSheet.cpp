@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"
 #include "model/SubShape.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"

@@ -1,6 +1,6 @@
 #include "model/SymbolPin.h"
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/ClassTag.h"
 #include "model/Symbol.h"

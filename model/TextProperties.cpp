@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/AttribFontList.h"
 #include "model/ClassTag.h"

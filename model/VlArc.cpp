@@ -1,7 +1,7 @@
 #include "model/VlArc.h"
 
 #include "model/VlPrimitive.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CVlArc, CArc, VERSIONABLE_SCHEMA | vl_primitive::kSchema)
 

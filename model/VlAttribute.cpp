@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/TraceLog.h"
+#include "app/settings/TraceLog.h"
 #include "model/ClassTag.h"
 #include "platform/mfc/Archive.h"
 #include "sheet/NetChangeLog.h"

@@ -1,7 +1,7 @@
 #include "model/VlEllipse.h"
 
 #include "model/VlPrimitive.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CVlEllipse, CEllipse, VERSIONABLE_SCHEMA | vl_primitive::kSchema)
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "model/VlPrimitive.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CVlLine, CLine, VERSIONABLE_SCHEMA | vl_primitive::kSchema)
 

@@ -1,7 +1,7 @@
 #include "model/VlPie.h"
 
 #include "model/VlPrimitive.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CVlPie, CPie, VERSIONABLE_SCHEMA | vl_primitive::kSchema)
 

@@ -1,7 +1,7 @@
 #include "model/VlPolygon.h"
 
 #include "model/VlPrimitive.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CVlPolygon, CPolygon, VERSIONABLE_SCHEMA | vl_primitive::kSchema)
 

@@ -1,7 +1,7 @@
 #include "model/VlPolyline.h"
 
 #include "model/VlPrimitive.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CVlPolyline, CPolyLine, VERSIONABLE_SCHEMA | vl_primitive::kSchema)
 

@@ -6,7 +6,7 @@
 #include "model/Orientation.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiTypes.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 namespace vl_primitive {
 

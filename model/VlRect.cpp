@@ -7,7 +7,7 @@
 
 #include "model/VlLine.h"
 #include "model/VlPrimitive.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CVlRect, CRectangle, VERSIONABLE_SCHEMA | vl_primitive::kSchema)
 

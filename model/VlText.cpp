@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/Preferences.h"
-#include "app/TraceLog.h"
+#include "app/settings/Preferences.h"
+#include "app/settings/TraceLog.h"
 #include "model/ClassTag.h"
 #include "model/Orientation.h"
 #include "model/SchemaAttributePart.h"
@@ -12,7 +12,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/mfc/Archive.h"
 #include "sheet/NetChangeLog.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CVlText, CTextProperties, VERSIONABLE_SCHEMA | CVlText::kSchema)
 

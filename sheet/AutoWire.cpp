@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/VlLine.h"
 #include "platform/gdi/DC.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/ClassTag.h"
 #include "platform/mfc/Archive.h"
@@ -12,7 +12,7 @@
 #include "sheet/NetNumberList.h"
 #include "sheet/Sheet.h"
 #include "sheet/SheetIndex.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CBus, CWire, VERSIONABLE_SCHEMA | CWire::kSchema)
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <unordered_set>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/SchemaAttributePart.h"
 #include "model/VlAttribute.h"

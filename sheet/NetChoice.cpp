@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"

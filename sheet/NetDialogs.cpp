@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Maps.h"

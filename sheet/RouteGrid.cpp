@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "model/VlLine.h"
 #include "model/VlRect.h"
 #include "sheet/RouteSearch.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "sheet/RouteGrid.h"
 
 namespace {

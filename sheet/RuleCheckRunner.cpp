@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/PinConnectRules.h"
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/PinConnectRules.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "platform/qsgen/GridList.h"
 
 IMPLEMENT_DYNAMIC(CRuleCheckResult, CObject)

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
-#include "app/TraceLog.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "model/2DDraw.h"
 #include "model/Shape.h"
@@ -30,7 +30,7 @@
 #include "sheet/NetNumberList.h"
 #include "sheet/SheetIndex.h"
 #include "sheet/StoreObject.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CSheet, CSymbol, VERSIONABLE_SCHEMA | CSheet::kSchema)
 

@@ -1,12 +1,12 @@
 #include "sheet/SheetLine.h"
 
-#include "app/ColorTable.h"
-#include "app/ShellServices.h"
-#include "app/TraceLog.h"
+#include "app/settings/ColorTable.h"
+#include "app/services/ShellServices.h"
+#include "app/settings/TraceLog.h"
 #include "model/ClassTag.h"
 #include "model/Orientation.h"
 #include "platform/mfc/Arrays.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 // --- CRemarkGraphic ---
 

@@ -10,7 +10,7 @@
 
 #include "model/SchemaPart.h"
 #include "model/VlLine.h"
-#include "view/StyleAndColor.h"
+#include "view/pages/StyleAndColor.h"
 
 class CDrawObject;
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/Orientation.h"
 #include "model/TextProperties.h"

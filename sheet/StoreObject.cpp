@@ -10,8 +10,8 @@
 #include <random>
 #include <unordered_set>
 
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/LibraryConverter.h"
 #include "model/Shape.h"

@@ -3,7 +3,7 @@
 // (PasteIntoDocument).
 #include <memory>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/DocVariant.h"
 #include "model/Shape.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
-#include "app/TraceLog.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "model/ClassTag.h"
 #include "model/Orientation.h"
@@ -22,7 +22,7 @@
 #include "sheet/RouteGrid.h"
 #include "sheet/Sheet.h"
 #include "sheet/SheetIndex.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchema)
 

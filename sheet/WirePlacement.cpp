@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/VlAttribute.h"
 #include "sheet/Bus.h"

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"
 #include "model/Symbol.h"
@@ -240,7 +240,7 @@ class DesignTest : public ::testing::Test {
   CSheet* m_sheet = nullptr;  // the document owns it
 
  private:
-  ShellServices* m_previousShell = nullptr;
+  CShellServices* m_previousShell = nullptr;
   CNetNameChoice* m_previousChoice = nullptr;
   bool m_choiceInstalled = false;
   bool m_labelIndexPass = true;

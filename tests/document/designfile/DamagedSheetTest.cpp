@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
 #include "platform/mfc/Exceptions.h"
@@ -33,7 +33,7 @@ class DamagedSheetTest : public ::testing::Test {
 
   HeadlessShell m_shell;
   CRecordingStatusBar m_bar;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
 };
 
 TEST_F(DamagedSheetTest, PointOutOfRangeInSecondSheetIsRefusedWithoutLeak) {

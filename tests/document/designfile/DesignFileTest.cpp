@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
 #include "model/DocVariant.h"
@@ -76,7 +76,7 @@ class DesignFileTest : public ::testing::Test {
 
   HeadlessShell m_shell;
   CRecordingStatusBar m_bar;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
 };
 
 // Writes fields 4 to 9 of the document as the writer does.

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"
 #include "model/Symbol.h"
@@ -134,7 +134,7 @@ class LabelIndexUpdate : public ::testing::Test {
   int m_parts = 0;
 
  private:
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
 };
 
 TEST_F(LabelIndexUpdate, AWireLabelEditIsSeenWithoutAWholeWalk) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "document/DesignFileIO.h"
 #include "document/NetClash.h"
 #include "document/PardoDoc.h"
@@ -178,7 +178,7 @@ class NetClashTest : public ::testing::Test {
 
   CRecordingStatusBar m_bar;
   HeadlessShell m_shell;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
   std::vector<CConnectionPtr> m_points;
   std::unique_ptr<CPardoDoc> m_doc;
   int m_nextNumber = 0;

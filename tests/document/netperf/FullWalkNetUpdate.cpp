@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"

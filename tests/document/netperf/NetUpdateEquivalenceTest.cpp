@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "FullWalkNetUpdate.h"
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"
 #include "model/Symbol.h"
@@ -314,7 +314,7 @@ class NetUpdateEquivalence : public ::testing::TestWithParam<unsigned> {
   HeadlessShell m_shell;
 
  private:
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
 };
 
 // One random edit, drawn once and applied to both designs.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "document/PardoDoc.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
@@ -32,7 +32,7 @@ class PointLists : public ::testing::TestWithParam<int> {
   std::vector<CConnectionPtr> m_points;
 
  private:
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
 };
 
 std::vector<const CConnection*> PointsOf(const CNet& net) {

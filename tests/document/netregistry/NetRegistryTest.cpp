@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
 #include "platform/mfc/File.h"
@@ -112,7 +112,7 @@ class NetRegistryTest : public ::testing::Test {
 
   CRecordingStatusBar m_bar;
   HeadlessShell m_shell;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
   std::vector<CConnectionPtr> m_points;
   std::unique_ptr<CPardoDoc> m_doc;
 };

@@ -2,7 +2,7 @@
 #include <climits>
 
 #include "RegistryFixture.h"
-#include "app/Preferences.h"
+#include "app/settings/Preferences.h"
 #include "sheet/DocSymbolIndex.h"
 #include "sheet/NetNameIndex.h"
 #include "sheet/NetNumberIndex.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "document/PardoDoc.h"
 #include "model/DocVariant.h"
 #include "model/Shape.h"
@@ -161,7 +161,7 @@ class RegistryFixture : public ::testing::Test {
   }
 
   HeadlessShell m_shell;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
   std::unique_ptr<CPardoDoc> m_doc;
   std::vector<std::unique_ptr<registry_test::LabelledLine>> m_lines;
 };

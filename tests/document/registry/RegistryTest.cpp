@@ -154,7 +154,7 @@ TEST_F(RegistryFixture, SymbolWalkVisitsEachSymbolOnce) {
 
 TEST(NewDocument, ClearingTheDesignEmptiesEveryRegistry) {
   HeadlessShell shell;
-  ShellServices* previous = SetShellServices(&shell);
+  CShellServices* previous = SetShellServices(&shell);
   {
     CPardoDoc doc;
     ASSERT_GT(doc.GetSheetCount(), 0);

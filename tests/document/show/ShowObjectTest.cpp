@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"
 #include "model/ShapePin.h"
@@ -92,7 +92,7 @@ class ShowObjectTest : public ::testing::Test {
   }
 
   HeadlessShell m_shell;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
   std::unique_ptr<CPardoDoc> m_doc;
   CShape* m_gate = nullptr;
   CSheet* m_sub = nullptr;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
 #include "model/Orientation.h"
 #include "model/VlArc.h"
 #include "model/VlEllipse.h"
@@ -20,7 +20,7 @@
 #include "platform/gdi/RecordingDC.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 namespace {
 

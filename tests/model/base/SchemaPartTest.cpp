@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "model/ClassTag.h"
 #include "model/SchemaPart.h"
 #include "model/VlLine.h"
@@ -13,7 +13,7 @@
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/File.h"
 #include "sheet/Sheet.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 // A design object that records what the protocol does with it.
 class CProbePart : public CSchemaPart {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
 #include "model/Orientation.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/MemoryDC.h"
 #include "platform/gdi/RecordingDC.h"
 #include "sheet/RouteGrid.h"
 #include "tests/model/symbol/SymbolFixture.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 using symbol_test::GateSpec;
 using symbol_test::MakeAttribute;

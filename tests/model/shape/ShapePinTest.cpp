@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ShapeTestSupport.h"
-#include "app/ColorTable.h"
+#include "app/settings/ColorTable.h"
 #include "model/ShapePin.h"
 #include "model/VlAttribute.h"
 #include "model/VlText.h"

@@ -6,7 +6,7 @@
 
 #include "ShapeFixture.h"
 #include "ShapeTestSupport.h"
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "model/Shape.h"
 #include "model/SubShape.h"
 #include "model/VlAttribute.h"
@@ -324,7 +324,7 @@ TEST(Shape, LoadingUpperCasesNames) {
 
 TEST(Shape, ReportsProgressOnlyForADocumentsArchive) {
   HeadlessShell shell;
-  ShellServices* previous = SetShellServices(&shell);
+  CShellServices* previous = SetShellServices(&shell);
   CRecordingStatusBar bar;
   shell.SetStatusBar(&bar);
   CDocument document;

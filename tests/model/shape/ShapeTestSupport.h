@@ -5,12 +5,12 @@
 #include <functional>
 #include <vector>
 
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 namespace shape_test {
 

@@ -5,7 +5,7 @@
 
 #include "ShapeFixture.h"
 #include "ShapeTestSupport.h"
-#include "app/ColorTable.h"
+#include "app/settings/ColorTable.h"
 #include "model/Shape.h"
 #include "model/SubShape.h"
 #include "platform/gdi/MemoryDC.h"

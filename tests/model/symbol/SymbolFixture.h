@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "document/PardoDoc.h"
 #include "model/DocVariant.h"
 #include "model/Shape.h"
@@ -163,7 +163,7 @@ class SymbolFixture : public ::testing::Test {
   // The shell is installed before the document is made: a new document
   // makes itself current.
   HeadlessShell m_shell;
-  ShellServices* m_previous = SetShellServices(&m_shell);
+  CShellServices* m_previous = SetShellServices(&m_shell);
   std::unique_ptr<CPardoDoc> m_ownedDoc = std::make_unique<CPardoDoc>();
   CPardoDoc& m_doc = *m_ownedDoc;
 };

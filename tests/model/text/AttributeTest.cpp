@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TextFixture.h"
-#include "app/TraceLog.h"
+#include "app/settings/TraceLog.h"
 #include "model/SchemaAttributePart.h"
 #include "model/StringAttribute.h"
 #include "model/VlAttribute.h"

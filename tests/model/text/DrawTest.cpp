@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "TextFixture.h"
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
 #include "model/VlAttribute.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/RecordingDC.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "document/PardoDoc.h"
 #include "model/AttribFontList.h"
 #include "platform/mfc/Archive.h"
@@ -30,7 +30,7 @@ class TextFixture : public ::testing::Test {
   // The shell is installed before the document is made: a new document
   // makes itself current.
   HeadlessShell m_shell;
-  ShellServices* m_previous = SetShellServices(&m_shell);
+  CShellServices* m_previous = SetShellServices(&m_shell);
   CPardoDoc m_doc;
 };
 

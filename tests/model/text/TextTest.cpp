@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TextFixture.h"
-#include "app/Preferences.h"
-#include "app/TraceLog.h"
+#include "app/settings/Preferences.h"
+#include "app/settings/TraceLog.h"
 #include "model/AttribFontList.h"
 #include "model/Orientation.h"
 #include "model/SchemaAttributePart.h"

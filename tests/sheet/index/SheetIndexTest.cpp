@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "model/VlAttribute.h"
 #include "sheet/Bus.h"
@@ -245,7 +245,7 @@ class Design {
   }
 
   HeadlessShell m_shell;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
   std::unique_ptr<CPardoDoc> m_doc;
   CSheet* m_sheet = nullptr;
 };

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "RemarkFixture.h"
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/MemoryDC.h"
 #include "platform/gdi/RecordingDC.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 using namespace remark_test;
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "model/VlArc.h"
 #include "model/VlLine.h"
 #include "model/VlRect.h"
@@ -108,7 +108,7 @@ class RemarkTest : public ::testing::Test {
   RemarkShell m_shell;
 
  private:
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
 };
 
 }  // namespace remark_test

@@ -5,7 +5,7 @@
 #include "RemarkFixture.h"
 #include "platform/mfc/AfxTypes.h"
 #include "platform/mfc/PropertySheet.h"
-#include "view/StyleAndColor.h"
+#include "view/pages/StyleAndColor.h"
 
 using namespace remark_test;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 #include "model/VlLine.h"
 #include "model/VlRect.h"
 #include "sheet/RouteGrid.h"
@@ -104,7 +104,7 @@ class RouterTest : public ::testing::Test {
   }
 
   RouterShell m_shell;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
   CPoint m_start;
 };
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/PinConnectRules.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/PinConnectRules.h"
 #include "platform/qsgen/GridList.h"
 #include "sheet/RuleCheckRunner.h"
 
@@ -78,7 +78,7 @@ class RuleCheckTest : public ::testing::Test {
   }
 
   HeadlessShell m_shell;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
   CPinConnectRules m_rules;
   FakeDocument m_document;
   int m_beeps = 0;

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/ColorTable.h"
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/settings/ColorTable.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"
 #include "model/ShapePin.h"
@@ -71,7 +71,7 @@ class SheetSymbolTest : public ::testing::Test {
   CSheet* m_root = nullptr;
 
  private:
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
 };
 
 TEST_F(SheetSymbolTest, BuildSheetSymbolSkipsBusPinsAndEntersTheParent) {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/ColorTable.h"
-#include "app/HeadlessShell.h"
-#include "app/Preferences.h"
+#include "app/settings/ColorTable.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/Preferences.h"
 #include "model/2DDraw.h"
 #include "model/VlRect.h"
 #include "model/VlText.h"
@@ -18,7 +18,7 @@
 #include "sheet/Connection.h"
 #include "sheet/Sheet.h"
 #include "sheet/SheetLine.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class SheetTest : public ::testing::Test {
   void TearDown() override { SetShellServices(m_previous); }
 
   HeadlessShell m_shell;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
 };
 
 std::vector<const CSchemaPart*> Objects(const CSheet& sheet) {

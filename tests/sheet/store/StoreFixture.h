@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"
 #include "model/Symbol.h"
@@ -224,7 +224,7 @@ class StoreTest : public ::testing::Test {
   std::vector<std::unique_ptr<CStoreObject>> m_stores;
 
  private:
-  ShellServices* m_previousShell = nullptr;
+  CShellServices* m_previousShell = nullptr;
   CClipboardService* m_previousClipboard = nullptr;
 };
 

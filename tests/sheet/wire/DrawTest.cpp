@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/sheet/wire/WireFixture.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 namespace wire_test {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/HeadlessShell.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
@@ -96,7 +96,7 @@ class WireTest : public ::testing::Test {
   std::unique_ptr<CSheet> m_sheet;
 
  private:
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
 };
 
 }  // namespace wire_test

@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/ColorTable.h"
-#include "app/HeadlessShell.h"
-#include "app/Preferences.h"
+#include "app/settings/ColorTable.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/Preferences.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/qsdraw/Line.h"
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 namespace {
 
@@ -326,7 +326,7 @@ TEST_F(SchemaDrawTest, PendingBatchesAreReleasedWithTheContext) {
 
 TEST(SchemaDrawScope, MakesTheDocumentCurrentForTheDrawingOnly) {
   HeadlessShell shell;
-  ShellServices* previous = SetShellServices(&shell);
+  CShellServices* previous = SetShellServices(&shell);
   auto* open = reinterpret_cast<CPardoDoc*>(0x10);
   auto* drawnDoc = reinterpret_cast<CPardoDoc*>(0x20);
   shell.SetActiveDocument(open);

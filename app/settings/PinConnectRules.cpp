@@ -1,6 +1,6 @@
-#include "app/PinConnectRules.h"
+#include "app/settings/PinConnectRules.h"
 
-#include "app/ProfileStore.h"
+#include "app/settings/ProfileStore.h"
 
 namespace {
 const char kSection[] = "ElectricalRuleCheck";

@@ -1,8 +1,8 @@
-#include "app/TraceLog.h"
+#include "app/settings/TraceLog.h"
 
 #include <string>
 
-#include "app/ProgramFolders.h"
+#include "app/settings/ProgramFolders.h"
 
 BOOL CTraceLog::Write(const char* format, ...) {
   va_list args;

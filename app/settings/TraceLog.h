@@ -2,7 +2,7 @@
 // line each while it is open. It is closed until a hidden command opens it.
 #pragma once
 
-#include "app/TextLog.h"
+#include "app/settings/TextLog.h"
 #include "platform/mfc/Geometry.h"
 
 class CTraceLog : public CTextLog {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FakeProfile.h"
-#include "app/PinConnectRules.h"
+#include "app/settings/PinConnectRules.h"
 
 namespace {
 

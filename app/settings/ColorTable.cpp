@@ -1,6 +1,6 @@
-#include "app/ColorTable.h"
+#include "app/settings/ColorTable.h"
 
-#include "app/ProfileStore.h"
+#include "app/settings/ProfileStore.h"
 
 namespace {
 const char kSection[] = "Color";

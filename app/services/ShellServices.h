@@ -21,14 +21,14 @@ class CTextLog;
 class CTraceLog;
 class CWnd;
 
-class ShellServices {
+class CShellServices {
  public:
   static constexpr const char* kCaption = "Vorlant";
 
-  ShellServices() = default;
-  virtual ~ShellServices();
-  ShellServices(const ShellServices&) = delete;
-  ShellServices& operator=(const ShellServices&) = delete;
+  CShellServices() = default;
+  virtual ~CShellServices();
+  CShellServices(const CShellServices&) = delete;
+  CShellServices& operator=(const CShellServices&) = delete;
 
   // The current document that editing, reading and deleting work on.
   virtual CPardoDoc* GetActiveDocument() const = 0;
@@ -99,10 +99,10 @@ class ShellServices {
 };
 
 // The process-wide shell. Until one is installed, a headless shell answers.
-ShellServices& Shell();
+CShellServices& Shell();
 // Installs a shell (null: the headless one again); answers the previous
 // one. The caller keeps ownership.
-ShellServices* SetShellServices(ShellServices* shell);
+CShellServices* SetShellServices(CShellServices* shell);
 
 // Makes a document current for the scope's lifetime and restores the one
 // before (every drawing of a sheet, a paste).

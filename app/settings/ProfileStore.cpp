@@ -1,4 +1,4 @@
-#include "app/ProfileStore.h"
+#include "app/settings/ProfileStore.h"
 
 #include <cstring>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "app/HeadlessShell.h"
+#include "app/services/HeadlessShell.h"
 
-#include "app/ColorTable.h"
-#include "app/ProfileStore.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/ProfileStore.h"
 
 namespace {
 // A store that holds nothing: loading from it gives every default.

@@ -1,6 +1,6 @@
-#include "app/PrinterSettings.h"
+#include "app/settings/PrinterSettings.h"
 
-#include "app/ProfileStore.h"
+#include "app/settings/ProfileStore.h"
 
 namespace {
 const char kSection[] = "Printer";

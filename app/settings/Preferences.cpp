@@ -1,11 +1,11 @@
-#include "app/Preferences.h"
+#include "app/settings/Preferences.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "app/ProfileStore.h"
-#include "app/ProgramFolders.h"
+#include "app/settings/ProfileStore.h"
+#include "app/settings/ProgramFolders.h"
 
 namespace {
 

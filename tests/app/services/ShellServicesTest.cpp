@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/HeadlessShell.h"
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
+#include "app/settings/TraceLog.h"
 #include "platform/mfc/Object.h"
 #include "platform/qsgen/StatusBar.h"
 
@@ -40,7 +40,7 @@ class ShellTest : public ::testing::Test {
   }
 
   HeadlessShell m_shell;
-  ShellServices* m_previous = nullptr;
+  CShellServices* m_previous = nullptr;
   fs::path m_dir;
 };
 
@@ -159,8 +159,8 @@ TEST_F(ShellTest, ActiveDocumentScopeRestoresThePreviousDocument) {
   Shell().SetActiveDocument(nullptr);
 }
 
-TEST(ShellServices, HeadlessShellAnswersUntilOneIsInstalled) {
-  ShellServices& fallback = Shell();
+TEST(CShellServices, HeadlessShellAnswersUntilOneIsInstalled) {
+  CShellServices& fallback = Shell();
   EXPECT_EQ(fallback.Colors().GetColorCount(), 9);
   // A fresh installation's settings, as if loaded from an empty store.
   EXPECT_EQ(fallback.Preferences().DefaultName, "Sheet");

@@ -1,4 +1,4 @@
-#include "app/SheetSizeList.h"
+#include "app/settings/SheetSizeList.h"
 
 CSheetSizeList::CSheetSizeList() {
   struct Entry {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/TextLog.h"
-#include "app/TraceLog.h"
+#include "app/settings/TextLog.h"
+#include "app/settings/TraceLog.h"
 
 namespace {
 

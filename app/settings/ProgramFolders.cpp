@@ -1,4 +1,4 @@
-#include "app/ProgramFolders.h"
+#include "app/settings/ProgramFolders.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "FakeProfile.h"
-#include "app/PrinterSettings.h"
+#include "app/settings/PrinterSettings.h"
 
 namespace {
 

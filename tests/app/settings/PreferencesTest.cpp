@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "FakeProfile.h"
-#include "app/Preferences.h"
-#include "app/ProfileStore.h"
-#include "app/ProgramFolders.h"
+#include "app/settings/Preferences.h"
+#include "app/settings/ProfileStore.h"
+#include "app/settings/ProgramFolders.h"
 #include "platform/registry/WinReg.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "view/SchemaDraw.h"
+#include "view/draw/SchemaDraw.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/ColorTable.h"
-#include "app/Preferences.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/Preferences.h"
 #include "platform/gdi/DC.h"
 
 const CPreferences& CSchemaDrawSetting::GetPreferences() const {

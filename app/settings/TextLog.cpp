@@ -1,4 +1,4 @@
-#include "app/TextLog.h"
+#include "app/settings/TextLog.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/ProfileStore.h"
+#include "app/settings/ProfileStore.h"
 
 class FakeProfile : public CProfileStore {
  public:

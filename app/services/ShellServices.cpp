@@ -1,20 +1,20 @@
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/HeadlessShell.h"
-#include "app/TextLog.h"
-#include "app/TraceLog.h"
+#include "app/services/HeadlessShell.h"
+#include "app/settings/TextLog.h"
+#include "app/settings/TraceLog.h"
 #include "platform/mfc/Object.h"
 
-ShellServices::~ShellServices() = default;
+CShellServices::~CShellServices() = default;
 
-int ShellServices::MessageBox(const CString& text, UINT type, UINT helpId) {
+int CShellServices::MessageBox(const CString& text, UINT type, UINT helpId) {
   return MessageBoxCaption(text, kCaption, type, helpId);
 }
 
-int ShellServices::MessageBoxCaption(const CString& text, const char* caption, UINT type,
+int CShellServices::MessageBoxCaption(const CString& text, const char* caption, UINT type,
                                      UINT helpId) {
   // Messages shown during an import also land in its conversion log.
   CTextLog& log = ConversionLog();
@@ -37,18 +37,18 @@ int ShellServices::MessageBoxCaption(const CString& text, const char* caption, U
   return ShowMessageBox(text, caption, type, helpId);
 }
 
-CTraceLog& ShellServices::TraceLog() {
+CTraceLog& CShellServices::TraceLog() {
   return *GetTraceLog();
 }
 
-void ShellServices::AddTempObject(CObject* object) {
+void CShellServices::AddTempObject(CObject* object) {
   if (!object) return;
   const auto held = std::find_if(m_tempObjects.rbegin(), m_tempObjects.rend(),
                                  [object](const auto& p) { return p.get() == object; });
   if (held == m_tempObjects.rend()) m_tempObjects.emplace_back(object);
 }
 
-void ShellServices::DeleteTempObjects() {
+void CShellServices::DeleteTempObjects() {
   // Moved out first: a destructor that parks another object must not change
   // the list while it is being emptied.
   std::vector<std::unique_ptr<CObject>> objects = std::move(m_tempObjects);
@@ -57,7 +57,7 @@ void ShellServices::DeleteTempObjects() {
 }
 
 namespace {
-ShellServices* g_shell = nullptr;
+CShellServices* g_shell = nullptr;
 
 HeadlessShell& DefaultShell() {
   static HeadlessShell shell;
@@ -65,12 +65,12 @@ HeadlessShell& DefaultShell() {
 }
 }  // namespace
 
-ShellServices& Shell() {
+CShellServices& Shell() {
   return g_shell ? *g_shell : DefaultShell();
 }
 
-ShellServices* SetShellServices(ShellServices* shell) {
-  ShellServices* previous = g_shell ? g_shell : &DefaultShell();
+CShellServices* SetShellServices(CShellServices* shell) {
+  CShellServices* previous = g_shell ? g_shell : &DefaultShell();
   g_shell = shell;
   return previous;
 }

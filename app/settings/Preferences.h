@@ -2,8 +2,8 @@
 // in the settings store; the record is loaded and saved by section.
 #pragma once
 
-#include "app/PinConnectRules.h"
-#include "app/PrinterSettings.h"
+#include "app/settings/PinConnectRules.h"
+#include "app/settings/PrinterSettings.h"
 #include "platform/mfc/AfxTypes.h"
 #include "platform/mfc/String.h"
 

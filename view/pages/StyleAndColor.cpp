@@ -1,4 +1,4 @@
-#include "view/StyleAndColor.h"
+#include "view/pages/StyleAndColor.h"
 
 IMPLEMENT_DYNAMIC(CStyleAndColor, CPropertyPage)
 

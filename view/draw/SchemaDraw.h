@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "platform/mfc/Geometry.h"
 #include "platform/mfc/Object.h"
 #include "platform/qsdraw/Draw.h"

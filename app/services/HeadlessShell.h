@@ -7,13 +7,13 @@
 #include <deque>
 #include <vector>
 
-#include "app/Preferences.h"
-#include "app/ShellServices.h"
-#include "app/TextLog.h"
+#include "app/settings/Preferences.h"
+#include "app/services/ShellServices.h"
+#include "app/settings/TextLog.h"
 #include "platform/qsdraw/ColorArray.h"
 #include "platform/qsgen/StatusBar.h"
 
-class HeadlessShell : public ShellServices {
+class HeadlessShell : public CShellServices {
  public:
   struct Box {
     CString text;

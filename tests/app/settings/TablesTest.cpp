@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeProfile.h"
-#include "app/ColorTable.h"
-#include "app/SheetSizeList.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/SheetSizeList.h"
 
 namespace {
 

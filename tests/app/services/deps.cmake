@@ -1,0 +1,1 @@
+set(VL_DEPS vl_services vl_settings vl_registry vl_qsdraw vl_mfc)

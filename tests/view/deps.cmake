@@ -1,1 +1,0 @@
-set(VL_DEPS vl_drawctx vl_settings vl_qsdraw vl_gdi vl_qsgen vl_registry vl_mfc)
