@@ -1,12 +1,18 @@
-# vl_library(name dir... [DEPS ...] [PRIVATE_DEPS ...])
-# A shared library of every .cpp in the folders (not recursive). Empty folders
-# give an interface library so that dependants still link.
+# vl_library(name dir... [EXCLUDE file...] [DEPS ...] [PRIVATE_DEPS ...])
+# A shared library of every .cpp in the folders (not recursive) but the
+# excluded file names. Empty folders give an interface library so that
+# dependants still link.
 function(vl_library name)
-  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
   set(srcs "")
   foreach(dir ${A_UNPARSED_ARGUMENTS})
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND srcs ${s})
+    foreach(f ${s})
+      get_filename_component(n ${f} NAME)
+      if(NOT n IN_LIST A_EXCLUDE)
+        list(APPEND srcs ${f})
+      endif()
+    endforeach()
   endforeach()
   if(srcs)
     add_library(${name} SHARED ${srcs})
