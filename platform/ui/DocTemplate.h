@@ -1,0 +1,175 @@
+// Document templates: which document, frame and view classes make up one
+// kind of document, the texts of that kind (string resource of the
+// template), and the open documents of the kind. The document manager
+// holds the program's templates and the recent-file list.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/mfc/Lists.h"
+#include "platform/mfc/String.h"
+#include "platform/ui/CmdTarget.h"
+
+class CDocument;
+class CFrameWnd;
+class CMenu;
+class CView;
+
+// Commands of the document manager.
+constexpr UINT ID_FILE_MRU_FIRST = 57616;
+constexpr UINT ID_FILE_MRU_LAST = 57631;
+
+class CDocTemplate : public CCmdTarget {
+  DECLARE_DYNAMIC(CDocTemplate)
+
+ public:
+  // The fields of the template string ("\n"-separated, in this order).
+  enum DocStringIndex {
+    windowTitle,
+    docName,
+    fileNewName,
+    filterName,
+    filterExt,
+    regFileTypeId,
+    regFileTypeName
+  };
+  enum Confidence { noAttempt, maybeAttemptForeign, maybeAttemptNative, yesAttemptForeign, yesAttemptNative, yesAlreadyOpen };
+
+  ~CDocTemplate() override;
+
+  // FALSE when the field is empty or missing.
+  virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
+  UINT GetResourceId() const { return m_nIDResource; }
+
+  virtual void AddDocument(CDocument* pDoc);
+  virtual void RemoveDocument(CDocument* pDoc);
+  virtual POSITION GetFirstDocPosition() const = 0;
+  virtual CDocument* GetNextDoc(POSITION& rPos) const = 0;
+  virtual std::vector<CDocument*> GetDocuments() const = 0;
+
+  virtual CDocument* CreateNewDocument();
+  // A frame of the template's frame class showing pDoc in a new view
+  // (pOther: the frame to take the size from). Null on failure.
+  virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+  virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
+  // Null path: a new document (OnNewDocument). Otherwise the file, or the
+  // document already open for it. Null on failure, the failure reported.
+  virtual CDocument* OpenDocumentFile(const char* lpszPathName, BOOL bMakeVisible = TRUE) = 0;
+  virtual void SetDefaultTitle(CDocument* pDocument) = 0;
+  // The save prompts of every modified document; FALSE when one is
+  // cancelled (and then no later document is asked).
+  virtual BOOL SaveAllModified();
+  // Closes every document; bEndSession: the program is ending.
+  virtual void CloseAllDocuments(BOOL bEndSession);
+  virtual Confidence MatchDocType(const char* lpszPathName, CDocument*& rpDocMatch);
+
+  CRuntimeClass* m_pDocClass = nullptr;
+  CRuntimeClass* m_pFrameClass = nullptr;
+  CRuntimeClass* m_pViewClass = nullptr;
+  UINT m_nIDResource = 0;
+  CString m_strDocStrings;
+
+ protected:
+  CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+               CRuntimeClass* pViewClass);
+};
+
+// Any number of documents, each in frames of their own (MDI children).
+class CMultiDocTemplate : public CDocTemplate {
+  DECLARE_DYNAMIC(CMultiDocTemplate)
+
+ public:
+  CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                    CRuntimeClass* pViewClass);
+  ~CMultiDocTemplate() override;
+
+  void AddDocument(CDocument* pDoc) override;
+  void RemoveDocument(CDocument* pDoc) override;
+  POSITION GetFirstDocPosition() const override;
+  CDocument* GetNextDoc(POSITION& rPos) const override;
+  std::vector<CDocument*> GetDocuments() const override { return m_docList; }
+  CDocument* OpenDocumentFile(const char* lpszPathName, BOOL bMakeVisible = TRUE) override;
+  // "<docName><n>", n counting up from 1 for each new document.
+  void SetDefaultTitle(CDocument* pDocument) override;
+
+  // The menu the template's frames carry (resource nIDResource).
+  CMenu* m_pSharedMenu = nullptr;
+  HACCEL m_hAccelTable = nullptr;
+
+ private:
+  std::vector<CDocument*> m_docList;
+  UINT m_nUntitledCount = 0;
+  std::unique_ptr<CMenu> m_menu;
+};
+
+// The recent files: up to nSize paths, newest first, kept in the settings
+// store as section "Recent File List", entries "File1" ... . Paths are the
+// file system's bytes; the menu shows them as display text.
+class CRecentFileList {
+ public:
+  CRecentFileList(UINT nStart, const char* lpszSection, const char* lpszEntryFormat, int nSize,
+                  int nMaxDispLen = 30);
+
+  int GetSize() const { return m_nSize; }
+  const CString& operator[](int nIndex) const { return m_arrNames[nIndex]; }
+  // Moves or puts the path at the top (compared without letter case).
+  virtual void Add(const char* lpszPathName);
+  virtual void Remove(int nIndex);
+  virtual void ReadList();
+  virtual void WriteList();
+  // The menu text of entry nIndex: "&1 name", the name shortened to fit.
+  CString GetMenuText(int nIndex) const;
+  // Fills the items from the placeholder command nStart on (the first
+  // shows grayed "Recent File" while the list is empty).
+  virtual void UpdateMenu(CCmdUI* pCmdUI);
+
+  UINT m_nStart;
+  CString m_strSectionName;
+  CString m_strEntryFormat;
+  int m_nSize;
+  int m_nMaxDisplayLength;
+  std::vector<CString> m_arrNames;
+  CString m_strOriginal;
+};
+
+// The program's templates and the file commands on them.
+class CDocManager {
+ public:
+  CDocManager();
+  ~CDocManager();
+
+  // Takes ownership.
+  void AddDocTemplate(CDocTemplate* pTemplate);
+  std::vector<CDocTemplate*> GetTemplates() const;
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+  int GetOpenDocumentCount() const;
+
+  // File New with one template.
+  void OnFileNew();
+  // The path, or null path's file-name prompt through the open service.
+  CDocument* OpenDocumentFile(const char* lpszFileName);
+  BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL bEndSession);
+
+  // The recent-file list (null until LoadStdProfileSettings).
+  void LoadRecentFileList(int nMaxMRU);
+  void AddToRecentFileList(const char* lpszPathName);
+  void SaveRecentFileList();
+  CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+
+  // Owned templates, deleted last.
+  void DeleteTemplates();
+
+ private:
+  std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+  std::unique_ptr<CRecentFileList> m_pRecentFileList;
+};
+
+// The one manager of the program.
+CDocManager* AfxGetDocManager();
+
+// A path as display text: UTF-8 bytes kept, anything else shown as
+// Windows-1252.
+CString VlPathDisplayText(const CString& path);
