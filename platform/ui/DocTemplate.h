@@ -10,6 +10,7 @@
 #include "platform/mfc/Lists.h"
 #include "platform/mfc/String.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/RecentFileList.h"
 
 class CDocument;
 class CFrameWnd;
@@ -103,36 +104,6 @@ class CMultiDocTemplate : public CDocTemplate {
   std::unique_ptr<CMenu> m_menu;
 };
 
-// The recent files: up to nSize paths, newest first, kept in the settings
-// store as section "Recent File List", entries "File1" ... . Paths are the
-// file system's bytes; the menu shows them as display text.
-class CRecentFileList {
- public:
-  CRecentFileList(UINT nStart, const char* lpszSection, const char* lpszEntryFormat, int nSize,
-                  int nMaxDispLen = 30);
-
-  int GetSize() const { return m_nSize; }
-  const CString& operator[](int nIndex) const { return m_arrNames[nIndex]; }
-  // Moves or puts the path at the top (compared without letter case).
-  virtual void Add(const char* lpszPathName);
-  virtual void Remove(int nIndex);
-  virtual void ReadList();
-  virtual void WriteList();
-  // The menu text of entry nIndex: "&1 name", the name shortened to fit.
-  CString GetMenuText(int nIndex) const;
-  // Fills the items from the placeholder command nStart on (the first
-  // shows grayed "Recent File" while the list is empty).
-  virtual void UpdateMenu(CCmdUI* pCmdUI);
-
-  UINT m_nStart;
-  CString m_strSectionName;
-  CString m_strEntryFormat;
-  int m_nSize;
-  int m_nMaxDisplayLength;
-  std::vector<CString> m_arrNames;
-  CString m_strOriginal;
-};
-
 // The program's templates and the file commands on them.
 class CDocManager {
  public:
@@ -169,7 +140,3 @@ class CDocManager {
 
 // The one manager of the program.
 CDocManager* AfxGetDocManager();
-
-// A path as display text: UTF-8 bytes kept, anything else shown as
-// Windows-1252.
-CString VlPathDisplayText(const CString& path);

@@ -161,9 +161,7 @@ class CFrameWnd : public CWnd {
 
   // Runs every bar's update handlers (at idle).
   void OnIdleUpdateCmdUI();
-  // The menu of the frame's menu bar (may be null).
-  CMenu* GetMenu() const;
-  void SetMenu(CMenu* pMenu);
+  BOOL IsFrameWnd() const override { return TRUE; }
 
   // Called by the framework for every bar it makes (CControlBar::Create).
   void AddControlBar(CControlBar* pBar);
@@ -201,8 +199,8 @@ class CFrameWnd : public CWnd {
   BOOL m_bPreview = FALSE;
   UINT m_nIDTracking = 0;
   UINT m_nIDLastMessage = 0;
-  CMenu* m_pMenu = nullptr;
-  bool m_ownsMenu = false;
+  // The menu loaded by LoadFrame, owned by the frame.
+  CMenu* m_pLoadedMenu = nullptr;
 
  private:
   friend class CControlBar;

@@ -19,7 +19,6 @@ class CView : public CWnd {
   ~CView() override;
 
   CDocument* GetDocument() const { return m_pDocument; }
-  CFrameWnd* GetParentFrame() const;
 
   // Draws the document on pDC (screen, printer or preview).
   virtual void OnDraw(CDC* pDC) = 0;
