@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/mfc/String.h"
+#include "resources/UiTables.h"
 
 namespace {
 
@@ -126,7 +127,8 @@ const struct AutoInstall {
 const char* VlLookupString(UINT id) {
   const auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                                    [](const StringEntry& e, UINT key) { return e.id < key; });
-  if (it == std::end(kStrings) || it->id != id) return nullptr;
+  // The commands' prompts live in a table of their own.
+  if (it == std::end(kStrings) || it->id != id) return VlFindPrompt(id);
   return it->text;
 }
 
