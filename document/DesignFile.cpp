@@ -160,6 +160,7 @@ void CPardoDoc::Serialize(CArchive& ar) {
       DropReadLabelInfos();
       ClearDesign();
       StartNewDesign();
+      Shell().ShowSheetInView(this, GetSheet(0));
     }
     throw;
   }
@@ -276,8 +277,9 @@ void CPardoDoc::LoadDesign(CArchive& ar) {
 
   // Safe order: labels and parts first, the sheets, and the shapes they use
   // last (ClearDesign), so no sheet is left looking at a deleted shape.
-  CSheet* shown = GetSheet(0);
-  CPardoView* view = shown != nullptr ? shown->FindView() : nullptr;
+  // The views let go of the sheets before they are deleted: a box shown
+  // while loading repaints them.
+  Shell().ShowSheetInView(this, nullptr);
   for (const auto& sheet : m_sheets) Shell().HierarchyRemoveSheet(sheet.get());
   ClearDesign();
 
@@ -355,7 +357,7 @@ void CPardoDoc::LoadDesign(CArchive& ar) {
   });
   if (m_sheets.empty()) Refuse("design without sheets");
   for (const auto& sheet : m_sheets) sheet->SetDocRecursive(this);
-  (void)view;  // the view shows sheet 0 again once views exist
+  Shell().ShowSheetInView(this, GetSheet(0));
   if (schema < kSchemaKeepsNets)
     for (const auto& sheet : m_sheets) sheet->ExtractSubSheets();
   for (const auto& sheet : m_sheets) Shell().HierarchyAddSheet(sheet.get(), this);

@@ -14,8 +14,12 @@
 #include "sheet/NetNumberIndex.h"
 #include "sheet/Sheet.h"
 
+IMPLEMENT_DYNCREATE(CPardoDoc, CDocument)
+
 CPardoDoc::CPardoDoc() {
   StartNewDesign();
+  Shell().AddDocument(this);
+  m_lastSaveTime = CTime::GetCurrentTime();
 }
 
 CPardoDoc::~CPardoDoc() {
@@ -23,6 +27,7 @@ CPardoDoc::~CPardoDoc() {
   CPardoDoc* previous = Shell().GetActiveDocument();
   DropReadLabelInfos();
   ClearDesign();
+  Shell().RemoveDocument(this);
   // No shell may keep pointing at this document.
   Shell().SetActiveDocument(previous == this ? nullptr : previous);
 }

@@ -16,6 +16,7 @@
 #include "platform/mfc/Document.h"
 #include "platform/mfc/Maps.h"
 #include "platform/mfc/String.h"
+#include "platform/mfc/Time.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
 #include "sheet/NetChangeLog.h"
@@ -41,9 +42,27 @@ class CConnectionList;
 class CWire;
 
 class CPardoDoc : public CDocument {
+  DECLARE_DYNCREATE(CPardoDoc)
+
  public:
   CPardoDoc();
   ~CPardoDoc() override;
+
+  // --- The framework's document (PardoDocFile.cpp) ---
+  // Renames the design's item in the hierarchy pane and the captions of its
+  // windows.
+  void SetTitle(const char* title) override;
+  BOOL IsModified() override { return m_bModified; }
+  // Set: every sheet keeps its mark when it or its undo store holds
+  // changes and loses it otherwise; cleared: every sheet loses its mark.
+  void SetModifiedFlag(BOOL modified = TRUE) override;
+  BOOL OnNewDocument() override;
+  // Reads or writes the design file; FALSE, the reason shown, on failure.
+  virtual BOOL OnOpenDocument(const char* lpszPathName);
+  virtual BOOL OnSaveDocument(const char* lpszPathName);
+  // When the design was last opened, started or saved; auto-save counts
+  // from here.
+  CTime m_lastSaveTime;
 
   // The fonts of every text and attribute of the design. Archived before
   // the texts that use it.
@@ -97,8 +116,8 @@ class CPardoDoc : public CDocument {
   CString NewAutoNetName(int& counter);
   void DeleteNetsWithNumber(int number);
   void DeleteEmptyNets();
-  // Repaints every view of the document; nothing until views register.
-  void UpdateAllViews() {}
+  // Repaints every view of the document.
+  void UpdateAllViews();
 
   // --- Label index ---
   const CObArray* FindLabelInfosOf(const CObject* owner) const {

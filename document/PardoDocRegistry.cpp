@@ -343,8 +343,10 @@ std::vector<std::unique_ptr<CSheet>> CPardoDoc::RemoveSheetAt(int index, BOOL cl
     }
   }
   Shell().HierarchyRemoveSheet(sheet.get());
-  if (closeWindows && sheet->FindView() != nullptr && !m_sheets.empty())
-    m_sheets.front()->Activate();
+  if (closeWindows) {
+    if (sheet->FindView() != nullptr && !m_sheets.empty()) m_sheets.front()->Activate();
+    Shell().CloseSheetWindow(sheet.get());
+  }
   if (detachOnly) {
     sheet->RemoveFromSheet(nullptr, m_pDirtyNets);
     detached.push_back(std::move(sheet));

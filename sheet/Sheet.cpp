@@ -400,6 +400,8 @@ void CSheet::AddToSheet(CSheet* parent, BOOL replaying) {
 
 int CSheet::RemoveFromSheet(CSheet*, CNetNumberList* dirtyNets) {
   Shell().HierarchyRemoveSheet(this);
+  // A window must not go on showing a sheet that left its design.
+  Shell().CloseSheetWindow(this);
   ReleaseParts();
   DetachConnectionsFromNets(dirtyNets);
   return GetPointCount();
@@ -520,6 +522,7 @@ void CSheet::SetName(const CString& text, BOOL renameInTree) {
     if (attribute != nullptr) attribute->SetText(name);
   }
   if (renameInTree) Shell().HierarchyRenameSheet(this, name);
+  Shell().RefreshSheetCaption(this);
 }
 
 // --- Object store ---
@@ -756,6 +759,8 @@ int CSheet::Redo() {
 void CSheet::SetModified(BOOL modified) {
   modified = modified ? TRUE : FALSE;
   if (!modified) m_store.SetSaved();
+  // The caption's mark follows the flag and the undo store alike.
+  Shell().RefreshSheetCaption(this);
   if (modified == m_bModified) return;
   m_bModified = modified;
   if (m_pDocument == nullptr) return;

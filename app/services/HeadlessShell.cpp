@@ -33,6 +33,10 @@ CPardoDoc* HeadlessShell::SetActiveDocument(CPardoDoc* document) {
   return previous;
 }
 
+void HeadlessShell::RemoveDocument(CPardoDoc* document) {
+  std::erase(m_documents, document);
+}
+
 BOOL HeadlessShell::HierarchyAddSheet(CSheet*, CPardoDoc*) {
   ++m_hierarchyCalls;
   return TRUE;

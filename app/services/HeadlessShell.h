@@ -43,6 +43,15 @@ class HeadlessShell : public CShellServices {
     return m_showAnswer;
   }
   void PumpWaitingMessages() override { ++m_pumpCalls; }
+  void AddDocument(CPardoDoc* document) override { m_documents.push_back(document); }
+  void RemoveDocument(CPardoDoc* document) override;
+  // The sheets views were told to show, in order (null: none).
+  void ShowSheetInView(CPardoDoc* document, CSheet* sheet) override {
+    m_shownInView.push_back(sheet);
+  }
+  void CloseSheetWindow(CSheet* sheet) override { m_closedWindows.push_back(sheet); }
+  void RefreshSheetCaption(CSheet*) override { ++m_captionRefreshes; }
+  void UpdateAllViews(CPardoDoc*) override { ++m_viewUpdates; }
 
   CPreferences& Preferences() override { return m_preferences; }
   CColorArray& Colors() override { return m_colors; }
@@ -67,6 +76,11 @@ class HeadlessShell : public CShellServices {
   int m_symbolsBarCalls = 0;
   int m_hierarchyCalls = 0;
   int m_pumpCalls = 0;
+  std::vector<CPardoDoc*> m_documents;  // alive, in construction order
+  std::vector<CSheet*> m_shownInView;
+  std::vector<CSheet*> m_closedWindows;
+  int m_captionRefreshes = 0;
+  int m_viewUpdates = 0;
 
  protected:
   int ShowMessageBox(const CString& text, const char* caption, UINT type, UINT helpId) override;

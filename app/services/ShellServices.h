@@ -68,6 +68,19 @@ class CShellServices {
     return FALSE;
   }
 
+  // Documents tell the shell as they are made and destroyed.
+  virtual void AddDocument(CPardoDoc* document) {}
+  virtual void RemoveDocument(CPardoDoc* document) {}
+  // Every view of the document shows the sheet from now on (null: none,
+  // while the sheets it showed are being replaced).
+  virtual void ShowSheetInView(CPardoDoc* document, CSheet* sheet) {}
+  // Closes the window showing the sheet, if any.
+  virtual void CloseSheetWindow(CSheet* sheet) {}
+  // The caption of the sheet's window follows its name and modified state.
+  virtual void RefreshSheetCaption(CSheet* sheet) {}
+  // Repaints every view of the document.
+  virtual void UpdateAllViews(CPardoDoc* document) {}
+
   // Drains the message queue; long loops call it to stay responsive.
   virtual void PumpWaitingMessages() = 0;
 
