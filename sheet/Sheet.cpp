@@ -1,4 +1,5 @@
 #include "sheet/Sheet.h"
+#include "sheet/SheetViews.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -339,9 +340,8 @@ void CSheet::MakeDocumentCurrent(CPardoDoc* document) {
 }
 
 CPardoView* CSheet::FindView() const {
-  // No view of a document shows a sheet until the editing view registers
-  // with its document.
-  return nullptr;
+  CSheetViewLink* view = SheetViews().Find(this);
+  return view != nullptr ? view->GetPardoView() : nullptr;
 }
 
 void CSheet::SetParentSheet(CSheet* parent) {
@@ -732,6 +732,16 @@ int CSheet::RunNetPasses() {
   return m_pDocument->UpdateNets(1);
 }
 
+void CSheet::RepaintAreas(CPtrArray& areas) const {
+  // The view showing the sheet takes the replayed areas and repaints them.
+  if (CSheetViewLink* view = SheetViews().Find(this)) {
+    view->RepaintAreas(areas);
+    return;
+  }
+  for (INT_PTR i = 0; i < areas.GetSize(); ++i) delete static_cast<CVlRect*>(areas[i]);
+  areas.RemoveAll();
+}
+
 int CSheet::Undo(BOOL redoable) {
   MakeDocumentCurrent(m_pDocument);
   // The replay swaps points and objects behind the change log's back.
@@ -741,7 +751,7 @@ int CSheet::Undo(BOOL redoable) {
   m_pIndex->InvalidateLines();
   m_store.Undo(&areas, redoable);
   SetModified(m_store.IsModified());
-  for (INT_PTR i = 0; i < areas.GetSize(); ++i) delete static_cast<CVlRect*>(areas[i]);
+  RepaintAreas(areas);
   return RunNetPasses();
 }
 
@@ -752,7 +762,7 @@ int CSheet::Redo() {
   m_pIndex->InvalidateLines();
   m_store.Redo(&areas);
   SetModified(m_store.IsModified());
-  for (INT_PTR i = 0; i < areas.GetSize(); ++i) delete static_cast<CVlRect*>(areas[i]);
+  RepaintAreas(areas);
   return RunNetPasses();
 }
 

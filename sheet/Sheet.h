@@ -177,6 +177,9 @@ class CSheet : public CSymbol {
   // The results are those of the net update that follows the replay.
   int Undo(BOOL redoable);
   int Redo();
+  // Hands replayed areas (CVlRect*, owned) to the sheet's view, or deletes
+  // them when no view shows the sheet.
+  void RepaintAreas(CPtrArray& areas) const;
   void SetModified(BOOL modified);
   BOOL IsSheetModified() const { return m_bModified; }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/View.h"
 #include "sheet/AutoWire.h"
 #include "sheet/RouteGrid.h"
+#include "sheet/SheetViews.h"
 #include "view/ViewMath.h"
 
 class CDC;
@@ -33,9 +34,8 @@ class CSchemaDraw;
 class CSchemaPart;
 class CSheet;
 class CVlText;
-class CWireTipWnd;
 
-class CPardoView : public CView, public CAutoWireView {
+class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   DECLARE_DYNCREATE(CPardoView)
 
  public:
@@ -111,10 +111,15 @@ class CPardoView : public CView, public CAutoWireView {
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
   void OnDraw(CDC* dc) override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
-  BOOL OnPreparePrinting(CPrintInfo* info) override;
-  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
-  void OnPrint(CDC* dc, CPrintInfo* info) override;
-  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  virtual BOOL OnPreparePrinting(CPrintInfo* info);
+  virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+  virtual void OnPrint(CDC* dc, CPrintInfo* info);
+  virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+
+  // --- CSheetViewLink ---
+  CPardoView* GetPardoView() override { return this; }
+  CWnd* GetViewWindow() override { return this; }
+  void RepaintAreas(CPtrArray& areas) override;
 
   // --- CAutoWireView ---
   CWnd* GetRouteWindow() override { return this; }

@@ -50,6 +50,11 @@ class CViewFrame {
   virtual void SetAddInReload(BOOL reload) { m_bAddInReload = reload; }
   virtual void LoadAddIns() {}
 
+  // Idle auto-save may write the design; a move or drag in progress
+  // forbids it until the action ends.
+  virtual void SetAutoSaveAllowed(BOOL allowed) { m_bAutoSaveAllowed = allowed; }
+  virtual BOOL IsAutoSaveAllowed() const { return m_bAutoSaveAllowed; }
+
   // What the default frame remembers.
   CString m_lastStatusText;
   CPoint m_lastCoordinates;
@@ -57,6 +62,7 @@ class CViewFrame {
 
  protected:
   BOOL m_bAddInReload = FALSE;
+  BOOL m_bAutoSaveAllowed = TRUE;
 };
 
 // The installed frame, else the do-nothing one. Never null.
