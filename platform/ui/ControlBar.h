@@ -73,7 +73,10 @@ class CControlBar : public CWnd {
   void SetDockSite(CFrameWnd* pFrame);
 
   BOOL m_bAutoDelete = FALSE;
+  // The bar's CBRS_ styles (the window's own style is CWnd's).
   DWORD m_dwStyle = 0;
+  // Shown (ShowControlBar), whether or not its frame shows now.
+  bool m_barVisible = true;
   DWORD m_dwDockStyle = 0;
   CFrameWnd* m_pDockSite = nullptr;
   CWnd* m_pOwnerBar = nullptr;

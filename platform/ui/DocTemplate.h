@@ -10,6 +10,7 @@
 #include "platform/mfc/Lists.h"
 #include "platform/mfc/String.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/DocManager.h"
 #include "platform/ui/RecentFileList.h"
 
 class CDocument;
@@ -103,40 +104,3 @@ class CMultiDocTemplate : public CDocTemplate {
   UINT m_nUntitledCount = 0;
   std::unique_ptr<CMenu> m_menu;
 };
-
-// The program's templates and the file commands on them.
-class CDocManager {
- public:
-  CDocManager();
-  ~CDocManager();
-
-  // Takes ownership.
-  void AddDocTemplate(CDocTemplate* pTemplate);
-  std::vector<CDocTemplate*> GetTemplates() const;
-  POSITION GetFirstDocTemplatePosition() const;
-  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
-  int GetOpenDocumentCount() const;
-
-  // File New with one template.
-  void OnFileNew();
-  // The path, or null path's file-name prompt through the open service.
-  CDocument* OpenDocumentFile(const char* lpszFileName);
-  BOOL SaveAllModified();
-  void CloseAllDocuments(BOOL bEndSession);
-
-  // The recent-file list (null until LoadStdProfileSettings).
-  void LoadRecentFileList(int nMaxMRU);
-  void AddToRecentFileList(const char* lpszPathName);
-  void SaveRecentFileList();
-  CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
-
-  // Owned templates, deleted last.
-  void DeleteTemplates();
-
- private:
-  std::vector<std::unique_ptr<CDocTemplate>> m_templates;
-  std::unique_ptr<CRecentFileList> m_pRecentFileList;
-};
-
-// The one manager of the program.
-CDocManager* AfxGetDocManager();

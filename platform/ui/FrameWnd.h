@@ -50,6 +50,15 @@ constexpr UINT MDITILE_VERTICAL = 0x0000;
 constexpr UINT MDITILE_HORIZONTAL = 0x0001;
 constexpr UINT MDITILE_SKIPDISABLED = 0x0002;
 
+// WM_MDIACTIVATE to a child: wParam the child losing activation, lParam
+// the one gaining it.
+#define ON_WM_MDIACTIVATE()                                                              \
+  VL_ON_WM(WM_MDIACTIVATE,                                                               \
+           self->OnMDIActivate(reinterpret_cast<HWND>(call.lParam) == self->m_hWnd,      \
+                               CWnd::FromHandle(reinterpret_cast<HWND>(call.lParam)),    \
+                               CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)));   \
+           return TRUE;)
+
 // Placement of a top-level window, as stored between runs.
 constexpr UINT WPF_SETMINPOSITION = 0x0001;
 constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
@@ -162,6 +171,9 @@ class CFrameWnd : public CWnd {
   // Runs every bar's update handlers (at idle).
   void OnIdleUpdateCmdUI();
   BOOL IsFrameWnd() const override { return TRUE; }
+  // Makes the menu the frame's menu (GetMenu) and shows it as the menu
+  // bar of a main window.
+  void ShowMenuBar(CMenu* pMenu);
 
   // Called by the framework for every bar it makes (CControlBar::Create).
   void AddControlBar(CControlBar* pBar);
@@ -179,6 +191,7 @@ class CFrameWnd : public CWnd {
   // The caption "<title> - <doc>" (or only one of them).
   CString MakeCaption(const char* lpszDocName) const;
 
+ public:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
   afx_msg void OnDestroy();
@@ -188,11 +201,15 @@ class CFrameWnd : public CWnd {
   afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
   afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIdleUpdateCmdUIMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMenuChanged(WPARAM wParam, LPARAM lParam);
+  // The menu bar of a main window shows GetMenu()'s popups.
+  void RebuildMenuBar();
   afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
   afx_msg BOOL OnBarCheck(UINT nID);
   afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
+ protected:
   CString m_strTitle;
   CView* m_pViewActive = nullptr;
   DWORD m_dwDockStyle = 0;
@@ -205,6 +222,8 @@ class CFrameWnd : public CWnd {
  private:
   friend class CControlBar;
   friend class CView;
+
+ public:
   struct Impl;
   Impl* m_frameImpl = nullptr;
 };
@@ -232,7 +251,6 @@ class CMDIFrameWnd : public CFrameWnd {
   std::vector<CMDIChildWnd*> GetMDIChildren() const;
 
   CFrameWnd* GetActiveFrame() override;
-  CDocument* GetActiveDocument() override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
@@ -265,12 +283,15 @@ class CMDIFrameWnd : public CFrameWnd {
   afx_msg void OnWindowNew();
   afx_msg void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
   afx_msg BOOL OnWindowListCommand(UINT nID);
+  afx_msg void OnUpdateWindowList(CCmdUI* pCmdUI);
+ public:
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   DECLARE_MESSAGE_MAP()
 
   CMenu* m_pMenuDefault = nullptr;
 
- private:
-  friend class CMDIChildWnd;
+ public:
+  // The window system's side (private to the window library).
   struct MdiImpl;
   MdiImpl* m_mdiImpl = nullptr;
 };
@@ -304,6 +325,7 @@ class CMDIChildWnd : public CFrameWnd {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL DestroyWindow() override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
   // The menu the main frame shows while this child is active.
   CMenu* m_pSharedMenu = nullptr;
@@ -312,6 +334,7 @@ class CMDIChildWnd : public CFrameWnd {
  protected:
   // Told of activation changes: the child losing activation first, then the
   // one gaining it.
+ public:
   afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
   afx_msg void OnClose();
   DECLARE_MESSAGE_MAP()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/FrameworkIds.h"
 
 // Pane styles.
 constexpr UINT SBPS_NORMAL = 0x0000;
@@ -70,4 +71,3 @@ constexpr UINT ID_INDICATOR_NUM = 0xE702;
 constexpr UINT ID_INDICATOR_SCRL = 0xE703;
 constexpr UINT ID_INDICATOR_OVR = 0xE704;
 constexpr UINT ID_INDICATOR_REC = 0xE705;
-constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;  // 57345

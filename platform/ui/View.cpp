@@ -1,0 +1,96 @@
+#include "platform/ui/View.h"
+
+#include "platform/gdi/ClientDC.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_WM_MOUSEACTIVATE()
+  ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
+CView::CView() = default;
+
+CView::~CView() {
+  if (m_pDocument)
+    m_pDocument->RemoveView(this);
+}
+
+void CView::AttachDocument(CDocument* pDoc) {
+  if (pDoc && m_pDocument != pDoc)
+    pDoc->AddView(this);
+}
+
+void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {}
+
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+void CView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) { Invalidate(TRUE); }
+
+void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  if (bActivate && pActivateView == this && CWnd::GetFocus() != this)
+    SetFocus();
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+    return TRUE;
+  return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_CLIPSIBLINGS;
+  return CWnd::PreCreateWindow(cs);
+}
+
+void CView::PostNcDestroy() { delete this; }
+
+int CView::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CWnd::OnCreate(lpcs) == -1)
+    return -1;
+  auto* context = lpcs ? static_cast<CCreateContext*>(lpcs->lpCreateParams) : nullptr;
+  if (context && context->m_pCurrentDoc)
+    AttachDocument(context->m_pCurrentDoc);
+  return 0;
+}
+
+void CView::OnDestroy() {
+  CFrameWnd* frame = GetParentFrame();
+  if (frame && frame->GetActiveView() == this)
+    frame->SetActiveView(nullptr, FALSE);
+  CWnd::OnDestroy();
+  // The last view going closes its document (CDocument::OnChangedViewList).
+  if (m_pDocument)
+    m_pDocument->RemoveView(this);
+}
+
+void CView::OnPaint() {
+  CPaintDC dc(this);
+  OnPrepareDC(&dc);
+  OnDraw(&dc);
+}
+
+int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
+  int result = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+  if (result == MA_NOACTIVATE || result == MA_NOACTIVATEANDEAT)
+    return result;
+  CFrameWnd* frame = GetParentFrame();
+  if (frame) {
+    frame->ActivateFrame(-1);
+    if (frame->GetActiveView() != this)
+      frame->SetActiveView(this);
+  }
+  return result;
+}
+
+void CView::OnSetFocus(CWnd* pOldWnd) {
+  CWnd::OnSetFocus(pOldWnd);
+  CFrameWnd* frame = GetParentFrame();
+  if (frame && frame->GetActiveView() != this)
+    frame->SetActiveView(this, TRUE);
+}
