@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/FrameworkIds.h"
 
 // Button states and styles.
 constexpr BYTE TBSTATE_CHECKED = 0x01;
@@ -90,6 +91,8 @@ class CToolBar : public CControlBar {
   BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT,
                 DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
                 CRect rcBorders = CRect(0, 0, 0, 0), UINT nID = AFX_IDW_TOOLBAR_ID);
+  // The bar's own buttons changed: the window shows them again.
+  void RefreshButtons() { RebuildButtons(); }
   // Buttons and images of toolbar table nIDResource.
   BOOL LoadToolBar(UINT nIDResource);
   BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
@@ -126,8 +129,16 @@ class CToolBar : public CControlBar {
   struct Button {
     TBBUTTON tb;
   };
+  // One button picture: slice `slice` of `slices` equal parts across a
+  // picture of the resource tables, or of picture bytes held here.
+  struct Image {
+    UINT pictureId = 0;
+    int slice = 0;
+    int slices = 1;
+    std::vector<BYTE> data;
+  };
   std::vector<Button> m_buttons;
-  std::vector<CString> m_images;  // picture data (SVG or PNG) per image
+  std::vector<Image> m_images;
 
  protected:
   void RebuildButtons();
