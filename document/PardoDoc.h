@@ -13,7 +13,7 @@
 #include "model/AttribFontList.h"
 #include "model/DocVariant.h"
 #include "platform/mfc/Arrays.h"
-#include "platform/mfc/Document.h"
+#include "platform/ui/Document.h"
 #include "platform/mfc/Maps.h"
 #include "platform/mfc/String.h"
 #include "platform/mfc/Time.h"
@@ -58,8 +58,8 @@ class CPardoDoc : public CDocument {
   void SetModifiedFlag(BOOL modified = TRUE) override;
   BOOL OnNewDocument() override;
   // Reads or writes the design file; FALSE, the reason shown, on failure.
-  virtual BOOL OnOpenDocument(const char* lpszPathName);
-  virtual BOOL OnSaveDocument(const char* lpszPathName);
+  BOOL OnOpenDocument(const char* lpszPathName) override;
+  BOOL OnSaveDocument(const char* lpszPathName) override;
   // When the design was last opened, started or saved; auto-save counts
   // from here.
   CTime m_lastSaveTime;

@@ -4,7 +4,6 @@
 #include "platform/mfc/AfxTypes.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Arrays.h"
-#include "platform/mfc/Document.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/File.h"
 #include "platform/mfc/Geometry.h"

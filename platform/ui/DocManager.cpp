@@ -2,6 +2,7 @@
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/RecentFileList.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/View.h"
@@ -36,7 +37,7 @@ CDocTemplate* CDocManager::GetNextDocTemplate(POSITION& pos) const {
   return m_templates[i - 1].get();
 }
 
-int CDocManager::GetOpenDocumentCount() const {
+int CDocManager::GetOpenDocumentCount() {
   int n = 0;
   for (const auto& t : m_templates)
     n += static_cast<int>(t->GetDocuments().size());
@@ -46,6 +47,25 @@ int CDocManager::GetOpenDocumentCount() const {
 void CDocManager::OnFileNew() {
   if (!m_templates.empty())
     m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+void CDocManager::OnFileOpen() {
+  IFileNameService* names = VlGetFileNameService();
+  CString name;
+  if (names && names->AskOpenName(name) && !name.IsEmpty())
+    OpenDocumentFile(name);
+}
+
+BOOL CDocManager::OpenRecentFile(UINT nID) {
+  if (!m_pRecentFileList || nID < ID_FILE_MRU_FILE1)
+    return FALSE;
+  int n = static_cast<int>(nID - ID_FILE_MRU_FILE1);
+  if (n >= m_pRecentFileList->GetSize() || (*m_pRecentFileList)[n].IsEmpty())
+    return FALSE;
+  CString path = (*m_pRecentFileList)[n];
+  if (!OpenDocumentFile(path))
+    m_pRecentFileList->Remove(n);
+  return TRUE;
 }
 
 CDocument* CDocManager::OpenDocumentFile(const char* lpszFileName) {
@@ -114,6 +134,15 @@ void CDocManager::DeleteTemplates() {
 }
 
 CDocManager* AfxGetDocManager() {
-  static CDocManager manager;
-  return &manager;
+  // Never destroyed: documents still open at exit must not be closed
+  // after the window system is gone.
+  static CDocManager* manager = new CDocManager;
+  return manager;
 }
+
+namespace {
+// The application finds its documents here as soon as the library loads.
+const struct InstallDocuments {
+  InstallDocuments() { VlSetAppDocuments(AfxGetDocManager()); }
+} kInstall;
+}  // namespace

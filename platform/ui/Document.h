@@ -104,13 +104,15 @@ class CDocument : public CCmdTarget {
   bool m_closing = false;
 };
 
-// Where Save As takes a file name from: the application installs one that
+// Where Save As and File Open take a file name from: the application installs one that
 // runs the file dialog; tests install one answering preset names.
 class IFileNameService {
  public:
   virtual ~IFileNameService() = default;
-  // FALSE when the user cancelled.
+  // FALSE when the user cancelled; name comes in as the proposal.
   virtual BOOL AskSaveName(CDocument* pDoc, CString& name) = 0;
+  // File Open's file; FALSE when cancelled.
+  virtual BOOL AskOpenName(CString& name) { return FALSE; }
 };
 void VlSetFileNameService(IFileNameService* service);
 IFileNameService* VlGetFileNameService();

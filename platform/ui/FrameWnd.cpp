@@ -223,6 +223,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
   ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
   ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnUpdateRecentFileMenu)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
@@ -590,6 +591,20 @@ BOOL CFrameWnd::OnBarCheck(UINT nID) {
     return FALSE;
   ShowControlBar(bar, !bar->m_barVisible, FALSE);
   return TRUE;
+}
+
+void CFrameWnd::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+  CRecentFileList* list = AfxGetDocManager()->GetRecentFileList();
+  if (!list || GetParentFrame()) {
+    pCmdUI->ContinueRouting();
+    return;
+  }
+  // Only the placeholder (the first entry) fills the menu; the others it
+  // made are enabled as they are.
+  if (pCmdUI->m_nID == list->m_nStart || !pCmdUI->m_pMenu)
+    list->UpdateMenu(pCmdUI);
+  else
+    pCmdUI->Enable(TRUE);
 }
 
 void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {

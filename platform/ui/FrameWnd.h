@@ -207,6 +207,7 @@ class CFrameWnd : public CWnd {
   afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
   afx_msg BOOL OnBarCheck(UINT nID);
   afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 
  protected:

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/registry/Profile.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/Menu.h"
 
 CRecentFileList::CRecentFileList(UINT nStart, const char* lpszSection, const char* lpszEntryFormat,
                                  int nSize, int nMaxDispLen)
@@ -95,6 +97,43 @@ CString CRecentFileList::GetMenuText(int nIndex) const {
   CString text;
   text.Format("&%d ", nIndex + 1);
   return text + DoubleAmpersands(shown);
+}
+
+void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
+  CMenu* menu = pCmdUI->m_pMenu;
+  bool empty = true;
+  for (const CString& n : m_arrNames)
+    if (!n.IsEmpty())
+      empty = false;
+  if (!menu) {
+    pCmdUI->Enable(!empty);
+    return;
+  }
+  if (m_strOriginal.IsEmpty())
+    menu->GetMenuString(m_nStart, m_strOriginal, MF_BYCOMMAND);
+  // The entries of the last showing go; the placeholder stays for an empty
+  // list ("Recent File", grayed).
+  for (int i = 1; i < 16; ++i)
+    menu->DeleteMenu(m_nStart + static_cast<UINT>(i), MF_BYCOMMAND);
+  if (empty) {
+    if (!m_strOriginal.IsEmpty())
+      pCmdUI->SetText(m_strOriginal);
+    pCmdUI->Enable(FALSE);
+    return;
+  }
+  menu->DeleteMenu(m_nStart, MF_BYCOMMAND);
+  UINT at = pCmdUI->m_nIndex;
+  int shown = 0;
+  for (int i = 0; i < m_nSize; ++i) {
+    if (m_arrNames[i].IsEmpty())
+      break;
+    menu->InsertMenu(at++, MF_STRING | MF_BYPOSITION, m_nStart + static_cast<UINT>(i), GetMenuText(i));
+    ++shown;
+  }
+  // The caller's walk goes on after the entries just made.
+  pCmdUI->m_nIndex = at - 1;
+  pCmdUI->m_nIndexMax = menu->GetMenuItemCount();
+  pCmdUI->m_bEnableChanged = TRUE;
 }
 
 CString VlPathDisplayText(const CString& path) {

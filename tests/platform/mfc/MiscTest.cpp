@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "platform/mfc/AfxTypes.h"
-#include "platform/mfc/Document.h"
 
 namespace {
 
@@ -34,30 +33,6 @@ TEST(MulDivTest, RoundsHalfAwayFromZeroAndReportsFailure) {
     EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
         << c.number << " * " << c.numerator << " / " << c.denominator;
   }
-}
-
-class CountingDoc : public CDocument {
- public:
-  void DeleteContents() override { ++m_deletes; }
-  int m_deletes = 0;
-};
-
-TEST(DocumentTest, PathTitleAndModifiedFlag) {
-  CountingDoc doc;
-  EXPECT_TRUE(doc.IsKindOf(RUNTIME_CLASS(CDocument)));
-  EXPECT_EQ(CRuntimeClass::FromName("CDocument"), RUNTIME_CLASS(CDocument));
-  EXPECT_FALSE(doc.IsModified());
-  doc.SetPathName("/home/u/designs/amp.QSSCH");
-  EXPECT_EQ(doc.GetPathName(), CString("/home/u/designs/amp.QSSCH"));
-  EXPECT_EQ(doc.GetTitle(), CString("amp.QSSCH"));
-  doc.SetTitle("Amplifier");
-  EXPECT_EQ(doc.GetTitle(), CString("Amplifier"));
-  doc.SetModifiedFlag();
-  EXPECT_TRUE(doc.IsModified());
-  EXPECT_TRUE(doc.OnNewDocument());
-  EXPECT_EQ(doc.m_deletes, 1);
-  EXPECT_FALSE(doc.IsModified());
-  EXPECT_TRUE(doc.GetPathName().IsEmpty());
 }
 
 }  // namespace
