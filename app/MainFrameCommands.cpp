@@ -1,0 +1,317 @@
+// The main frame's commands: files, windows, bars, the visual grid, sheet
+// navigation, removing sheets and the add-ins' commands.
+#include <algorithm>
+
+#include "app/MainFrame.h"
+#include "app/PardoApp.h"
+#include "app/PardoChildWnd.h"
+#include "app/services/ShellServices.h"
+#include "document/PardoDoc.h"
+#include "model/SymbolPart.h"
+#include "model/TextProperties.h"
+#include "model/VlAttribute.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameworkIds.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/View.h"
+#include "resources/UiResource.h"
+#include "sheet/NetNumberList.h"
+#include "sheet/Sheet.h"
+#include "view/PardoView.h"
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIAddInFrameWnd)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+  ON_MESSAGE(CMainFrame::WM_OPEN_STARTUP_DOCUMENT, OnOpenStartupDocument)
+  ON_COMMAND(ID_FILE_NEW, OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(IDM_FILE_SAVE_ALL, OnFileSaveAll)
+  ON_UPDATE_COMMAND_UI(IDM_FILE_SAVE_ALL, OnUpdateFileSaveAll)
+  ON_COMMAND(IDM_WINDOW_TILE, OnWindowTile)
+  ON_COMMAND(IDM_WINDOW_CLOSE, OnWindowClose)
+  ON_COMMAND(IDM_WINDOW_CLOSE_ALL, OnWindowCloseAll)
+  ON_UPDATE_COMMAND_UI(IDM_WINDOW_TILE, OnUpdateNeedsChild)
+  ON_UPDATE_COMMAND_UI(IDM_WINDOW_CLOSE, OnUpdateClosing)
+  ON_UPDATE_COMMAND_UI(IDM_WINDOW_CLOSE_ALL, OnUpdateClosing)
+  ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateClosing)
+  ON_COMMAND_EX(IDM_VIEW_TOOLBAR, OnBarToggle)
+  ON_COMMAND_EX(IDM_VIEW_SELECTIONBAR, OnBarToggle)
+  ON_COMMAND_EX(IDM_VIEW_VIEWBAR, OnBarToggle)
+  ON_COMMAND_EX(IDM_VIEW_PLACEBAR, OnBarToggle)
+  ON_COMMAND_EX(IDM_VIEW_PROJECT, OnBarToggle)
+  ON_COMMAND_EX(IDM_VIEW_SYMBOL_BROWSER, OnBarToggle)
+  ON_COMMAND_EX(IDM_VIEW_BIRDS_EYE, OnBarToggle)
+  ON_COMMAND_EX(IDM_VIEW_STATUS_BAR, OnBarToggle)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_TOOLBAR, OnUpdateBarToggle)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_SELECTIONBAR, OnUpdateBarToggle)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_VIEWBAR, OnUpdateBarToggle)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_PLACEBAR, OnUpdateBarToggle)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_PROJECT, OnUpdateBarToggle)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_SYMBOL_BROWSER, OnUpdateBarToggle)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_BIRDS_EYE, OnUpdateBarToggle)
+  ON_UPDATE_COMMAND_UI(IDM_VIEW_STATUS_BAR, OnUpdateBarToggle)
+  ON_COMMAND(IDM_VISUAL_GRID, OnVisualGrid)
+  ON_UPDATE_COMMAND_UI(IDM_VISUAL_GRID, OnUpdateVisualGrid)
+  ON_COMMAND(IDM_GOTO_PARENT_SHEET, OnGotoParentSheet)
+  ON_COMMAND(IDM_GOTO_SUBSHEET, OnGotoSubSheet)
+  ON_COMMAND(IDM_REMOVE_SHEET, OnRemoveSheet)
+  ON_UPDATE_COMMAND_UI(IDM_REMOVE_SHEET, OnUpdateRemoveSheet)
+  ON_COMMAND_EX_RANGE(IDM_ADDIN_FIRST, IDM_ADDIN_LAST, OnAddInCommand)
+END_MESSAGE_MAP()
+
+namespace {
+constexpr const char* kTooManyFiles = "To many files where selected, Select less files and try again";
+}  // namespace
+
+LRESULT CMainFrame::OnOpenStartupDocument(WPARAM, LPARAM) {
+  if (CPardoApp* app = CPardoApp::GetTheApp()) app->OpenStartupDocument();
+  return 0;
+}
+
+// --- Files ---
+
+void CMainFrame::OnFileNew() {
+  // A design at once; choosing among kinds of documents comes later.
+  if (CWinApp* app = AfxGetApp()) app->OnFileNew();
+}
+
+CString CMainFrame::BuildOpenFilter(int& count) const {
+  CString filter;
+  CString listed;
+  count = 0;
+  for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates()) {
+    CString name, ext;
+    if (!tmpl->GetDocString(name, CDocTemplate::filterName) ||
+        !tmpl->GetDocString(ext, CDocTemplate::filterExt))
+      continue;
+    CString pattern;
+    for (int i = 0; i < ext.GetLength(); ++i) {
+      if (ext[i] == '.') pattern += '*';
+      pattern += ext[i];
+    }
+    filter += name;
+    filter += '\0';
+    filter += pattern;
+    filter += '\0';
+    listed += name;
+    ++count;
+  }
+  AppendAddInImportFilters(filter, count, listed);
+  CString all;
+  if (!all.LoadString(IDS_ALL_FILES_FILTER)) all = "All Files (*.*)";
+  filter += all;
+  filter += '\0';
+  filter += "*.*";
+  filter += '\0';
+  ++count;
+  return filter;
+}
+
+void CMainFrame::OpenSelectedFiles(const CString& folder, const std::vector<CString>& names) {
+  // The dialog's buffer holds the folder and every name, each ended by a
+  // NUL, and one NUL more.
+  int used = folder.GetLength() + 1 + 1;
+  for (const CString& name : names) used += name.GetLength() + 1;
+  if (used > kOpenBufferSize) {
+    Shell().MessageBox(kTooManyFiles, MB_OK);
+    return;
+  }
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return;
+  for (const CString& name : names) {
+    CString path = folder;
+    if (!path.IsEmpty() && path[path.GetLength() - 1] != '/') path += '/';
+    path += name;
+    app->OpenDocumentFile(path);
+  }
+}
+
+void CMainFrame::OnFileOpen() {
+  // The file dialog is the framework's; the filters and folder are ours.
+  if (CWinApp* app = AfxGetApp()) app->OnFileOpen();
+}
+
+void CMainFrame::OnFileSaveAll() {
+  for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates()) tmpl->SaveAllModified();
+}
+
+void CMainFrame::OnUpdateFileSaveAll(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(!CMessagePump::IsPumping());
+}
+
+// --- Windows ---
+
+void CMainFrame::OnWindowTile() {
+  MDITile(MDITILE_SKIPDISABLED);
+}
+
+void CMainFrame::OnWindowClose() {
+  // Through the window's own close, so the last window of a changed design
+  // asks to save it first.
+  if (CMDIChildWnd* child = MDIGetActive()) child->SendMessage(WM_CLOSE);
+}
+
+void CMainFrame::OnWindowCloseAll() {
+  // Closing changed designs unasked would lose their changes: the save
+  // prompts come first, a cancel keeps everything.
+  if (!AfxGetDocManager()->SaveAllModified()) return;
+  AfxGetDocManager()->CloseAllDocuments(FALSE);
+}
+
+void CMainFrame::OnUpdateNeedsChild(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(MDIGetActive() != nullptr);
+}
+
+void CMainFrame::OnUpdateClosing(CCmdUI* pCmdUI) {
+  // Closing waits while a long loop pumps messages.
+  pCmdUI->Enable(MDIGetActive() != nullptr && !CMessagePump::IsPumping());
+}
+
+// --- Bars ---
+
+BOOL CMainFrame::OnBarToggle(UINT nID) {
+  CControlBar* bar = BarOfCommand(nID);
+  if (bar == nullptr || bar->GetSafeHwnd() == nullptr) return FALSE;
+  m_pBarSite->ShowControlBar(bar, !bar->IsVisible(), FALSE);
+  bar->Invalidate();
+  return TRUE;
+}
+
+void CMainFrame::OnUpdateBarToggle(CCmdUI* pCmdUI) {
+  CControlBar* bar = BarOfCommand(pCmdUI->m_nID);
+  pCmdUI->Enable(bar != nullptr && bar->GetSafeHwnd() != nullptr);
+  pCmdUI->SetCheck(bar != nullptr && bar->GetSafeHwnd() != nullptr && bar->IsVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnVisualGrid() {
+  CPreferences& prefs = Shell().Preferences();
+  prefs.VisualGrid = prefs.VisualGrid ? 0 : 1;
+  UpdateAllDocuments();
+}
+
+void CMainFrame::OnUpdateVisualGrid(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck(Shell().Preferences().VisualGrid ? 1 : 0);
+}
+
+// --- Sheets ---
+
+CPardoView* CMainFrame::ActiveSheetView() const {
+  CMDIChildWnd* child = MDIGetActive();
+  if (child == nullptr) return nullptr;
+  return dynamic_cast<CPardoView*>(child->GetActiveView());
+}
+
+void CMainFrame::ActivateOrOpenSheet(CSheet* sheet) {
+  if (sheet == nullptr) return;
+  if (CPardoView* view = sheet->FindView()) {
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())) {
+      MDIActivate(child);
+      if (child->IsIconic()) MDIRestore(child);
+    }
+    return;
+  }
+  OpenSheetWindow(sheet);
+}
+
+void CMainFrame::OnGotoParentSheet() {
+  CPardoView* view = ActiveSheetView();
+  if (view == nullptr || view->GetSheet() == nullptr) return;
+  CSheet* sheet = view->GetSheet();
+  CSheet* target = sheet->GetParentSheet();
+  if (target == nullptr && sheet->GetDocument() != nullptr)
+    target = sheet->GetDocument()->GetSheet(0);
+  ActivateOrOpenSheet(target);
+}
+
+void CMainFrame::OnGotoSubSheet() {
+  CMDIChildWnd* child = MDIGetActive();
+  if (child == nullptr) return;
+  CPardoView* view = dynamic_cast<CPardoView*>(child->GetActiveView());
+  if (view == nullptr) return;
+  CSheet* sheet = view->GetSheet();
+  if (sheet == nullptr) {
+    if (auto* document = dynamic_cast<CPardoDoc*>(view->GetDocument()))
+      OpenSheetWindow(document->GetSheet(0));
+    return;
+  }
+  CSheet* only = nullptr;
+  int count = 0;
+  // A sub-sheet stands on its parent as a block whose owner is the sheet.
+  for (int i = 0; i < sheet->GetObjectCount(); ++i) {
+    CSchemaPart* object = sheet->GetObjectAt(i);
+    if (object == nullptr || object->GetType() != QS_TYPE_SYMBOLPART) continue;
+    auto* sub = dynamic_cast<CSheet*>(static_cast<CSymbolPart*>(object)->GetOwner());
+    if (sub == nullptr || sub == sheet) continue;
+    only = sub;
+    ++count;
+  }
+  // Several sub-sheets are chosen from in the sheet selection dialog.
+  if (count == 1) ActivateOrOpenSheet(only);
+}
+
+void CMainFrame::RemoveSheet(CSheet* sheet) {
+  if (sheet == nullptr || sheet->GetDocument() == nullptr) return;
+  CPardoDoc* document = sheet->GetDocument();
+  document->GetDirtyNets()->RemoveAll();
+  if (CSheet* parent = sheet->GetParentSheet()) {
+    parent->SetTransactionHandle(-2);
+    CSymbolPart* block = sheet->GetSheetSymbolPart();
+    if (block != nullptr) {
+      if (CPardoView* view = parent->FindView()) view->Invalidate(FALSE);
+      parent->RemoveObject(block, document->GetDirtyNets());
+    }
+    parent->SetModified(TRUE);
+    document->UpdateNets(TRUE);
+    return;
+  }
+  if (document->IsOnlyRootSheet(sheet)) {
+    // Closing asks to save; a cancelled close keeps the design, sheet and
+    // all.
+    if (document->SaveModified()) document->OnCloseDocument();
+    return;
+  }
+  document->RemoveSheet(sheet, TRUE, FALSE);
+  if (document->GetSheetCount() > 0) document->CheckAllNets();
+}
+
+void CMainFrame::OnRemoveSheet() {
+  RemoveSheet(m_wndHierarchy.GetContextSheet());
+}
+
+void CMainFrame::OnUpdateRemoveSheet(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_wndHierarchy.GetContextSheet() != nullptr);
+}
+
+// --- Add-ins ---
+
+BOOL CMainFrame::OnAddInCommand(UINT nID) {
+  if (FindAddInByCommand(nID) == nullptr) return FALSE;
+  if (m_pActiveDocument != nullptr) {
+    const CString path = m_pActiveDocument->GetPathName();
+    if (!m_pActiveDocument->DoSave(path.IsEmpty() ? nullptr : path.GetString(), TRUE))
+      return TRUE;
+  }
+  RunAddInCommand(nID);
+  return TRUE;
+}
+
+int CMainFrame::InvokeAttributeAddInMethod(int event, CSchemaPart* object, CSheet* sheet,
+                                           const CPoint& point, const CPoint& screen) {
+  if (object == nullptr || object->GetType() != QS_TYPE_SYMBOLPART) return FALSE;
+  auto* part = static_cast<CSymbolPart*>(object);
+  for (int i = 0; i < part->GetAttributeCount(); ++i) {
+    CVlText* text = part->GetAttribute(i);
+    if (text == nullptr || text->GetType() != QS_TYPE_ATTRIBUTE) continue;
+    if (text->GetTextType() != event) continue;
+    // "<ProgID>"<method>
+    const CString& value = text->GetText();
+    const int first = value.Find('"');
+    if (first < 0) continue;
+    const int second = value.Find('"', first + 1);
+    if (second < 0) continue;
+    const CString progId = value.Mid(first + 1, second - first - 1);
+    // No add-in is loaded here, so none carries the ProgID.
+    Shell().MessageBox("The AddIn with Program ID : " + progId + " Could not be found", MB_OK);
+  }
+  return FALSE;
+}

@@ -1,0 +1,49 @@
+#include "app/PaneBar.h"
+
+#include "app/settings/ProfileStore.h"
+#include "platform/gdi/ClientDC.h"
+#include "platform/ui/FrameWnd.h"
+
+BEGIN_MESSAGE_MAP(CPaneBar, CControlBar)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+BOOL CPaneBar::Create(CFrameWnd* pParent, const char* title, UINT nID, int width) {
+  m_width = width;
+  const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP;
+  if (!CWnd::Create(nullptr, title, WS_CHILD | WS_VISIBLE, CRect(0, 0, width, 200), pParent, nID))
+    return FALSE;
+  return AttachToFrame(pParent, style, nID);
+}
+
+CSize CPaneBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+  // Docked on a side it takes its width and the side's length; along the
+  // top or bottom a strip of the same depth.
+  return bHorz ? CSize(32767, m_width / 2) : CSize(m_width, 32767);
+}
+
+void CPaneBar::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
+  CRect caption(client.left, client.top, client.right, client.top + 20);
+  dc.FillSolidRect(&caption, GetSysColor(COLOR_BTNFACE));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+  caption.left += 6;
+  dc.DrawText(GetWindowText(), &caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+void CPaneBar::LoadState(const char* name) {
+  CRegistryProfile profile;
+  const int visible = profile.GetProfileInt(name, "Visible", -1);
+  if (visible < 0 || GetSafeHwnd() == nullptr) return;
+  if (CFrameWnd* frame = GetDockingFrame()) frame->ShowControlBar(this, visible != 0, FALSE);
+}
+
+void CPaneBar::SaveState(const char* name) const {
+  if (GetSafeHwnd() == nullptr) return;
+  CRegistryProfile profile;
+  profile.WriteProfileInt(name, "Visible", IsVisible() ? 1 : 0);
+}

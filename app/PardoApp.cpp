@@ -1,0 +1,438 @@
+#include "app/PardoApp.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/ApplicationShell.h"
+#include "app/MainFrame.h"
+#include "app/PardoChildWnd.h"
+#include "app/settings/ColorTable.h"
+#include "app/settings/TraceLog.h"
+#include "document/DesignFileIO.h"
+#include "document/PardoDoc.h"
+#include "platform/storage/CompoundFile.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameworkIds.h"
+#include "platform/ui/SingleInstance.h"
+#include "platform/ui/View.h"
+#include "resources/UiResource.h"
+#include "resources/UiTables.h"
+#include "view/PardoView.h"
+
+extern char** environ;
+
+namespace {
+
+CPardoApp* g_theApp = nullptr;
+int g_pumpDepth = 0;
+
+// The version record of the program.
+struct VersionValue {
+  const char* key;
+  const char* value;
+};
+constexpr VersionValue kVersion[] = {
+    {"CompanyName", "The Vorlant developers"},
+    {"FileDescription", "Vorlant schematic editor"},
+    {"ProductName", "Vorlant"},
+    {"ProductVersion", "5.5"},
+    {"FileVersion", "5.5"},
+    {"LegalCopyright", "Copyright (C) The Vorlant developers"},
+    {"LegalTrademarks", "Vorlant is a name of the Vorlant developers"},
+};
+
+// A help context for the main frame's own resource.
+constexpr DWORD kMainFrameHelpContext = 0x201A9;
+constexpr UINT kHelpContents = 0x0003;
+
+namespace fs = std::filesystem;
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Writes the file only when its text differs; TRUE when it was written.
+bool WriteIfChanged(const fs::path& path, const std::string& text) {
+  std::error_code error;
+  if (fs::exists(path, error) && ReadWhole(path) == text) return false;
+  fs::create_directories(path.parent_path(), error);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+// One argument of a desktop entry's Exec line: quoted, with the characters
+// the quoting reserves escaped, then the entry file's own escaping of
+// backslashes and the field-code escaping of "%".
+std::string DesktopExecArgument(const std::string& arg) {
+  std::string quoted = "\"";
+  for (char c : arg) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  std::string escaped;
+  for (char c : quoted) {
+    if (c == '\\') escaped += "\\\\";
+    else if (c == '%') escaped += "%%";
+    else if (c == '\n' || c == '\r') escaped += ' ';
+    else escaped += c;
+  }
+  return escaped;
+}
+
+// Runs a helper program found on PATH with one argument, without a shell,
+// its output dropped; nothing when it is missing.
+void RunQuietly(const char* program, const std::string& arg) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string name = program;
+  std::string argument = arg;
+  char* argv[] = {name.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+fs::path DataHome() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg);
+  const char* home = std::getenv("HOME");
+  return fs::path(home != nullptr ? home : "/tmp") / ".local" / "share";
+}
+
+const char* PictureSvg(UINT id) {
+  const VlPicture* picture = VlFindPicture(id);
+  return picture != nullptr ? picture->svg : "";
+}
+
+}  // namespace
+
+// --- Message pump ---
+
+int CMessagePump::PumpWaitingMessages() {
+  ++g_pumpDepth;
+  AfxPumpWaitingMessages();
+  --g_pumpDepth;
+  return 0;
+}
+
+bool CMessagePump::IsPumping() {
+  return g_pumpDepth > 0;
+}
+
+// --- Application ---
+
+BEGIN_MESSAGE_MAP(CPardoApp, CWinApp)
+  ON_COMMAND(IDM_APP_ABOUT, OnAppAbout)
+  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, OnOpenRecentFile)
+  ON_COMMAND(IDM_FILE_PRINT_SETUP, OnFilePrintSetup)
+  ON_COMMAND(IDM_TOGGLE_TRACE_LOG, OnToggleTraceLog)
+  ON_COMMAND(IDM_CLEAR_TRACE_LOG, OnClearTraceLog)
+  ON_COMMAND(IDM_TOGGLE_HELP_IDS, OnToggleHelpIds)
+  ON_UPDATE_COMMAND_UI_RANGE(IDM_HELP_INDEX, IDM_HELP, OnUpdateHelp)
+  ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateAppExit)
+END_MESSAGE_MAP()
+
+CPardoApp::CPardoApp() : CWinApp("vorlant") {
+  g_theApp = this;
+  VlFillDefaultColors(m_colors);
+  m_shell = std::make_unique<CApplicationShell>(*this);
+}
+
+CPardoApp::~CPardoApp() {
+  if (SetShellServices(nullptr) != m_shell.get()) SetShellServices(nullptr);
+  if (g_theApp == this) g_theApp = nullptr;
+}
+
+CPardoApp* CPardoApp::GetTheApp() {
+  return g_theApp;
+}
+
+CTraceLog* CPardoApp::GetTraceLog() {
+  return ::GetTraceLog();
+}
+
+CMainFrame* CPardoApp::GetMainFrame() const {
+  return dynamic_cast<CMainFrame*>(m_pMainWnd);
+}
+
+BOOL CPardoApp::InitInstance() {
+  SetShellServices(m_shell.get());
+
+  // One running program per user: a later start hands its command line
+  // over and ends.
+  if (m_singleInstance) {
+    m_channel = std::make_unique<CSingleInstanceChannel>(m_pszExeName ? m_pszExeName : "vorlant");
+    const CString line = m_lpCmdLine != nullptr ? m_lpCmdLine : "";
+    if (m_channel->ClaimOrHandOver(line) == CSingleInstanceChannel::Claim::handedOver) {
+      m_channel.reset();
+      return FALSE;
+    }
+    m_channel->SetHandler([this](const CString& commandLine) { OnHandedOver(commandLine); });
+  }
+
+  WNDCLASS wc;
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  wc.hInstance = AfxGetInstanceHandle();
+  wc.hIcon = LoadIcon(IDI_MAINFRAME);
+  wc.hCursor = LoadStandardCursor(IDC_ARROW);
+  wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+  wc.lpszClassName = m_pszExeName;
+  if (!AfxRegisterClass(&wc)) return FALSE;
+  m_bClassRegistered = TRUE;
+
+  SetRegistryKey("Quorbit Systems");
+  LoadStdProfileSettings(4);
+
+  m_pDesignTemplate = new CMultiDocTemplate(
+      IDR_PARDOTYPE, const_cast<CRuntimeClass*>(RUNTIME_CLASS(CPardoDoc)),
+      const_cast<CRuntimeClass*>(RUNTIME_CLASS(CPardoChildWnd)),
+      const_cast<CRuntimeClass*>(RUNTIME_CLASS(CPardoView)));
+  AddDocTemplate(m_pDesignTemplate);
+
+  auto* frame = new CMainFrame;
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+    delete frame;
+    return FALSE;
+  }
+  m_pMainWnd = frame;
+
+  if (m_registerFileTypes) RegisterFileTypes();
+
+  frame->DragAcceptFiles();
+  frame->RestoreWindowPlacement(m_nCmdShow);
+  frame->UpdateWindow();
+  // The design of the command line opens from the message loop.
+  frame->PostMessage(CMainFrame::WM_OPEN_STARTUP_DOCUMENT);
+  return TRUE;
+}
+
+int CPardoApp::ExitInstance() {
+  if (m_channel) m_channel->Close();
+  if (m_bClassRegistered && m_pszExeName != nullptr)
+    UnregisterClass(m_pszExeName, AfxGetInstanceHandle());
+  m_bClassRegistered = FALSE;
+  return CWinApp::ExitInstance();
+}
+
+void CPardoApp::OpenStartupDocument() {
+  const CString line = m_lpCmdLine != nullptr ? m_lpCmdLine : "";
+  if (line.IsEmpty()) {
+    OnFileNew();
+    return;
+  }
+  // A design that cannot be opened has said why; a new design follows.
+  if (OpenDocumentFile(line) == nullptr) OnFileNew();
+}
+
+CDocument* CPardoApp::OpenDocumentFile(LPCTSTR lpszFileName) {
+  m_bLastOpenWasActiveX = 0;
+  BOOL foreign = FALSE;
+  if (lpszFileName != nullptr) {
+    VlClsid clsid;
+    // Another program's documents would open in windows of their own;
+    // here they open as designs converted from a foreign file.
+    if (!VlGetCompoundFileClassId(lpszFileName, clsid) || !(clsid == GetDocumentClsid()))
+      foreign = TRUE;
+  }
+  CDocument* document = CWinApp::OpenDocumentFile(lpszFileName);
+  if (document != nullptr && foreign) document->SetModifiedFlag(TRUE);
+  return document;
+}
+
+BOOL CPardoApp::OnOpenRecentFile(UINT nID) {
+  CRecentFileList* list = AfxGetDocManager()->GetRecentFileList();
+  const int index = static_cast<int>(nID - ID_FILE_MRU_FIRST);
+  if (list == nullptr || index < 0 || index >= list->GetSize()) return TRUE;
+  const CString path = (*list)[index];
+  if (path.IsEmpty()) return TRUE;
+  if (OpenDocumentFile(path) == nullptr && !m_bLastOpenWasActiveX) list->Remove(index);
+  return TRUE;
+}
+
+BOOL CPardoApp::OnIdle(LONG lCount) {
+  AutoSave();
+  return CWinApp::OnIdle(lCount);
+}
+
+void CPardoApp::AutoSave() {
+  if (!m_preferences.AutoSave || !m_bAutoSaveAllowed) return;
+  // A save shows boxes and pumps: never from inside a box, a modal dialog
+  // or a pump.
+  if (CMessagePump::IsPumping() || !IsModelessEnabled()) return;
+  const CTimeSpan interval(static_cast<LONGLONG>(m_preferences.AutoSaveTime) * 60);
+  const CTime now = CTime::GetCurrentTime();
+  for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates()) {
+    for (CDocument* document : tmpl->GetDocuments()) {
+      auto* design = dynamic_cast<CPardoDoc*>(document);
+      if (design == nullptr || !design->IsModified()) continue;
+      if (design->GetPathName().IsEmpty()) continue;
+      if (now - design->m_lastSaveTime > interval) {
+        const CString path = design->GetPathName();
+        design->DoSave(path, TRUE);
+      }
+    }
+  }
+}
+
+int CPardoApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+  return Shell().MessageBox(CString(lpszPrompt), nType, nIDPrompt);
+}
+
+void CPardoApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+  if (m_bShowHelpIds) {
+    CString text;
+    text.Format("Help context ID = 0x%lx", static_cast<unsigned long>(dwData));
+    if (Shell().MessageBox(text, MB_ICONINFORMATION | MB_OKCANCEL) == IDCANCEL) return;
+  }
+  if (dwData == kMainFrameHelpContext && nCmd == HELP_CONTEXT) nCmd = kHelpContents;
+  CWinApp::WinHelp(dwData, nCmd);
+}
+
+void CPardoApp::OnAppAbout() {
+  CString text;
+  text.Format("%s %s\n%s", GetVersionString("ProductName").GetString(),
+              GetVersionString("ProductVersion").GetString(),
+              GetVersionString("LegalCopyright").GetString());
+  Shell().MessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+void CPardoApp::OnFilePrintSetup() {
+  // Printing comes with the print dialogs; the printer record keeps its
+  // settings until then.
+}
+
+void CPardoApp::OnToggleTraceLog() {
+  CTraceLog* log = ::GetTraceLog();
+  if (log->IsOpen())
+    log->Close();
+  else
+    log->Open(CTraceLog::DefaultPath());
+}
+
+void CPardoApp::OnClearTraceLog() {
+  ::GetTraceLog()->Clear();
+}
+
+void CPardoApp::OnToggleHelpIds() {
+  m_bShowHelpIds = m_bShowHelpIds ? 0 : 1;
+}
+
+void CPardoApp::OnUpdateHelp(CCmdUI* pCmdUI) {
+  // No help files are installed.
+  pCmdUI->Enable(FALSE);
+}
+
+void CPardoApp::OnUpdateAppExit(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(!CMessagePump::IsPumping());
+}
+
+CString CPardoApp::GetVersionString(const char* key) {
+  for (const VersionValue& entry : kVersion)
+    if (std::strcmp(entry.key, key) == 0) return CString(entry.value);
+  return CString();
+}
+
+VlClsid CPardoApp::GetDocumentClsid() {
+  return DesignFileClassId();
+}
+
+void CPardoApp::BroadcastToAllViews(UINT message) {
+  for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates())
+    for (CDocument* document : tmpl->GetDocuments())
+      for (CView* view : document->GetViews())
+        if (view->GetSafeHwnd() != nullptr) view->SendMessage(message, 0, 0);
+}
+
+void CPardoApp::UpdateAllDocumentViews() {
+  for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates())
+    for (CDocument* document : tmpl->GetDocuments()) document->UpdateAllViews(nullptr);
+}
+
+void CPardoApp::RefreshAllPardoViews() {
+  for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates())
+    for (CDocument* document : tmpl->GetDocuments())
+      for (CView* view : document->GetViews())
+        if (auto* pardo = dynamic_cast<CPardoView*>(view)) pardo->ResetEditMode();
+}
+
+void CPardoApp::AddTempObject(CObject* object) {
+  Shell().AddTempObject(object);
+}
+
+void CPardoApp::DeleteTempObjects() {
+  Shell().DeleteTempObjects();
+}
+
+void CPardoApp::OnHandedOver(const CString& commandLine) {
+  CMainFrame* frame = GetMainFrame();
+  if (frame == nullptr) return;
+  if (frame->IsIconic()) frame->ShowWindow(SW_RESTORE);
+  frame->SetForegroundWindow();
+  if (!commandLine.IsEmpty()) OpenDocumentFile(commandLine);
+}
+
+void CPardoApp::RegisterFileTypes() {
+  // Silent on every failure: the program runs without the desktop's help.
+  try {
+    std::error_code error;
+    const fs::path data = DataHome();
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) return;
+
+    const fs::path icon = data / "icons" / "hicolor" / "scalable" / "apps" / "vorlant.svg";
+    const fs::path mimeIcon = data / "icons" / "hicolor" / "scalable" / "mimetypes" /
+                              "application-x-vorlant-design.svg";
+    WriteIfChanged(icon, PictureSvg(IDI_MAINFRAME));
+    WriteIfChanged(mimeIcon, PictureSvg(IDI_DESIGN));
+
+    const std::string entry =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Vorlant\n"
+        "GenericName=Schematic editor\n"
+        "Comment=Draw and edit schematic designs\n"
+        "Exec=" + DesktopExecArgument(exe.string()) + " %f\n"
+        "Icon=vorlant\n"
+        "Terminal=false\n"
+        "MimeType=application/x-vorlant-design;\n"
+        "Categories=Graphics;Engineering;\n";
+    const fs::path applications = data / "applications";
+    if (WriteIfChanged(applications / "vorlant.desktop", entry))
+      RunQuietly("update-desktop-database", applications.string());
+
+    // Globs without case-sensitive="true" match in any case.
+    const std::string mime =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"application/x-vorlant-design\">\n"
+        "    <comment>Vorlant Document</comment>\n"
+        "    <icon name=\"application-x-vorlant-design\"/>\n"
+        "    <glob pattern=\"*.qssch\"/>\n"
+        "  </mime-type>\n"
+        "</mime-info>\n";
+    const fs::path mimeRoot = data / "mime";
+    if (WriteIfChanged(mimeRoot / "packages" / "vorlant.xml", mime))
+      RunQuietly("update-mime-database", mimeRoot.string());
+  } catch (...) {
+  }
+}

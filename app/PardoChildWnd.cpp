@@ -1,0 +1,95 @@
+#include "app/PardoChildWnd.h"
+
+#include "app/MainFrame.h"
+#include "app/PardoApp.h"
+#include "document/PardoDoc.h"
+#include "sheet/Sheet.h"
+#include "view/PardoView.h"
+
+IMPLEMENT_DYNCREATE(CPardoChildWnd, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CPardoChildWnd, CMDIChildWnd)
+  ON_WM_MDIACTIVATE()
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+namespace {
+CMainFrame* MainFrame() {
+  return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+}
+}  // namespace
+
+CPardoView* CPardoChildWnd::GetPardoView() const {
+  return dynamic_cast<CPardoView*>(GetActiveView());
+}
+
+CString CPardoChildWnd::MakeSheetTitle() const {
+  CPardoView* view = GetPardoView();
+  if (view == nullptr) return CString();
+  CSheet* sheet = view->GetSheet();
+  if (sheet == nullptr || sheet->GetDocument() == nullptr) return CString();
+  CString title = sheet->GetDocument()->GetTitle();
+  title += ":";
+  title += sheet->GetName();
+  if (sheet->IsSheetModified() || sheet->GetStore().IsModified()) title += " *";
+  return title;
+}
+
+void CPardoChildWnd::SetTitleFromSheet() {
+  const CString title = MakeSheetTitle();
+  if (title.IsEmpty() || GetSafeHwnd() == nullptr) return;
+  if (GetWindowText() != title) SetWindowText(title);
+}
+
+void CPardoChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(bAddToTitle);
+  if (GetStyle() & FWS_ADDTOTITLE) SetTitleFromSheet();
+}
+
+BOOL CPardoChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  // The first design window opens maximised when the user left the last
+  // one so; with a window open the frame's rules decide.
+  CPardoApp* app = CPardoApp::GetTheApp();
+  CMainFrame* frame = MainFrame();
+  if (app != nullptr && app->m_preferences.Maximized != 0 && frame != nullptr &&
+      frame->MDIGetActive() == nullptr) {
+    cs.style |= WS_MAXIMIZE;
+    m_openMaximized = true;
+  }
+  return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+void CPardoChildWnd::ActivateFrame(int nCmdShow) {
+  if (m_openMaximized && nCmdShow == -1) nCmdShow = SW_SHOWMAXIMIZED;
+  m_openMaximized = false;
+  CMDIChildWnd::ActivateFrame(nCmdShow);
+}
+
+void CPardoChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
+  CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+  // Previewing switches activation back and forth: the panes stay.
+  if (m_bPrintPreview) return;
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr) return;
+  if (bActivate) {
+    CPardoView* view = GetPardoView();
+    frame->SetBirdsEyeView(view);
+    frame->UpdateSymbolBrowser(view != nullptr ? dynamic_cast<CPardoDoc*>(view->GetDocument())
+                                               : nullptr);
+  } else {
+    frame->SetBirdsEyeView(nullptr);
+    frame->UpdateSymbolBrowser(nullptr);
+  }
+}
+
+void CPardoChildWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
+  if (bPreview) m_bPrintPreview = 1;
+  CMDIChildWnd::OnSetPreviewMode(bPreview, pState);
+  if (!bPreview) m_bPrintPreview = 0;
+}
+
+void CPardoChildWnd::OnClose() {
+  // A pump inside a long loop must not close what the loop works on.
+  if (CMessagePump::IsPumping()) return;
+  CMDIChildWnd::OnClose();
+}
