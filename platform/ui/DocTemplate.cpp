@@ -12,8 +12,8 @@
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
-CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                           CRuntimeClass* pViewClass)
+CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
+                           const CRuntimeClass* pViewClass)
     : m_pDocClass(pDocClass),
       m_pFrameClass(pFrameClass),
       m_pViewClass(pViewClass),
@@ -144,8 +144,8 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(const char* lpszPathName, CD
 
 // --- CMultiDocTemplate ---
 
-CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
-                                     CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass)
+CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass,
+                                     const CRuntimeClass* pFrameClass, const CRuntimeClass* pViewClass)
     : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {
   auto menu = std::make_unique<CMenu>();
   if (menu->LoadMenu(nIDResource)) {

@@ -66,15 +66,15 @@ class CDocTemplate : public CCmdTarget {
   virtual void CloseAllDocuments(BOOL bEndSession);
   virtual Confidence MatchDocType(const char* lpszPathName, CDocument*& rpDocMatch);
 
-  CRuntimeClass* m_pDocClass = nullptr;
-  CRuntimeClass* m_pFrameClass = nullptr;
-  CRuntimeClass* m_pViewClass = nullptr;
+  const CRuntimeClass* m_pDocClass = nullptr;
+  const CRuntimeClass* m_pFrameClass = nullptr;
+  const CRuntimeClass* m_pViewClass = nullptr;
   UINT m_nIDResource = 0;
   CString m_strDocStrings;
 
  protected:
-  CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-               CRuntimeClass* pViewClass);
+  CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
+               const CRuntimeClass* pViewClass);
 };
 
 // Any number of documents, each in frames of their own (MDI children).
@@ -82,8 +82,8 @@ class CMultiDocTemplate : public CDocTemplate {
   DECLARE_DYNAMIC(CMultiDocTemplate)
 
  public:
-  CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                    CRuntimeClass* pViewClass);
+  CMultiDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
+                    const CRuntimeClass* pViewClass);
   ~CMultiDocTemplate() override;
 
   void AddDocument(CDocument* pDoc) override;

@@ -1,6 +1,9 @@
 #include "platform/ui/FrameWnd.h"
 
+#include <QApplication>
 #include <QDockWidget>
+#include <QEvent>
+#include <QMdiSubWindow>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -55,6 +58,22 @@ void RegisterFrameClass() {
   };
   VlRegisterWidgetClass(kFrameClass, cls);
 }
+
+// Lays a frame out again when its client area changes size (the view
+// fills it), whatever part of the main window changed.
+class ClientResizeWatcher : public QObject {
+ public:
+  ClientResizeWatcher(CFrameWnd* frame, QObject* parent) : QObject(parent), m_frame(frame->GetSafeHwnd()) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize)
+      if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(m_frame)))
+        frame->RecalcLayout();
+    return false;
+  }
+
+ private:
+  HWND m_frame;
+};
 
 // The string of a resource up to its first "\n".
 CString FirstField(UINT id) {
@@ -250,8 +269,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
   if (m_strTitle.IsEmpty() && AfxGetApp() && AfxGetApp()->m_pszAppName)
     m_strTitle = AfxGetApp()->m_pszAppName;
   m_frameImpl->creating = pContext;
-  RECT r = rectDefault;
-  BOOL ok = CreateEx(0, kFrameClass, m_strTitle, dwDefaultStyle, r, pParentWnd, 0, pContext);
+  BOOL ok = CreateEx(0, kFrameClass, m_strTitle, dwDefaultStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                     CW_USEDEFAULT, pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, nullptr, pContext);
   m_frameImpl->creating = nullptr;
   if (!ok)
     return FALSE;
@@ -310,6 +329,9 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
   m_frameImpl->main = qobject_cast<QMainWindow*>(w);
   if (m_frameImpl->main)
     m_frameImpl->central = m_frameImpl->main->centralWidget();
+  if (CWnd::Impl* impl = GetImpl())
+    if (QWidget* client = impl->Client(); client && client != w)
+      client->installEventFilter(new ClientResizeWatcher(this, client));
   CCreateContext* context = lpcs && lpcs->lpCreateParams ? static_cast<CCreateContext*>(lpcs->lpCreateParams)
                                                          : m_frameImpl->creating;
   if (!OnCreateClient(lpcs, context))
@@ -653,10 +675,19 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
-  if (m_pViewActive && IsWindow(m_pViewActive->GetSafeHwnd()))
+  // The focus goes on to the active view; a view that cannot take it
+  // hands it back here, which must not start over.
+  QWidget* own = VlWidgetOf(this);
+  // An MDI child's area moves the focus into it by itself.
+  bool mdiChild = qobject_cast<QMdiSubWindow*>(own) != nullptr;
+  if (!mdiChild && !m_inSetFocus && m_pViewActive && IsWindow(m_pViewActive->GetSafeHwnd()) &&
+      CWnd::GetFocus() != m_pViewActive && own && QApplication::focusWidget() == own) {
+    m_inSetFocus = true;
     m_pViewActive->SetFocus();
-  else
-    CWnd::OnSetFocus(pOldWnd);
+    m_inSetFocus = false;
+    return;
+  }
+  CWnd::OnSetFocus(pOldWnd);
 }
 
 void CFrameWnd::RecalcLayout(BOOL bNotify) {

@@ -21,8 +21,8 @@ struct CPrintPreviewState;
 
 // Frame styles.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
-constexpr DWORD FWS_PREFIXTITLE = 0x00040000;
-constexpr DWORD FWS_SNAPTOBARS = 0x00080000;
+constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
+constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
 
 // Child window ids the frames look for.
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
@@ -74,7 +74,7 @@ struct WINDOWPLACEMENT {
 // What a frame is created with: the view class to make in it, the
 // document it shows and the template that made them.
 struct CCreateContext {
-  CRuntimeClass* m_pNewViewClass = nullptr;
+  const CRuntimeClass* m_pNewViewClass = nullptr;
   CDocument* m_pCurrentDoc = nullptr;
   CDocTemplate* m_pNewDocTemplate = nullptr;
   CView* m_pLastView = nullptr;
@@ -217,6 +217,7 @@ class CFrameWnd : public CWnd {
   BOOL m_bPreview = FALSE;
   UINT m_nIDTracking = 0;
   UINT m_nIDLastMessage = 0;
+  bool m_inSetFocus = false;
   // The menu loaded by LoadFrame, owned by the frame.
   CMenu* m_pLoadedMenu = nullptr;
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -29,10 +30,13 @@ std::string SafeName(const char* name) {
   return out;
 }
 
+// Room the socket's file name leaves in a socket address (108 bytes).
+constexpr size_t kMaxFolder = 80;
+
 // A folder only this user may enter, or empty.
 std::string PrivateFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) {
+  if (runtime && *runtime && std::strlen(runtime) <= kMaxFolder) {
     struct stat st {};
     if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
       return runtime;

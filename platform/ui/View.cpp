@@ -1,8 +1,13 @@
 #include "platform/ui/View.h"
 
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
 #include "platform/gdi/ClientDC.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/WndPrivate.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -33,8 +38,20 @@ void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 void CView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) { Invalidate(TRUE); }
 
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  if (bActivate && pActivateView == this && CWnd::GetFocus() != this)
-    SetFocus();
+  if (!bActivate || pActivateView != this)
+    return;
+  // The focus follows once the activation is over: set from inside it, the
+  // MDI area's own focus handling would answer by moving it again.
+  QWidget* w = VlWidgetOf(this);
+  if (!w)
+    return;
+  QPointer<QWidget> guard(w);
+  HWND h = GetSafeHwnd();
+  QTimer::singleShot(0, w, [guard, h] {
+    CWnd* wnd = CWnd::FromHandle(h);
+    if (guard && wnd && CWnd::GetFocus() != wnd && guard->isVisible())
+      guard->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -53,6 +70,10 @@ void CView::PostNcDestroy() { delete this; }
 int CView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CWnd::OnCreate(lpcs) == -1)
     return -1;
+  // A view takes the keyboard: the MDI area hands the focus to it when its
+  // child frame becomes active.
+  if (QWidget* w = VlWidgetOf(this))
+    w->setFocusPolicy(Qt::StrongFocus);
   auto* context = lpcs ? static_cast<CCreateContext*>(lpcs->lpCreateParams) : nullptr;
   if (context && context->m_pCurrentDoc)
     AttachDocument(context->m_pCurrentDoc);
