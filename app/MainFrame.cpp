@@ -43,6 +43,9 @@ CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
   RemoveMouseHook();
+  // Nobody may reach the frame once it is gone.
+  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
+    app->m_pMainWnd = nullptr;
   // The view's frame falls back to the do-nothing one.
   CViewFrame* previous = SetViewFrame(nullptr);
   if (previous != this) SetViewFrame(previous);
@@ -50,8 +53,7 @@ CMainFrame::~CMainFrame() {
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   // The class the application registered, by which a later start finds us.
-  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pszExeName != nullptr)
-    cs.lpszClass = app->m_pszExeName;
+  if (CPardoApp* app = CPardoApp::GetTheApp()) cs.lpszClass = app->MainWindowClass();
   return CMDIAddInFrameWnd::PreCreateWindow(cs);
 }
 

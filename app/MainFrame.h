@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/BirdsEyeBar.h"
@@ -66,18 +67,15 @@ class CMainFrame : public CMDIAddInFrameWnd, public CViewFrame {
   // --- File filters ---
   // Appends the add-ins' export formats to filter (pairs of NUL-ended name
   // and pattern); count and listed grow with it.
-  void AppendAddInExportFilters(CString& filter, int& count, CString& listed) const;
-  void AppendAddInImportFilters(CString& filter, int& count, CString& listed) const;
+  void AppendAddInExportFilters(std::string& filter, int& count, CString& listed) const;
+  void AppendAddInImportFilters(std::string& filter, int& count, CString& listed) const;
   // The index-th pair (from 1) of a filter list; outputs unchanged beyond.
-  static void GetFilterPair(const CString& filter, int index, CString& name, CString& pattern);
+  static void GetFilterPair(const std::string& filter, int index, CString& name,
+                            CString& pattern);
   CAddIn* FindAddInForFilter(int& index, const CString& name, const CString& pattern,
                              BOOL import) const;
   // The File Open filter list, with the number of pairs.
-  CString BuildOpenFilter(int& count) const;
-  // Opens every path of a File Open selection (folder, then names, as the
-  // dialog's buffer lists them); the too-many-files message, nothing
-  // opened, when it overflows the buffer.
-  void OpenSelectedFiles(const CString& folder, const std::vector<CString>& names);
+  std::string BuildOpenFilter(int& count) const;
 
   // --- Status bar ---
   void SetStatusText(const CString& text) override;

@@ -1,16 +1,21 @@
 // The main frame's commands: files, windows, bars, the visual grid, sheet
 // navigation, removing sheets and the add-ins' commands.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/MainFrame.h"
 #include "app/PardoApp.h"
 #include "app/PardoChildWnd.h"
 #include "app/services/ShellServices.h"
+#include "app/settings/ProfileStore.h"
+#include "app/settings/ProgramFolders.h"
 #include "document/PardoDoc.h"
 #include "model/SymbolPart.h"
 #include "model/TextProperties.h"
 #include "model/VlAttribute.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/View.h"
@@ -75,10 +80,15 @@ void CMainFrame::OnFileNew() {
   if (CWinApp* app = AfxGetApp()) app->OnFileNew();
 }
 
-CString CMainFrame::BuildOpenFilter(int& count) const {
-  CString filter;
+std::string CMainFrame::BuildOpenFilter(int& count) const {
+  std::string filter;
   CString listed;
   count = 0;
+  auto add = [&](const CString& name, const CString& pattern) {
+    filter.append(name.GetString()).push_back('\0');
+    filter.append(pattern.GetString()).push_back('\0');
+    ++count;
+  };
   for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates()) {
     CString name, ext;
     if (!tmpl->GetDocString(name, CDocTemplate::filterName) ||
@@ -89,46 +99,53 @@ CString CMainFrame::BuildOpenFilter(int& count) const {
       if (ext[i] == '.') pattern += '*';
       pattern += ext[i];
     }
-    filter += name;
-    filter += '\0';
-    filter += pattern;
-    filter += '\0';
+    add(name, pattern);
     listed += name;
-    ++count;
   }
   AppendAddInImportFilters(filter, count, listed);
   CString all;
   if (!all.LoadString(IDS_ALL_FILES_FILTER)) all = "All Files (*.*)";
-  filter += all;
-  filter += '\0';
-  filter += "*.*";
-  filter += '\0';
-  ++count;
+  add(all, "*.*");
   return filter;
 }
 
-void CMainFrame::OpenSelectedFiles(const CString& folder, const std::vector<CString>& names) {
-  // The dialog's buffer holds the folder and every name, each ended by a
-  // NUL, and one NUL more.
-  int used = folder.GetLength() + 1 + 1;
-  for (const CString& name : names) used += name.GetLength() + 1;
-  if (used > kOpenBufferSize) {
-    Shell().MessageBox(kTooManyFiles, MB_OK);
+void CMainFrame::OnFileOpen() {
+  int count = 0;
+  std::string filter = BuildOpenFilter(count);
+  filter.push_back('\0');
+  CString defaultExt;
+  if (CDocTemplate* tmpl = CPardoApp::GetTheApp() ? CPardoApp::GetTheApp()->GetDesignTemplate()
+                                                   : nullptr) {
+    tmpl->GetDocString(defaultExt, CDocTemplate::filterExt);
+    defaultExt.TrimLeft('.');
+  }
+  CRegistryProfile profile;
+  const CString folder = profile.GetMakerString(CProfileStore::Hive::User, "Directories",
+                                                "Sheet path", VlProgramDir() + "sch");
+  CString title;
+  if (!title.LoadString(IDS_OPEN_FILE_TITLE)) title = "Open";
+
+  CFileDialog dialog(TRUE, defaultExt, nullptr,
+                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT |
+                         OFN_FILEMUSTEXIST,
+                     nullptr, this);
+  std::vector<char> names(kOpenBufferSize, '\0');
+  dialog.m_ofn.lpstrFilter = filter.c_str();
+  dialog.m_ofn.nFilterIndex = 1;
+  dialog.m_ofn.lpstrFile = names.data();
+  dialog.m_ofn.nMaxFile = kOpenBufferSize;
+  dialog.m_ofn.lpstrInitialDir = folder;
+  dialog.m_ofn.lpstrTitle = title;
+  if (dialog.DoModal() != IDOK) {
+    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) Shell().MessageBox(kTooManyFiles, MB_OK);
     return;
   }
+  std::vector<CString> paths;
+  for (POSITION pos = dialog.GetStartPosition(); pos != nullptr;)
+    paths.push_back(dialog.GetNextPathName(pos));
   CWinApp* app = AfxGetApp();
-  if (app == nullptr) return;
-  for (const CString& name : names) {
-    CString path = folder;
-    if (!path.IsEmpty() && path[path.GetLength() - 1] != '/') path += '/';
-    path += name;
-    app->OpenDocumentFile(path);
-  }
-}
-
-void CMainFrame::OnFileOpen() {
-  // The file dialog is the framework's; the filters and folder are ours.
-  if (CWinApp* app = AfxGetApp()) app->OnFileOpen();
+  for (const CString& path : paths)
+    if (app != nullptr) app->OpenDocumentFile(path);
 }
 
 void CMainFrame::OnFileSaveAll() {
@@ -314,4 +331,42 @@ int CMainFrame::InvokeAttributeAddInMethod(int event, CSchemaPart* object, CShee
     Shell().MessageBox("The AddIn with Program ID : " + progId + " Could not be found", MB_OK);
   }
   return FALSE;
+}
+
+// --- File filters ---
+
+void CMainFrame::AppendAddInImportFilters(std::string& filter, int& count, CString& listed) const {
+  // Only an add-in's first command record names a format; the host here
+  // loads none, so no add-in adds a pair.
+  for (int i = 0; i < GetAddInCount(); ++i)
+    if (GetAddInFirstCommand(i) == nullptr) continue;
+}
+
+void CMainFrame::AppendAddInExportFilters(std::string& filter, int& count, CString& listed) const {
+  for (int i = 0; i < GetAddInCount(); ++i)
+    if (GetAddInFirstCommand(i) == nullptr) continue;
+}
+
+void CMainFrame::GetFilterPair(const std::string& filter, int index, CString& name,
+                               CString& pattern) {
+  // Pairs of NUL-ended texts, counted from 1.
+  size_t pos = 0;
+  for (int pair = 1; pos < filter.size(); ++pair) {
+    const size_t nameEnd = filter.find('\0', pos);
+    if (nameEnd == std::string::npos || nameEnd == pos) return;
+    const size_t patternEnd = filter.find('\0', nameEnd + 1);
+    if (patternEnd == std::string::npos) return;
+    if (pair == index) {
+      name = filter.substr(pos, nameEnd - pos).c_str();
+      pattern = filter.substr(nameEnd + 1, patternEnd - nameEnd - 1).c_str();
+      return;
+    }
+    pos = patternEnd + 1;
+  }
+}
+
+CAddIn* CMainFrame::FindAddInForFilter(int& index, const CString& name, const CString& pattern,
+                                       BOOL import) const {
+  index = 0;
+  return nullptr;
 }

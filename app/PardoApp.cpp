@@ -1,19 +1,11 @@
 #include "app/PardoApp.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 #include "app/ApplicationShell.h"
+#include "app/DesktopIntegration.h"
 #include "app/MainFrame.h"
 #include "app/PardoChildWnd.h"
 #include "app/settings/ColorTable.h"
@@ -21,15 +13,15 @@
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
 #include "platform/storage/CompoundFile.h"
+#include "platform/ui/DocManager.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/View.h"
 #include "resources/UiResource.h"
+#include "resources/StringTable.h"
 #include "resources/UiTables.h"
 #include "view/PardoView.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,75 +46,6 @@ constexpr VersionValue kVersion[] = {
 // A help context for the main frame's own resource.
 constexpr DWORD kMainFrameHelpContext = 0x201A9;
 constexpr UINT kHelpContents = 0x0003;
-
-namespace fs = std::filesystem;
-
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Writes the file only when its text differs; TRUE when it was written.
-bool WriteIfChanged(const fs::path& path, const std::string& text) {
-  std::error_code error;
-  if (fs::exists(path, error) && ReadWhole(path) == text) return false;
-  fs::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
-}
-
-// One argument of a desktop entry's Exec line: quoted, with the characters
-// the quoting reserves escaped, then the entry file's own escaping of
-// backslashes and the field-code escaping of "%".
-std::string DesktopExecArgument(const std::string& arg) {
-  std::string quoted = "\"";
-  for (char c : arg) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  quoted += '"';
-  std::string escaped;
-  for (char c : quoted) {
-    if (c == '\\') escaped += "\\\\";
-    else if (c == '%') escaped += "%%";
-    else if (c == '\n' || c == '\r') escaped += ' ';
-    else escaped += c;
-  }
-  return escaped;
-}
-
-// Runs a helper program found on PATH with one argument, without a shell,
-// its output dropped; nothing when it is missing.
-void RunQuietly(const char* program, const std::string& arg) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string name = program;
-  std::string argument = arg;
-  char* argv[] = {name.data(), argument.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
-
-fs::path DataHome() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg);
-  const char* home = std::getenv("HOME");
-  return fs::path(home != nullptr ? home : "/tmp") / ".local" / "share";
-}
-
-const char* PictureSvg(UINT id) {
-  const VlPicture* picture = VlFindPicture(id);
-  return picture != nullptr ? picture->svg : "";
-}
 
 }  // namespace
 
@@ -152,7 +75,8 @@ BEGIN_MESSAGE_MAP(CPardoApp, CWinApp)
   ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateAppExit)
 END_MESSAGE_MAP()
 
-CPardoApp::CPardoApp() : CWinApp("vorlant") {
+// The application title names the settings' profile ("Vorlant\5.5").
+CPardoApp::CPardoApp() : CWinApp(VlLookupString(IDS_APP_TITLE)) {
   g_theApp = this;
   VlFillDefaultColors(m_colors);
   m_shell = std::make_unique<CApplicationShell>(*this);
@@ -171,6 +95,10 @@ CTraceLog* CPardoApp::GetTraceLog() {
   return ::GetTraceLog();
 }
 
+const char* CPardoApp::MainWindowClass() const {
+  return m_pszExeName != nullptr && m_pszExeName[0] != '\0' ? m_pszExeName : "vorlant";
+}
+
 CMainFrame* CPardoApp::GetMainFrame() const {
   return dynamic_cast<CMainFrame*>(m_pMainWnd);
 }
@@ -181,7 +109,7 @@ BOOL CPardoApp::InitInstance() {
   // One running program per user: a later start hands its command line
   // over and ends.
   if (m_singleInstance) {
-    m_channel = std::make_unique<CSingleInstanceChannel>(m_pszExeName ? m_pszExeName : "vorlant");
+    m_channel = std::make_unique<CSingleInstanceChannel>(MainWindowClass());
     const CString line = m_lpCmdLine != nullptr ? m_lpCmdLine : "";
     if (m_channel->ClaimOrHandOver(line) == CSingleInstanceChannel::Claim::handedOver) {
       m_channel.reset();
@@ -196,7 +124,7 @@ BOOL CPardoApp::InitInstance() {
   wc.hIcon = LoadIcon(IDI_MAINFRAME);
   wc.hCursor = LoadStandardCursor(IDC_ARROW);
   wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-  wc.lpszClassName = m_pszExeName;
+  wc.lpszClassName = MainWindowClass();
   if (!AfxRegisterClass(&wc)) return FALSE;
   m_bClassRegistered = TRUE;
 
@@ -228,10 +156,13 @@ BOOL CPardoApp::InitInstance() {
 
 int CPardoApp::ExitInstance() {
   if (m_channel) m_channel->Close();
-  if (m_bClassRegistered && m_pszExeName != nullptr)
-    UnregisterClass(m_pszExeName, AfxGetInstanceHandle());
+  if (m_bClassRegistered) UnregisterClass(MainWindowClass(), AfxGetInstanceHandle());
   m_bClassRegistered = FALSE;
-  return CWinApp::ExitInstance();
+  const int code = CWinApp::ExitInstance();
+  // The templates belong to this run of the application.
+  AfxGetDocManager()->DeleteTemplates();
+  m_pDesignTemplate = nullptr;
+  return code;
 }
 
 void CPardoApp::OpenStartupDocument() {
@@ -393,46 +324,5 @@ void CPardoApp::OnHandedOver(const CString& commandLine) {
 
 void CPardoApp::RegisterFileTypes() {
   // Silent on every failure: the program runs without the desktop's help.
-  try {
-    std::error_code error;
-    const fs::path data = DataHome();
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) return;
-
-    const fs::path icon = data / "icons" / "hicolor" / "scalable" / "apps" / "vorlant.svg";
-    const fs::path mimeIcon = data / "icons" / "hicolor" / "scalable" / "mimetypes" /
-                              "application-x-vorlant-design.svg";
-    WriteIfChanged(icon, PictureSvg(IDI_MAINFRAME));
-    WriteIfChanged(mimeIcon, PictureSvg(IDI_DESIGN));
-
-    const std::string entry =
-        "[Desktop Entry]\n"
-        "Type=Application\n"
-        "Name=Vorlant\n"
-        "GenericName=Schematic editor\n"
-        "Comment=Draw and edit schematic designs\n"
-        "Exec=" + DesktopExecArgument(exe.string()) + " %f\n"
-        "Icon=vorlant\n"
-        "Terminal=false\n"
-        "MimeType=application/x-vorlant-design;\n"
-        "Categories=Graphics;Engineering;\n";
-    const fs::path applications = data / "applications";
-    if (WriteIfChanged(applications / "vorlant.desktop", entry))
-      RunQuietly("update-desktop-database", applications.string());
-
-    // Globs without case-sensitive="true" match in any case.
-    const std::string mime =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-        "  <mime-type type=\"application/x-vorlant-design\">\n"
-        "    <comment>Vorlant Document</comment>\n"
-        "    <icon name=\"application-x-vorlant-design\"/>\n"
-        "    <glob pattern=\"*.qssch\"/>\n"
-        "  </mime-type>\n"
-        "</mime-info>\n";
-    const fs::path mimeRoot = data / "mime";
-    if (WriteIfChanged(mimeRoot / "packages" / "vorlant.xml", mime))
-      RunQuietly("update-mime-database", mimeRoot.string());
-  } catch (...) {
-  }
+  VlRegisterDesktopFiles(VlDesktopDataHome(), VlRunningExecutable());
 }

@@ -67,6 +67,9 @@ class CPardoApp : public CWinApp {
   void AutoSave();
 
   CMainFrame* GetMainFrame() const;
+  // The main window's class: the executable's name, by which a later start
+  // finds the running one.
+  const char* MainWindowClass() const;
   CApplicationShell* GetShell() const { return m_shell.get(); }
   CDocTemplate* GetDesignTemplate() const { return m_pDesignTemplate; }
 

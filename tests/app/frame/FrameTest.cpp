@@ -1,0 +1,415 @@
+// The running program offscreen: start-up with each kind of command line,
+// the menus, keys and bars of the main frame, status texts, the layout
+// across a restart, auto-save and the exit prompt.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "app/PardoApp.h"
+#include "app/PardoChildWnd.h"
+#include "app/settings/ProfileStore.h"
+#include "document/PardoDoc.h"
+#include "platform/mfc/Time.h"
+#include "platform/ui/DocManager.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameworkIds.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/View.h"
+#include "resources/UiResource.h"
+#include "sheet/Sheet.h"
+#include "view/PardoView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path OutDir() {
+  fs::path dir(VL_TEST_OUT_DIR);
+  fs::create_directories(dir);
+  return dir;
+}
+
+fs::path Scratch(const char* name) {
+  fs::path dir = OutDir() / "frame-scratch";
+  fs::create_directories(dir);
+  return dir / name;
+}
+
+fs::path Sample() {
+  return fs::path(VL_TEST_DATA_DIR) / "sample_tree.QSSCH";
+}
+
+// One run of the program: start-up as main() would run it, minus the
+// desktop registration and the single-instance channel.
+class ProgramRun {
+ public:
+  explicit ProgramRun(const std::string& commandLine)
+      : m_line(commandLine.begin(), commandLine.end()) {
+    vltest::EnsureApplication();
+    m_line.push_back('\0');
+    m_app = std::make_unique<CPardoApp>();
+    m_app->m_registerFileTypes = false;
+    m_app->m_singleInstance = false;
+    m_app->m_lpCmdLine = m_line.data();
+    m_started = m_app->InitInstance();
+    vltest::PumpUntilIdle();
+  }
+  ~ProgramRun() {
+    Exit(IDNO);
+    m_app->ExitInstance();
+    vltest::PumpUntilIdle();
+  }
+
+  bool Started() const { return m_started; }
+  CPardoApp& App() { return *m_app; }
+  CMainFrame* Frame() { return m_app->GetMainFrame(); }
+
+  std::vector<CPardoChildWnd*> Children() {
+    std::vector<CPardoChildWnd*> children;
+    if (Frame() == nullptr) return children;
+    for (CMDIChildWnd* child : Frame()->GetMDIChildren())
+      if (auto* pardo = dynamic_cast<CPardoChildWnd*>(child)) children.push_back(pardo);
+    return children;
+  }
+  CPardoDoc* ActiveDesign() {
+    CMDIChildWnd* child = Frame() != nullptr ? Frame()->MDIGetActive() : nullptr;
+    CView* view = child != nullptr ? child->GetActiveView() : nullptr;
+    return view != nullptr ? dynamic_cast<CPardoDoc*>(view->GetDocument()) : nullptr;
+  }
+  int TopLevelPopups() {
+    CMenu* menu = Frame() != nullptr ? Frame()->GetMenu() : nullptr;
+    return menu != nullptr ? static_cast<int>(menu->GetMenuItemCount()) : -1;
+  }
+
+  // Closes the main window answering the save prompts; true when it went.
+  bool Exit(int answer) {
+    if (Frame() == nullptr || Frame()->GetSafeHwnd() == nullptr) return true;
+    // One prompt per changed design; an answer left over would answer a
+    // later test's box.
+    for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates())
+      for (CDocument* document : tmpl->GetDocuments())
+        if (document->IsModified()) vltest::AnswerNextMessageBox(answer);
+    Frame()->SendMessage(WM_CLOSE);
+    vltest::PumpUntilIdle();
+    return Frame() == nullptr || Frame()->GetSafeHwnd() == nullptr;
+  }
+
+  void SavePng(const char* name) {
+    if (Frame() != nullptr) vltest::SaveWindowPng(Frame(), (OutDir() / name).c_str());
+  }
+
+ private:
+  std::vector<char> m_line;
+  std::unique_ptr<CPardoApp> m_app;
+  bool m_started = false;
+};
+
+CString ExpectedCaption(CPardoDoc* document) {
+  CString caption = document->GetTitle();
+  caption += ":";
+  caption += document->GetSheet(0)->GetName();
+  return caption;
+}
+
+TEST(ProgramStart, EachCommandLineGivesOneDesignWindow) {
+  // A copy with blanks in its name, a truncated one, a file that is no
+  // compound file at all.
+  const fs::path blanks = Scratch("my sample design.QSSCH");
+  fs::copy_file(Sample(), blanks, fs::copy_options::overwrite_existing);
+  const fs::path truncated = Scratch("truncated.QSSCH");
+  {
+    std::ifstream in(Sample(), std::ios::binary);
+    std::vector<char> bytes(4096);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(truncated, std::ios::binary).write(bytes.data(), in.gcount());
+  }
+  const fs::path text = Scratch("notes.QSSCH");
+  std::ofstream(text) << "not a design\n";
+
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* titlePrefix;  // of the one design window
+    int boxes;                // messages shown
+    bool modified;
+  };
+  const Case cases[] = {
+      {"empty command line", "", "Pardo1:", 0, false},
+      {"sample design", Sample().string(), "sample_tree.QSSCH:", 0, false},
+      {"path with blanks", blanks.string(), "my sample design.QSSCH:", 0, false},
+      {"missing file", Scratch("nowhere.QSSCH").string(), "Pardo1:", 1, false},
+      {"truncated design", truncated.string(), "Pardo1:", 1, false},
+      {"no compound file", text.string(), "Pardo1:", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vltest::TakeShownMessageBoxes();
+    ProgramRun run(c.line);
+    ASSERT_TRUE(run.Started());
+    ASSERT_NE(run.Frame(), nullptr);
+    const auto children = run.Children();
+    ASSERT_EQ(children.size(), 1u);
+    CPardoDoc* design = run.ActiveDesign();
+    ASSERT_NE(design, nullptr);
+    const CString caption = children[0]->GetWindowText();
+    EXPECT_EQ(caption.Find(c.titlePrefix), 0) << caption.GetString();
+    EXPECT_STREQ(caption.GetString(), ExpectedCaption(design).GetString());
+    EXPECT_EQ(static_cast<bool>(design->IsModified()), c.modified);
+    const auto boxes = vltest::TakeShownMessageBoxes();
+    EXPECT_EQ(static_cast<int>(boxes.size()), c.boxes);
+    // The design window's menu once a design shows, as the user sees it.
+    EXPECT_EQ(run.TopLevelPopups(), 8);
+    if (std::string(c.name) == "sample design") run.SavePng("frame_sample_tree.png");
+  }
+}
+
+TEST(ProgramStart, MenuBarFollowsTheActiveWindowAndCtrlNOpensADesign) {
+  ProgramRun run("");
+  ASSERT_NE(run.Frame(), nullptr);
+  EXPECT_EQ(run.TopLevelPopups(), 8);
+  // Closing the only window shows the frame's own menu.
+  ASSERT_EQ(run.Children().size(), 1u);
+  run.Children()[0]->SendMessage(WM_CLOSE);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(run.Children().size(), 0u);
+  EXPECT_EQ(run.TopLevelPopups(), 5);
+  run.SavePng("frame_no_design.png");
+
+  vltest::Key(run.Frame(), 'N', vltest::kCtrl);
+  vltest::PumpUntilIdle();
+  ASSERT_EQ(run.Children().size(), 1u);
+  EXPECT_EQ(run.TopLevelPopups(), 8);
+  EXPECT_EQ(run.Children()[0]->GetWindowText().Find("Pardo2:"), 0);
+}
+
+TEST(ProgramStart, AnEditMarksTheCaptionAndSavingClearsIt) {
+  ProgramRun run("");
+  CPardoDoc* design = run.ActiveDesign();
+  ASSERT_NE(design, nullptr);
+  CPardoChildWnd* child = run.Children().at(0);
+  CSheet* sheet = design->GetSheet(0);
+  sheet->SetName("Main", TRUE);
+  design->SetTitle("Pump");
+  EXPECT_STREQ(child->GetWindowText().GetString(), "Pump:Main");
+  sheet->SetModified(TRUE);
+  EXPECT_STREQ(child->GetWindowText().GetString(), "Pump:Main *");
+  const fs::path path = Scratch("pump.QSSCH");
+  ASSERT_TRUE(design->DoSave(path.c_str(), TRUE));
+  EXPECT_EQ(child->GetWindowText().Find(" *"), -1) << child->GetWindowText().GetString();
+  EXPECT_FALSE(design->IsModified());
+}
+
+TEST(MainFrame, StatusTextsAndCoordinates) {
+  struct Case {
+    int value;
+    double multiplication;
+    const char* unit;
+    const char* text;
+  };
+  const Case cases[] = {
+      {100, 2.0, "Mil", "        200 Mil"},
+      {-25, 0.0508, "mm", "       -1.27 mm"},
+      {0, 2.0, "Mil", "          0 Mil"},
+      {123456789, 1.0, "Mil", "1.2345679E+08 Mil"},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(CMainFrame::FormatCoordinate(c.value, c.multiplication, c.unit).GetString(),
+                 c.text)
+        << c.value;
+
+  ProgramRun run("");
+  CMainFrame* frame = run.Frame();
+  ASSERT_NE(frame, nullptr);
+  frame->SetStatusText("");
+  EXPECT_STREQ(frame->GetStatusBarWnd().GetPaneText(0).GetString(), "For Help, press F1");
+  frame->SetStatusText("Placing");
+  EXPECT_STREQ(frame->GetStatusBarWnd().GetPaneText(0).GetString(), "Placing");
+  EXPECT_EQ(frame->GetStatusBarWnd().GetCount(), 7);
+
+  // Hovering Save All: the prompt in the status bar, the tooltip after
+  // the line break, trailing blank kept.
+  CToolBar& standard = frame->GetToolBar(0);
+  const int saveAll = standard.CommandToIndex(IDM_FILE_SAVE_ALL);
+  ASSERT_GE(saveAll, 0);
+  standard.HoverButton(saveAll);
+  vltest::PumpUntilIdle();
+  EXPECT_STREQ(frame->GetStatusBarWnd().GetPaneText(0).GetString(), "Saves all the open files");
+  EXPECT_STREQ(standard.GetButtonTip(saveAll).GetString(), "Save all ");
+  standard.HoverButton(-1);
+}
+
+TEST(MainFrame, EndAndPageUpChangeNothing) {
+  ProgramRun run("");
+  CPardoDoc* design = run.ActiveDesign();
+  ASSERT_NE(design, nullptr);
+  CView* view = run.Frame()->MDIGetActive()->GetActiveView();
+  for (UINT key : {static_cast<UINT>(VK_END), static_cast<UINT>(VK_PRIOR)}) {
+    vltest::Key(view, key);
+    vltest::PumpUntilIdle();
+  }
+  EXPECT_FALSE(design->IsModified());
+  EXPECT_EQ(run.Children().size(), 1u);
+}
+
+TEST(MainFrame, LayoutSurvivesARestart) {
+  {
+    ProgramRun run("");
+    CMainFrame* frame = run.Frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->BarOfCommand(IDM_VIEW_VIEWBAR)->IsVisible());
+    frame->SendMessage(WM_COMMAND, IDM_VIEW_VIEWBAR);
+    frame->SendMessage(WM_COMMAND, IDM_VIEW_BIRDS_EYE);
+    vltest::PumpUntilIdle();
+    EXPECT_FALSE(frame->BarOfCommand(IDM_VIEW_VIEWBAR)->IsVisible());
+    EXPECT_FALSE(frame->BarOfCommand(IDM_VIEW_BIRDS_EYE)->IsVisible());
+    ASSERT_TRUE(run.Exit(IDNO));
+  }
+  {
+    ProgramRun run("");
+    CMainFrame* frame = run.Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->BarOfCommand(IDM_VIEW_VIEWBAR)->IsVisible());
+    EXPECT_FALSE(frame->BarOfCommand(IDM_VIEW_BIRDS_EYE)->IsVisible());
+    EXPECT_TRUE(frame->BarOfCommand(IDM_VIEW_PLACEBAR)->IsVisible());
+    run.SavePng("frame_after_restart.png");
+    // Back as it was for the tests after this one.
+    frame->SendMessage(WM_COMMAND, IDM_VIEW_VIEWBAR);
+    frame->SendMessage(WM_COMMAND, IDM_VIEW_BIRDS_EYE);
+    ASSERT_TRUE(run.Exit(IDNO));
+  }
+  // Another layout number keeps the default layout; the next save writes 1.
+  CRegistryProfile profile;
+  profile.WriteProfileInt("Toolbars", "ToolBarNumber", 0);
+  {
+    ProgramRun run("");
+    ASSERT_NE(run.Frame(), nullptr);
+    EXPECT_TRUE(run.Frame()->BarOfCommand(IDM_VIEW_VIEWBAR)->IsVisible());
+    ASSERT_TRUE(run.Exit(IDNO));
+  }
+  EXPECT_EQ(profile.GetProfileInt("Toolbars", "ToolBarNumber", -1), 1);
+}
+
+TEST(MainFrame, PlacementTextsAreReadSafely) {
+  struct Case {
+    const char* name;
+    const char* placement;
+    bool maximized;
+  };
+  const Case cases[] = {
+      {"maximised flag", "44,2,3,-1,-1,-8,-8,40,30,840,630", true},
+      {"normal", "44,0,1,-1,-1,-1,-1,40,30,840,630", false},
+      {"ten numbers", "44,0,1,-1,-1,-1,-1,40,30,840", false},
+      {"garbage", "a window somewhere", false},
+      {"off screen", "44,0,1,-1,-1,-1,-1,90000,90000,90800,90600", false},
+      {"show command 0", "44,0,0,-1,-1,-1,-1,40,30,840,630", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRegistryProfile profile;
+    profile.WriteProfileString("Window", "Placement", c.placement);
+    ProgramRun run("");
+    CMainFrame* frame = run.Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(static_cast<bool>(frame->IsZoomed()), c.maximized);
+    CRect rect;
+    frame->GetWindowRect(&rect);
+    EXPECT_LT(rect.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_LT(rect.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  }
+  CRegistryProfile().WriteProfileString("Window", "Placement", "");
+}
+
+TEST(Program, AutoSaveWaitsForTheIntervalAndAPath) {
+  const LONGLONG start = 2000000000;
+  struct Case {
+    const char* name;
+    bool modified;
+    bool withPath;
+    int minutesLater;
+    bool boxOpen;
+    bool allowed;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"modified, past the interval", true, true, 11, false, true, true},
+      {"exactly the interval", true, true, 10, false, true, false},
+      {"within the interval", true, true, 3, false, true, false},
+      {"never saved", true, false, 60, false, true, false},
+      {"unmodified", false, true, 60, false, true, false},
+      {"a box is open", true, true, 60, true, true, false},
+      {"placing a selection", true, true, 60, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTime::SetClockForTesting(start);
+    ProgramRun run("");
+    CPardoDoc* design = run.ActiveDesign();
+    ASSERT_NE(design, nullptr);
+    run.App().m_preferences.AutoSave = 1;
+    run.App().m_preferences.AutoSaveTime = 10;
+    const fs::path path = Scratch("autosave.QSSCH");
+    fs::remove(path);
+    if (c.withPath) {
+      ASSERT_TRUE(design->DoSave(path.c_str(), TRUE));
+      fs::remove(path);
+    }
+    design->m_lastSaveTime = CTime(start);
+    if (c.modified) design->GetSheet(0)->SetModified(TRUE);
+    CTime::SetClockForTesting(start + 60LL * c.minutesLater);
+    run.App().m_bAutoSaveAllowed = c.allowed ? 1 : 0;
+    if (c.boxOpen) run.App().EnableModeless(FALSE);
+    run.App().OnIdle(0);
+    if (c.boxOpen) run.App().EnableModeless(TRUE);
+    EXPECT_EQ(fs::exists(path), c.saved);
+    EXPECT_EQ(static_cast<bool>(design->IsModified()), c.modified && !c.saved);
+    run.App().m_bAutoSaveAllowed = 1;
+    CTime::SetClockForTesting(std::nullopt);
+  }
+}
+
+TEST(Program, CancelAtTheExitPromptKeepsEverythingWorking) {
+  ProgramRun run("");
+  CPardoDoc* design = run.ActiveDesign();
+  ASSERT_NE(design, nullptr);
+  design->GetSheet(0)->SetModified(TRUE);
+  CRegistryProfile profile;
+  profile.WriteProfileString("Window", "Placement", "");
+
+  vltest::TakeShownMessageBoxes();
+  EXPECT_FALSE(run.Exit(IDCANCEL));
+  EXPECT_EQ(vltest::TakeShownMessageBoxes().size(), 1u);
+  ASSERT_NE(run.Frame(), nullptr);
+  EXPECT_TRUE(run.Frame()->IsMouseHookInstalled());
+  EXPECT_EQ(run.Children().size(), 1u);
+  // Settings are written only by a close that goes through.
+  EXPECT_STREQ(profile.GetProfileString("Window", "Placement", "").GetString(), "");
+  // The program still takes commands.
+  vltest::Key(run.Frame(), 'N', vltest::kCtrl);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(run.Children().size(), 2u);
+
+  EXPECT_TRUE(run.Exit(IDNO));
+  EXPECT_STRNE(profile.GetProfileString("Window", "Placement", "").GetString(), "");
+}
+
+TEST(Program, ClosingWaitsWhileAPumpRuns) {
+  ProgramRun run("");
+  ASSERT_NE(run.Frame(), nullptr);
+  // A close posted while a long loop pumps is refused; afterwards it works.
+  run.Frame()->PostMessage(WM_CLOSE);
+  CMessagePump::PumpWaitingMessages();
+  ASSERT_NE(run.Frame(), nullptr);
+  EXPECT_NE(run.Frame()->GetSafeHwnd(), nullptr);
+  EXPECT_EQ(run.Children().size(), 1u);
+  EXPECT_TRUE(run.Exit(IDNO));
+}
+
+}  // namespace
