@@ -6,7 +6,7 @@
 #include "model/VlText.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Arrays.h"
-#include "platform/mfc/PropertySheet.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/mfc/Time.h"
 #include "sheet/Connection.h"
 #include "sheet/NetChangeLog.h"

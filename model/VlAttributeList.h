@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/mfc/PropertySheet.h"
+#include "platform/ui/PropertySheet.h"
 
 class CPardoView;
 class CSchemaAttributePart;

@@ -34,6 +34,11 @@ class IWindowSurfaces {
   virtual void ReleaseSurface(CWnd* wnd, BOOL painting, VlWindowSurface& surface) = 0;
 };
 
+// The window layer makes the process's application itself (one that can
+// show windows); the drawing layer calls it instead of making its own.
+using VlApplicationFactory = void (*)();
+void VlSetApplicationFactory(VlApplicationFactory factory);
+
 // Not owned; null unregisters.
 void SetWindowSurfaces(IWindowSurfaces* surfaces);
 IWindowSurfaces* GetWindowSurfaces();

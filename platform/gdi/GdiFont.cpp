@@ -11,12 +11,25 @@
 #include <map>
 #include <string>
 
+#include "platform/gdi/ClientDC.h"
 #include "platform/gdi/GdiDevice.h"
+
+namespace {
+VlApplicationFactory g_applicationFactory = nullptr;
+}
+
+void VlSetApplicationFactory(VlApplicationFactory factory) {
+  g_applicationFactory = factory;
+}
 
 namespace vlgdi {
 
 void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;
+  if (g_applicationFactory != nullptr) {
+    g_applicationFactory();
+    if (QCoreApplication::instance() != nullptr) return;
+  }
   // Without a display a platform plugin other than offscreen cannot start,
   // and Qt ends the process when the plugin fails; choose offscreen then.
   const char* platform = std::getenv("QT_QPA_PLATFORM");

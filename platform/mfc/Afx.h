@@ -10,7 +10,5 @@
 #include "platform/mfc/Lists.h"
 #include "platform/mfc/Maps.h"
 #include "platform/mfc/Object.h"
-#include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/String.h"
 #include "platform/mfc/Time.h"
-#include "platform/mfc/Wnd.h"

@@ -16,6 +16,29 @@ using AFX_THREADPROC = UINT (*)(LPVOID);
 constexpr int THREAD_PRIORITY_NORMAL = 0;
 constexpr DWORD CREATE_SUSPENDED = 0x4;
 
+// What the application asks of its documents and templates. The document
+// templates' side of this library installs it (VlSetAppDocuments); until
+// then the application has no documents.
+class IAppDocuments {
+ public:
+  virtual ~IAppDocuments() = default;
+  virtual void AddDocTemplate(CDocTemplate* pTemplate) = 0;
+  virtual POSITION GetFirstDocTemplatePosition() const = 0;
+  virtual CDocTemplate* GetNextDocTemplate(POSITION& pos) const = 0;
+  virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName) = 0;
+  virtual void AddToRecentFileList(LPCTSTR lpszPathName) = 0;
+  virtual BOOL SaveAllModified() = 0;
+  virtual void CloseAllDocuments(BOOL bEndSession) = 0;
+  virtual int GetOpenDocumentCount() = 0;
+  virtual void OnFileNew() = 0;
+  virtual void OnFileOpen() = 0;
+  virtual void LoadRecentFileList(int nMaxMRU) = 0;
+  virtual void SaveRecentFileList() = 0;
+};
+// Not owned; null removes.
+void VlSetAppDocuments(IAppDocuments* documents);
+IAppDocuments* VlGetAppDocuments();
+
 class CWinThread : public CCmdTarget {
   DECLARE_DYNAMIC(CWinThread)
 
@@ -29,8 +52,9 @@ class CWinThread : public CCmdTarget {
   virtual int Run();
   // Called while the loop would wait, lCount 0, 1, 2 ... while it answers
   // TRUE; the count starts again after the next message. Not in modal
-  // loops, menus or drags. The base updates the main window's bars and
-  // answers TRUE for the first two counts.
+  // loops, menus or drags. At count 0 the base updates the main window's
+  // bars (WM_IDLEUPDATECMDUI to it and its descendants); it answers TRUE
+  // for count 0 only.
   virtual BOOL OnIdle(LONG lCount);
   virtual BOOL PreTranslateMessage(MSG* pMsg);
   // Whether a message restarts the idle count (not timers or paints).
@@ -119,7 +143,7 @@ class CWinApp : public CWinThread {
   DECLARE_MESSAGE_MAP()
 
  private:
-  friend int AfxWinMain(int, char**);
+  friend int AfxWinMain(int argc, char** argv);
   friend struct CWinAppAccess;
   CString m_strAppName;
   CString m_strRegistryKey;

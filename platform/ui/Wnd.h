@@ -428,6 +428,10 @@ COLORREF GetSysColor(int nIndex);
 // A brush of that colour, owned by the system (never deleted).
 HBRUSH GetSysColorBrush(int nIndex);
 
+// Sent to a window whose menu bar changed (DrawMenuBar, SetMenu); the
+// frames rebuild their bar.
+constexpr UINT WM_VL_MENUCHANGED = 0x0390;
+
 // --- Windows ---
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)

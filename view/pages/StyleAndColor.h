@@ -6,7 +6,7 @@
 // the handlers below are what its controls call.
 #pragma once
 
-#include "platform/mfc/PropertySheet.h"
+#include "platform/ui/PropertySheet.h"
 
 // What the page needs of the object it edits.
 class CStyleAndColorTarget {

@@ -7,7 +7,7 @@
 #include "model/VlAttribute.h"
 #include "model/VlAttributeList.h"
 #include "platform/gdi/DC.h"
-#include "platform/mfc/PropertySheet.h"
+#include "platform/ui/PropertySheet.h"
 
 namespace {
 

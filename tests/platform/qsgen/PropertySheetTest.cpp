@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/mfc/PropertySheet.h"
+#include "platform/ui/PropertySheet.h"
 
 namespace {
 

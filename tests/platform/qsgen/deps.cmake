@@ -1,1 +1,1 @@
-set(VL_DEPS vl_qsgen vl_mfc)
+set(VL_DEPS vl_qsgen vl_mfc vl_ui)

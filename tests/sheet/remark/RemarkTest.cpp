@@ -11,7 +11,7 @@
 #include "RemarkFixture.h"
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Exceptions.h"
-#include "platform/mfc/PropertySheet.h"
+#include "platform/ui/PropertySheet.h"
 #include "sheet/Sheet.h"
 
 using namespace remark_test;

@@ -4,7 +4,7 @@
 
 #include "RemarkFixture.h"
 #include "platform/mfc/AfxTypes.h"
-#include "platform/mfc/PropertySheet.h"
+#include "platform/ui/PropertySheet.h"
 #include "view/pages/StyleAndColor.h"
 
 using namespace remark_test;

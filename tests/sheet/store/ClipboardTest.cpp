@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mfc/Archive.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/ui/Wnd.h"
 #include "tests/sheet/store/StoreFixture.h"
 
 namespace store_test {
