@@ -1,0 +1,7 @@
+#include "platform/qsgen/ui/ResizeMDIChildWnd.h"
+
+IMPLEMENT_DYNCREATE(CResizeMDIChildWnd, CMDIChildWnd)
+
+CResizeMDIChildWnd::CResizeMDIChildWnd() = default;
+
+CResizeMDIChildWnd::~CResizeMDIChildWnd() = default;

@@ -1,0 +1,7 @@
+#include "platform/qsgen/ui/ResizeMDIFrameWnd.h"
+
+IMPLEMENT_DYNAMIC(CResizeMDIFrameWnd, CMDIFrameWnd)
+
+CResizeMDIFrameWnd::CResizeMDIFrameWnd() = default;
+
+CResizeMDIFrameWnd::~CResizeMDIFrameWnd() = default;
