@@ -520,6 +520,9 @@ void CSheet::SetName(const CString& text, BOOL renameInTree) {
       attribute = block->FindAttributeByType(QS_SHEETNAME);
     }
     if (attribute != nullptr) attribute->SetText(name);
+    // The block shows the new name in the parent's window.
+    if (CSheetViewLink* view = SheetViews().Find(m_pParentSheet))
+      block->InvalidateScreenArea(view->GetViewWindow());
   }
   if (renameInTree) Shell().HierarchyRenameSheet(this, name);
   Shell().RefreshSheetCaption(this);
@@ -1037,8 +1040,9 @@ void CSheet::StoreForget(CSchemaPart* object) {
 }
 
 BOOL CSheet::CopyToClipboard() {
-  // FindView gives the window for the picture; none gives no picture.
-  return m_pStore->CopyToClipboard(nullptr);
+  // The picture of the selection comes from the view that shows the sheet.
+  CSheetViewLink* view = SheetViews().Find(this);
+  return m_pStore->CopyToClipboard(view != nullptr ? view->GetViewWindow() : nullptr);
 }
 
 BOOL CSheet::PasteFromClipboard() {

@@ -15,6 +15,7 @@
 #include "sheet/Net.h"
 #include "model/VlRect.h"
 #include "sheet/Sheet.h"
+#include "view/SelectionPicture.h"
 #include "view/ViewFrame.h"
 #include "view/draw/SchemaDraw.h"
 
@@ -46,6 +47,7 @@ BEGIN_MESSAGE_MAP(CPardoView, CView)
   ON_WM_MOUSEWHEEL()
   ON_WM_SETCURSOR()
   ON_WM_CAPTURECHANGED()
+  ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
   ON_COMMAND(ID_VIEW_CANCEL, OnCancel)
   ON_COMMAND(ID_VIEW_CANCEL_ESC, OnCancel)
   ON_COMMAND(ID_VIEW_ZOOM_FULL, OnZoomFull)
@@ -91,9 +93,11 @@ CPardoView::CPardoView() {
   }
   m_autoWire.Init(nullptr, this, &m_routeGrid);
   ResetFeedbackLists(FALSE);
+  AddSelectionPictureUser();
 }
 
 CPardoView::~CPardoView() {
+  RemoveSelectionPictureUser();
   SheetViews().Remove(this);
   DeletePendingRects();
   ClearRubberBand();
@@ -140,7 +144,7 @@ BOOL CPardoView::PreCreateWindow(CREATESTRUCT& cs) {
 
 int CPardoView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
-  m_pDoc = dynamic_cast<CPardoDoc*>(m_pDocument);
+  if (auto* doc = dynamic_cast<CPardoDoc*>(m_pDocument)) m_pDoc = doc;
   if (m_pSheet == nullptr && m_pDoc != nullptr) SetSheet(m_pDoc->GetSheet(0));
   return 0;
 }
@@ -248,11 +252,13 @@ void CPardoView::OnPaint() {
   // The feedback is XOR on the window's pixels: it leaves before the
   // paint covers them and comes back afterwards.
   UpdateFeedbackVisibility(FALSE);
+  m_bPainting = true;
   {
     CPaintDC dc(this);
     OnPrepareDC(&dc);
     OnDraw(&dc);
   }
+  m_bPainting = false;
   UpdateFeedbackVisibility(TRUE);
   SetFeedbackBits(kFbCross, TRUE);
 }
@@ -322,14 +328,15 @@ BOOL CPardoView::OnEraseBkgnd(CDC* dc) {
   const COLORREF color = background != nullptr ? background->GetColor() : RGB(0, 0, 0);
   CRect client;
   GetClientRect(&client);
-  UpdateFeedbackVisibility(FALSE);
+  // Within a paint the feedback is off already and comes back after it.
+  if (!m_bPainting) UpdateFeedbackVisibility(FALSE);
   if (dc != nullptr) {
     dc->FillSolidRect(&client, color);
   } else {
     CClientDC own(this);
     own.FillSolidRect(&client, color);
   }
-  UpdateFeedbackVisibility(TRUE);
+  if (!m_bPainting) UpdateFeedbackVisibility(TRUE);
   return TRUE;
 }
 
@@ -557,6 +564,10 @@ void CPardoView::InvalidateObjectRect(const CRect& rect) {
   if (m_hWnd == nullptr) return;
   const CRect device = SheetToDevice(r);
   InvalidateRect(&device, TRUE);
+}
+
+void CPardoView::InvalidateObjectRect(CWnd* window, const CRect& rect) {
+  if (auto* view = dynamic_cast<CPardoView*>(window)) view->InvalidateObjectRect(rect);
 }
 
 void CPardoView::InvalidatePendingRects() {

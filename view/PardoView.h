@@ -147,6 +147,9 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   // Zoom in (doubling) or out (halving) about the centre or the pointer.
   void ZoomStep(BOOL in, BOOL aboutPointer);
   void InvalidateObjectRect(const CRect& rect);
+  // The same in whichever editing view the window is (the shell's
+  // repaint of an object's area); nothing for another window.
+  static void InvalidateObjectRect(CWnd* window, const CRect& rect);
 
   // --- Conversions ---
   CRect SheetToDevice(const CRect& rect);
@@ -327,6 +330,10 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   BOOL IsWireStarted() const;
   void StartTimerMs(UINT id, int ms);
   int MappedZoom() const;
+  BOOL PointerInside();
+  // Lets go of the mouse; the pointer stays where it is.
+  void ReleaseOwnCapture();
+  LRESULT OnMouseLeave(WPARAM, LPARAM);
 
  public:
   // Spec members (state).
@@ -405,6 +412,12 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   BOOL m_bShowRouting = FALSE;
   BOOL m_bStepRouting = FALSE;
   int m_nRouteSkipCount = 0;
+  // The pointer was over the client area at the last mouse message and
+  // has not been reported gone since.
+  bool m_pointerInside = false;
+  bool m_releasingCapture = false;
+  // A paint is under way (the erase inside it leaves the feedback alone).
+  bool m_bPainting = false;
   // The undo step a move or drag opened.
   int m_nMoveTransaction = 0;
 };

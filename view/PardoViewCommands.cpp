@@ -94,6 +94,20 @@ BOOL CPardoView::OnMouseWheel(UINT flags, short delta, CPoint point) {
 }
 
 void CPardoView::OnCaptureChanged(CWnd* wnd) {
+  // Told by others, the pointer left the view; our own release keeps it.
+  if (!m_releasingCapture) m_pointerInside = false;
   if (m_pSheet != nullptr) UpdateFeedbackVisibility(FALSE);
   CWnd::OnCaptureChanged(wnd);
+}
+
+void CPardoView::ReleaseOwnCapture() {
+  m_releasingCapture = true;
+  ReleaseCapture();
+  m_releasingCapture = false;
+}
+
+LRESULT CPardoView::OnMouseLeave(WPARAM, LPARAM) {
+  m_pointerInside = false;
+  if (m_pSheet != nullptr) UpdateFeedbackVisibility(FALSE);
+  return 0;
 }

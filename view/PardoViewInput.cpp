@@ -314,7 +314,7 @@ void CPardoView::ClickActionStep(UINT, int& wireResult, CVlText*& label) {
 }
 
 void CPardoView::OnLButtonUp(UINT flags, CPoint point) {
-  ReleaseCapture();
+  ReleaseOwnCapture();
   if (m_bSkipButtonUp) {
     m_bSkipButtonUp = FALSE;
     return;
@@ -402,7 +402,7 @@ void CPardoView::OnRButtonDown(UINT flags, CPoint point) {
 
 void CPardoView::OnRButtonUp(UINT, CPoint point) {
   ActivateDocument();
-  ReleaseCapture();
+  ReleaseOwnCapture();
   OfferAddInEvent(kAddInRButtonUp, point);
 }
 
@@ -420,7 +420,7 @@ void CPardoView::OnMButtonDown(UINT, CPoint point) {
 
 void CPardoView::OnMButtonUp(UINT, CPoint point) {
   m_bPanning = FALSE;
-  ReleaseCapture();
+  ReleaseOwnCapture();
   StopScrolling();
   if (!OfferAddInEvent(kAddInMButtonUp, point) && !m_bScrolled) OnRotate();
   m_bScrolled = FALSE;
@@ -442,7 +442,7 @@ void CPardoView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 void CPardoView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
   if (key == VK_SHIFT) {
     UpdateFeedbackVisibility(TRUE);
-    ReleaseCapture();
+    ReleaseOwnCapture();
     m_bScrolled = FALSE;
     m_bShiftDown = FALSE;
     StopScrolling();

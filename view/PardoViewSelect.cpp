@@ -21,6 +21,7 @@
 #include "sheet/StoreObject.h"
 #include "sheet/Wire.h"
 #include "view/PardoView.h"
+#include "view/NetTipWnd.h"
 #include "view/ViewFrame.h"
 #include "view/draw/SchemaDraw.h"
 
@@ -73,7 +74,8 @@ void CPardoView::UpdatePointer(int mode, const CPoint* client) {
   if (m_pSheet == nullptr || m_hWnd == nullptr) return;
   const int step = SnapStep();
   const CPoint corner = FrameCorner(m_pSheet);
-  if (mode == 1 && m_bFeedbackDrawn) return;
+  // Hidden feedback is never drawn.
+  if (mode == 1 && (m_bFeedbackDrawn || !m_bFeedbackShown)) return;
   if (mode == 2 && !m_bFeedbackDrawn) return;
   if (mode == 0 && !m_bFeedbackDrawn) {
     // The pointer follows while the feedback is hidden; only the drawing
@@ -86,6 +88,8 @@ void CPardoView::UpdatePointer(int mode, const CPoint* client) {
       }
     }
     ViewFrame().SetStatusCoordinates(m_ptCurrent.x - corner.x, m_ptCurrent.y - corner.y);
+    // Feedback a scroll took away comes back at the pointer.
+    if (m_bFeedbackShown && !m_bScrolled) UpdatePointer(1, nullptr);
     return;
   }
   CRect visible;
@@ -131,30 +135,22 @@ BOOL CPardoView::IsWireStarted() const {
 
 // --- Showing and hiding ---
 
-namespace {
-// Whether the pointer is over the view's client area: the mouse message
-// being handled says so, else the pointer's screen position.
-BOOL PointerInside(CPardoView* view) {
-  CRect client;
-  view->GetClientRect(&client);
+BOOL CPardoView::PointerInside() {
+  // The mouse message being handled says where the pointer is; between
+  // messages the last one does, until the pointer is reported gone.
   const MSG* msg = CWnd::GetCurrentMessage();
-  if (msg != nullptr && msg->hwnd == view->m_hWnd && msg->message >= WM_MOUSEMOVE &&
+  if (msg != nullptr && msg->hwnd == m_hWnd && msg->message >= WM_MOUSEMOVE &&
       msg->message <= WM_MBUTTONDBLCLK) {
-    const CPoint p(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
-    return client.PtInRect(p);
+    CRect client;
+    GetClientRect(&client);
+    m_pointerInside = client.PtInRect(CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)));
   }
-  POINT screen;
-  if (!GetCursorPos(&screen)) return FALSE;
-  if (CWnd::WindowFromPoint(screen) != view) return FALSE;
-  CPoint p(screen);
-  view->ScreenToClient(&p);
-  return client.PtInRect(p);
+  return m_pointerInside ? TRUE : FALSE;
 }
-}  // namespace
 
 void CPardoView::UpdateFeedbackVisibility(BOOL show) {
   if (show) {
-    if (m_bFeedbackShown || m_hWnd == nullptr || !PointerInside(this)) return;
+    if (m_bFeedbackShown || m_hWnd == nullptr || !PointerInside()) return;
     m_bFeedbackShown = TRUE;
     m_nFeedback = m_nFeedbackSaved;
     m_nFeedbackSaved = 0;
@@ -352,7 +348,7 @@ void CPardoView::DrawRubberBand(CSchemaDraw* draw, BOOL erase) {
 }
 
 CPoint CPardoView::GhostPoint(const CPoint& p) const {
-  return CSheet::PlacePoint(p, m_ptAnchor, m_ptCurrent, m_nOrientation);
+  return CSheet::PlacePoint(p, -m_ptAnchor, m_ptCurrent, m_nOrientation);
 }
 
 void CPardoView::DrawSelectionGhost(CSchemaDraw* draw) {
@@ -371,7 +367,7 @@ void CPardoView::DrawSelectionGhost(CSchemaDraw* draw) {
       draw->LineTo(a.x, b.y);
       draw->LineTo(a.x, a.y);
     } else {
-      object->DrawTransformed(draw, m_ptAnchor, m_ptCurrent, m_nOrientation, 0);
+      object->DrawTransformed(draw, -m_ptAnchor, m_ptCurrent, m_nOrientation, 0);
     }
   }
   if (m_nAction == kActDrag) {
@@ -388,9 +384,9 @@ void CPardoView::DrawSelectionGhost(CSchemaDraw* draw) {
     CSchemaPart* owner = text->GetOwnerObject();
     const BYTE type = owner != nullptr ? owner->GetType() : 0;
     if (owner == nullptr || type == QS_TYPE_WIRE || type == QS_TYPE_BUS)
-      text->DrawTransformed(draw, m_ptAnchor, m_ptCurrent, m_nOrientation, 0);
+      text->DrawTransformed(draw, -m_ptAnchor, m_ptCurrent, m_nOrientation, 0);
     else
-      DrawMovedText(text, draw, m_ptAnchor, m_ptCurrent, m_nOrientation);
+      DrawMovedText(text, draw, -m_ptAnchor, m_ptCurrent, m_nOrientation);
   }
   if (m_selObjectsCache.GetSize() == 0 && m_selTextsCache.GetSize() == 1) {
     auto* text = static_cast<CVlText*>(m_selTextsCache.GetAt(0));
@@ -411,7 +407,7 @@ void CPardoView::UpdatePlacementFeedback(BOOL erase) {
     auto* object = static_cast<CSchemaPart*>(m_selObjectsCache.GetAt(i));
     const BYTE type = object->GetType();
     if (type == QS_TYPE_SYMBOLPART || type == QS_TYPE_SHEET)
-      object->DrawTransformed(&view.Draw(), m_ptAnchor, m_ptCurrent, m_nOrientation, 0);
+      object->DrawTransformed(&view.Draw(), -m_ptAnchor, m_ptCurrent, m_nOrientation, 0);
   }
   m_bPlacementGhostDrawn = !erase;
 }
@@ -786,7 +782,7 @@ void CPardoView::MoveSelection(BOOL drag) {
                 m_ptEnd.y - origin.y, m_nOrientation);
   }
   MoveSelectedTexts(texts);
-  const int placed = m_pSheet->MoveSelection(m_ptAnchor, m_ptEnd, objects, m_nOrientation,
+  const int placed = m_pSheet->MoveSelection(-m_ptAnchor, m_ptEnd, objects, m_nOrientation,
                                              &m_autoWire, drag ? FALSE : TRUE);
   if (placed) {
     if (drag) {
@@ -819,10 +815,10 @@ void CPardoView::MoveSelectedTexts(CObArray& texts) {
     text->CollectScreenAreas(&m_pendingRects);
     if (owner != nullptr) {
       CSchemaPart* copy = owner->CreateUndoCopy();
-      text->TransformObject(m_ptAnchor, m_ptEnd, m_nOrientation);
+      text->TransformObject(-m_ptAnchor, m_ptEnd, m_nOrientation);
       m_pSheet->ChangeObject(copy, owner);
     } else {
-      text->TransformObject(m_ptAnchor, m_ptEnd, m_nOrientation);
+      text->TransformObject(-m_ptAnchor, m_ptEnd, m_nOrientation);
     }
     text->CollectScreenAreas(&m_pendingRects);
   }
@@ -841,7 +837,7 @@ void CPardoView::PlaceSelection() {
                 m_ptAnchor.x - origin.x, m_ptAnchor.y - origin.y, m_ptEnd.x - origin.x,
                 m_ptEnd.y - origin.y, m_nOrientation);
   }
-  if (m_pSheet->PlaceStore(m_ptAnchor, m_ptEnd, m_nOrientation, FALSE, TRUE)) {
+  if (m_pSheet->PlaceStore(-m_ptAnchor, m_ptEnd, m_nOrientation, FALSE, TRUE)) {
     m_ptAnchor = m_ptEnd;
     m_nOrientation = 0;
     m_pSheet->SetModified(TRUE);
@@ -903,7 +899,14 @@ void CPardoView::CollectRerouteRequests(BOOL routeNow) {
 
 // --- Net tip ---
 
-CWnd* CPardoView::GetTipWindow() { return m_pTipWnd.get(); }
+CWnd* CPardoView::GetTipWindow() {
+  if (!m_pTipWnd) {
+    auto tip = std::make_unique<CNetTipWnd>();
+    if (!tip->CreateTip(this)) return nullptr;
+    m_pTipWnd = std::move(tip);
+  }
+  return m_pTipWnd.get();
+}
 
 void CPardoView::HideNetTip(BOOL destroy) {
   if (!m_pTipWnd) return;
@@ -915,8 +918,38 @@ void CPardoView::HideNetTip(BOOL destroy) {
   }
 }
 
-void CPardoView::ShowNetTip(int, int, int) {
-  // A net without a name shows no tip.
+void CPardoView::ShowNetTip(int x, int y, int quadrant) {
+  HideNetTip(FALSE);
+  auto* tip = static_cast<CNetTipWnd*>(GetTipWindow());
   CNet* net = GetCurrentNet();
-  if (net == nullptr || net->GetName().IsEmpty()) return;
+  // A net without a name shows no tip.
+  if (tip == nullptr || net == nullptr || net->GetName().IsEmpty()) return;
+  CString text = net->GetName();
+  CStringArray others;
+  for (int i = 0; i < net->GetLabelCount(); ++i) {
+    const CString& label = net->GetLabel(i);
+    if (label == net->GetName()) continue;
+    bool listed = false;
+    for (INT_PTR k = 0; k < others.GetSize(); ++k) listed = listed || others.GetAt(k) == label;
+    if (!listed) others.Add(label);
+  }
+  if (others.GetSize() > 0) {
+    text += " (";
+    for (INT_PTR k = 0; k < others.GetSize(); ++k) text += (k ? ", " : "") + others.GetAt(k);
+    text += ")";
+  }
+  CPoint screen = SheetPointToDevice(CPoint(x, y));
+  ClientToScreen(&screen);
+  const int w = 50, h = 12, d = 2 * GetSystemMetrics(SM_CYCURSOR) / 3;
+  screen.y += d;
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  if (screen.x + w > sw) screen.x = sw - w;
+  if (screen.y + h > sh) screen.y -= h + d + d / 2;
+  switch (quadrant) {
+    case 0: screen = CPoint(screen.x + 5, screen.y - 4 * h); break;
+    case 1: screen = CPoint(screen.x - w, screen.y - 4 * h); break;
+    case 2: screen = CPoint(screen.x - w, screen.y - h); break;
+    default: screen = CPoint(screen.x + 5, screen.y - h); break;
+  }
+  tip->ShowText(text, screen);
 }
