@@ -216,6 +216,24 @@ void CFrameWnd::Impl::ApplySide(UINT side) {
     if (firstOfRow)
       firstOfPrevRow = firstOfRow;
   }
+  // Panes open at the size they ask for across the side.
+  QList<QDockWidget*> shown;
+  QList<int> sizes;
+  bool vertical = side == AFX_IDW_DOCKBAR_LEFT || side == AFX_IDW_DOCKBAR_RIGHT;
+  for (auto& r : list)
+    for (CControlBar* bar : r) {
+      auto it = docks.find(bar);
+      if (it == docks.end() || !it->second)
+        continue;
+      CSize want = bar->CalcFixedLayout(FALSE, !vertical);
+      int across = vertical ? want.cx : want.cy;
+      if (across > 0) {
+        shown.push_back(it->second);
+        sizes.push_back(across);
+      }
+    }
+  if (!shown.isEmpty())
+    main->resizeDocks(shown, sizes, vertical ? Qt::Horizontal : Qt::Vertical);
   int ri = 0;
   for (auto& r : list) {
     int ci = 0;

@@ -328,6 +328,7 @@ class CMDIChildWnd : public CFrameWnd {
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL DestroyWindow() override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The menu the main frame shows while this child is active.
   CMenu* m_pSharedMenu = nullptr;

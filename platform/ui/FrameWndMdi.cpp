@@ -73,6 +73,13 @@ class CMDIClientWnd : public CWnd {
   CMDIFrameWnd* m_frame;
 };
 
+// A child frame's client area: as large as a new window should be, so the
+// MDI area's cascade and placement do not shrink it to nothing.
+class ChildClientWidget : public QWidget {
+ public:
+  QSize sizeHint() const override { return QSize(400, 300); }
+};
+
 void RegisterMdiClasses() {
   static bool done = false;
   if (done)
@@ -102,8 +109,9 @@ void RegisterMdiClasses() {
       return nullptr;
     auto* sub = new QMdiSubWindow;
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* inside = new QWidget;
+    auto* inside = new ChildClientWidget;
     sub->setWidget(inside);
+    sub->setWindowTitle(VlToQt(cs.lpszName ? cs.lpszName : ""));
     area->addSubWindow(sub);
     if (CWnd::Impl* impl = wnd->GetImpl())
       impl->client = inside;
@@ -603,6 +611,15 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   }
   if (GetWindowText() != caption)
     SetWindowText(caption);
+}
+
+LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+  // The MDI area shows the caption on the child's own title bar.
+  if (message == WM_SETTEXT)
+    if (QMdiSubWindow* sub = SubOf(this))
+      sub->setWindowTitle(VlToQt(reinterpret_cast<const char*>(lParam)));
+  return result;
 }
 
 BOOL CMDIChildWnd::DestroyWindow() {
