@@ -13,12 +13,14 @@
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "platform/gdi/ClientDC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/registry/Profile.h"
+#include "platform/ui/ResourceTables.h"
 #include "platform/ui/WndPrivate.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -524,6 +526,18 @@ int AfxWinMain(int argc, char** argv) {
   app->m_lpCmdLine = const_cast<LPTSTR>(app->m_strCmdLine.GetString());
   app->m_hInstance = AfxGetInstanceHandle();
   g_quit = false;
+  // Damaged tables end the start with every fault named.
+  const std::vector<CString> faults = VlCheckResourceTables(VlResources());
+  if (!faults.empty()) {
+    CString text("The program's resources are damaged:");
+    for (const CString& f : faults) {
+      std::fprintf(stderr, "vorlant: %s\n", f.GetString());
+      text += "\n";
+      text += f;
+    }
+    VlShowMessageBox(nullptr, text, "Vorlant", MB_OK | MB_ICONSTOP);
+    return 1;
+  }
   if (!app->InitInstance()) {
     if (app->m_pMainWnd != nullptr && app->m_pMainWnd->m_hWnd != nullptr) app->m_pMainWnd->DestroyWindow();
     return app->ExitInstance();

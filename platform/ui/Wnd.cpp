@@ -753,8 +753,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if ((m_dwStyle & WS_CHILD) && GetParent() != nullptr &&
           GetParent()->SendMessage(WM_SETCURSOR, wParam, lParam))
         return TRUE;
-      if (LOWORD(static_cast<DWORD>(lParam)) == HTCLIENT && m_impl && m_impl->classCursor) {
-        ::SetCursor(m_impl->classCursor);
+      // The cursor of the window under the pointer (wParam), whichever
+      // window's default handling gets here.
+      CWnd* under = FromHandle(reinterpret_cast<HWND>(wParam));
+      if (under == nullptr) under = this;
+      if (LOWORD(static_cast<DWORD>(lParam)) == HTCLIENT && under->m_impl && under->m_impl->classCursor) {
+        ::SetCursor(under->m_impl->classCursor);
         return TRUE;
       }
       return FALSE;

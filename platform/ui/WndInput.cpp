@@ -482,7 +482,10 @@ CWnd* CWnd::SetCapture() {
   CWnd* old = FromHandle(g_capture);
   if (m_hWnd == nullptr) return old;
   g_capture = m_hWnd;
-  if (QWidget* w = VlWidgetOf(this); w && w->isVisible()) w->grabMouse();
+  // The offscreen platform has no pointer to grab; the routing above
+  // sends the mouse to the capture all the same.
+  if (QWidget* w = VlWidgetOf(this); w && w->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+    w->grabMouse();
   if (old != nullptr && old != this)
     VlDispatch(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(m_hWnd));
   return old;
@@ -492,7 +495,8 @@ BOOL ReleaseCapture() {
   CWnd* old = CWnd::FromHandle(g_capture);
   g_capture = nullptr;
   if (old == nullptr) return TRUE;
-  if (QWidget* w = VlWidgetOf(old)) w->releaseMouse();
+  if (QWidget* w = VlWidgetOf(old); w && QGuiApplication::platformName() != QLatin1String("offscreen"))
+    w->releaseMouse();
   VlDispatch(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
