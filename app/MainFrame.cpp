@@ -207,6 +207,10 @@ void CMainFrame::RestoreWindowPlacement(int nCmdShow) {
                                &v[7], &rest);
   const bool parsed = read == 11 && v[6] > v[4] && v[7] > v[5];
   if (!parsed) {
+    // First start: most of the primary screen, centred.
+    const int cx = GetSystemMetrics(SM_CXSCREEN);
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
+    if (cx > 0 && cy > 0) MoveWindow(cx / 20, cy / 20, cx * 9 / 10, cy * 9 / 10);
     ShowWindow(SW_SHOW);
     SetFocus();
     return;

@@ -272,8 +272,9 @@ void CMainFrame::RemoveSheet(CSheet* sheet) {
   document->GetDirtyNets()->RemoveAll();
   if (CSheet* parent = sheet->GetParentSheet()) {
     parent->SetTransactionHandle(-2);
+    // Only a block standing on the parent can be taken off it.
     CSymbolPart* block = sheet->GetSheetSymbolPart();
-    if (block != nullptr) {
+    if (block != nullptr && parent->ContainsObject(block)) {
       if (CPardoView* view = parent->FindView()) view->Invalidate(FALSE);
       parent->RemoveObject(block, document->GetDirtyNets());
     }

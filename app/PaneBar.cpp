@@ -23,16 +23,11 @@ CSize CPaneBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 }
 
 void CPaneBar::OnPaint() {
+  // An empty pane until its contents are built; the dock shows the title.
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
-  CRect caption(client.left, client.top, client.right, client.top + 20);
-  dc.FillSolidRect(&caption, GetSysColor(COLOR_BTNFACE));
-  dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-  caption.left += 6;
-  dc.DrawText(GetWindowText(), &caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 void CPaneBar::LoadState(const char* name) {

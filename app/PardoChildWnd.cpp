@@ -62,6 +62,17 @@ BOOL CPardoChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
 void CPardoChildWnd::ActivateFrame(int nCmdShow) {
   if (m_openMaximized && nCmdShow == -1) nCmdShow = SW_SHOWMAXIMIZED;
   m_openMaximized = false;
+  // The first window of a session takes most of the frame's client area
+  // rather than the window system's small default.
+  CMDIFrameWnd* frame = GetMDIFrame();
+  if (nCmdShow == -1 && frame != nullptr && frame->GetMDIChildren().size() == 1) {
+    if (CWnd* client = CWnd::FromHandle(frame->m_hWndMDIClient)) {
+      CRect area;
+      client->GetClientRect(&area);
+      if (area.Width() > 200 && area.Height() > 150)
+        MoveWindow(0, 0, area.Width() * 9 / 10, area.Height() * 9 / 10);
+    }
+  }
   CMDIChildWnd::ActivateFrame(nCmdShow);
 }
 

@@ -18,11 +18,13 @@
 #include "platform/mfc/Time.h"
 #include "platform/ui/DocManager.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/View.h"
 #include "resources/UiResource.h"
+#include "model/SymbolPart.h"
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"
 
@@ -403,13 +405,103 @@ TEST(Program, CancelAtTheExitPromptKeepsEverythingWorking) {
 TEST(Program, ClosingWaitsWhileAPumpRuns) {
   ProgramRun run("");
   ASSERT_NE(run.Frame(), nullptr);
-  // A close posted while a long loop pumps is refused; afterwards it works.
+  // A close, Exit or Close All posted while a long loop pumps is refused;
+  // afterwards closing works.
   run.Frame()->PostMessage(WM_CLOSE);
+  run.Frame()->PostMessage(WM_COMMAND, ID_APP_EXIT);
+  run.Frame()->PostMessage(WM_COMMAND, IDM_WINDOW_CLOSE_ALL);
+  run.Children().at(0)->PostMessage(WM_CLOSE);
   CMessagePump::PumpWaitingMessages();
   ASSERT_NE(run.Frame(), nullptr);
   EXPECT_NE(run.Frame()->GetSafeHwnd(), nullptr);
   EXPECT_EQ(run.Children().size(), 1u);
   EXPECT_TRUE(run.Exit(IDNO));
+}
+
+TEST(MainFrame, FileOpenOpensEverySelectedDesignOrRefusesTooMany) {
+  ProgramRun run("");
+  ASSERT_NE(run.Frame(), nullptr);
+  // A selection lies in one folder.
+  const fs::path first = Scratch("first.QSSCH");
+  const fs::path second = Scratch("second.QSSCH");
+  fs::copy_file(Sample(), first, fs::copy_options::overwrite_existing);
+  fs::copy_file(Sample(), second, fs::copy_options::overwrite_existing);
+  struct Case {
+    const char* name;
+    std::vector<CString> choose;
+    size_t windowsAfter;
+    int boxes;
+  };
+  std::vector<CString> many;
+  for (int i = 0; i < 900; ++i) many.push_back(CString(first.c_str()));
+  const Case cases[] = {
+      {"two designs", {CString(first.c_str()), CString(second.c_str())}, 3, 0},
+      {"past the buffer", many, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CString filter;
+    VlSetFileDialogHook([&](CFileDialog& dialog) {
+      dialog.Choose(c.choose);
+      return IDOK;
+    });
+    vltest::TakeShownMessageBoxes();
+    run.Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    vltest::PumpUntilIdle();
+    VlSetFileDialogHook(nullptr);
+    EXPECT_EQ(run.Children().size(), c.windowsAfter);
+    const auto boxes = vltest::TakeShownMessageBoxes();
+    ASSERT_EQ(static_cast<int>(boxes.size()), c.boxes) << (boxes.empty() ? "" : boxes[0].GetString());
+    if (c.boxes == 1)
+      EXPECT_STREQ(boxes[0].GetString(),
+                   "To many files where selected, Select less files and try again");
+  }
+  // The filters: the design files, then every file.
+  int count = 0;
+  const std::string filter = run.Frame()->BuildOpenFilter(count);
+  EXPECT_EQ(count, 2);
+  CString name, pattern;
+  CMainFrame::GetFilterPair(filter, 1, name, pattern);
+  EXPECT_STREQ(name.GetString(), "Vorlant Files (.qssch)");
+  EXPECT_STREQ(pattern.GetString(), "*.QSSCH");
+  CMainFrame::GetFilterPair(filter, 2, name, pattern);
+  EXPECT_STREQ(pattern.GetString(), "*.*");
+  CMainFrame::GetFilterPair(filter, 3, name, pattern);  // beyond: unchanged
+  EXPECT_STREQ(pattern.GetString(), "*.*");
+}
+
+TEST(MainFrame, RemovingSheets) {
+  ProgramRun run(Sample().string());
+  CPardoDoc* design = run.ActiveDesign();
+  ASSERT_NE(design, nullptr);
+  // A sub-sheet whose block is not on its parent stays where it is.
+  CSheet* sub = nullptr;
+  for (int i = 0; i < design->GetSheetCount() && sub == nullptr; ++i)
+    if (design->GetSheet(i)->GetParentSheet() != nullptr) sub = design->GetSheet(i);
+  ASSERT_NE(sub, nullptr) << "the sample has sub-sheets";
+  CSymbolPart* block = sub->GetSheetSymbolPart();
+  if (block == nullptr || !sub->GetParentSheet()->ContainsObject(block)) {
+    const int sheetsBefore = design->GetSheetCount();
+    run.Frame()->RemoveSheet(sub);
+    vltest::PumpUntilIdle();
+    EXPECT_EQ(design->GetSheetCount(), sheetsBefore);
+  }
+
+  // The only root: closing asks to save; Cancel keeps the design and root.
+  CSheet* root = nullptr;
+  for (int i = 0; i < design->GetSheetCount(); ++i)
+    if (design->IsOnlyRootSheet(design->GetSheet(i))) root = design->GetSheet(i);
+  ASSERT_NE(root, nullptr);
+  root->SetModified(TRUE);
+  vltest::AnswerNextMessageBox(IDCANCEL);
+  run.Frame()->RemoveSheet(root);
+  vltest::PumpUntilIdle();
+  ASSERT_EQ(run.Children().size(), 1u);
+  EXPECT_TRUE(design->IsOnlyRootSheet(root));
+  vltest::AnswerNextMessageBox(IDNO);
+  run.Frame()->RemoveSheet(root);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(run.Children().size(), 0u);
 }
 
 }  // namespace
