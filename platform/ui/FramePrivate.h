@@ -28,6 +28,8 @@ struct CFrameWnd::Impl {
   // Panes (bars that are neither toolbars nor the status bar) sit in dock
   // widgets the frame makes for them.
   std::map<CControlBar*, QPointer<QDockWidget>> docks;
+  // The size each pane had before it first docked: the size it opens at.
+  std::map<CControlBar*, CSize> dockWant;
 
   // Lays the bars of one side out in Qt as the rows say.
   void ApplySide(UINT side);

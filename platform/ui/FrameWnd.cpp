@@ -225,7 +225,8 @@ void CFrameWnd::Impl::ApplySide(UINT side) {
       auto it = docks.find(bar);
       if (it == docks.end() || !it->second)
         continue;
-      CSize want = bar->CalcFixedLayout(FALSE, !vertical);
+      auto wantIt = dockWant.find(bar);
+      CSize want = wantIt != dockWant.end() ? wantIt->second : bar->CalcFixedLayout(FALSE, !vertical);
       int across = vertical ? want.cx : want.cy;
       if (across > 0) {
         shown.push_back(it->second);
@@ -746,6 +747,7 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
     }
     m_frameImpl->docks.erase(it);
   }
+  m_frameImpl->dockWant.erase(pBar);
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) {
@@ -803,6 +805,10 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
       impl.docks.find(pBar) == impl.docks.end()) {
     auto* dock = new QDockWidget(QString::fromLatin1(static_cast<const char*>(pBar->GetWindowText())), impl.main);
     dock->setObjectName(QString("bar%1").arg(pBar->GetDlgCtrlID()));
+    CSize want = pBar->CalcFixedLayout(FALSE, FALSE);
+    impl.dockWant[pBar] = want;
+    // A pane is not squeezed below half the size it was made at.
+    w->setMinimumSize(std::max(0, static_cast<int>(want.cx) / 2), std::max(0, static_cast<int>(want.cy) / 4));
     dock->setWidget(w);
     impl.docks[pBar] = dock;
   }
