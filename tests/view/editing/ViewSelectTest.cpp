@@ -1,7 +1,13 @@
 // Clicks, box selection under the filter, moves and drags with rerouted
 // wires, cancelling, automatic scrolling and the wire's net, in a real
 // window at a unit a pixel.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "app/settings/Preferences.h"
+#include "app/settings/TraceLog.h"
 #include "model/SymbolPart.h"
 #include "platform/qsgen/UndoStorArray.h"
 #include "sheet/Net.h"
@@ -328,6 +334,9 @@ TEST_F(ViewSelectTest, DraggedPartsWiresRerouteAroundAnObstacle) {
   vltest::PumpUntilIdle();
   Click(Body());
   const int steps = m_sheet->GetStore().GetUndoCount();
+  const std::string tracePath = std::string(VL_TEST_OUT_DIR) + "/reroute_trace.log";
+  std::remove(tracePath.c_str());
+  ASSERT_TRUE(GetTraceLog()->Open(tracePath.c_str()));
   const CPoint grip = Body();
   vltest::MouseDown(m_view, grip);
   vltest::MouseMove(m_view, grip + CPoint(40, 0), MK_LBUTTON);
@@ -337,7 +346,21 @@ TEST_F(ViewSelectTest, DraggedPartsWiresRerouteAroundAnObstacle) {
   vltest::MouseUp(m_view, grip + CPoint(0, -250));
   vltest::PumpUntilIdle();
   SavePng("reroute_done");
+  GetTraceLog()->Close();
   EXPECT_EQ(m_part->GetPartPosition(), CPoint(100, 250));
+  std::ifstream in(tracePath);
+  const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const CDrawPoint corner = m_sheet->GetFrameRect().GetPoint(0);
+  const CPoint anchor = m_view->GetAnchor();
+  char place[160];
+  std::snprintf(place, sizeof place,
+                "      The points where : Grip (%d, %d), Place (%d, %d), Rotation : 0:",
+                anchor.x - corner.x, anchor.y - corner.y, anchor.x - corner.x,
+                anchor.y + 250 - corner.y);
+  const char* lines[] = {"*Start drag by mouse", "   Move the current selection :", place,
+                         "*Start reroute"};
+  for (const char* line : lines)
+    EXPECT_NE(trace.find(line), std::string::npos) << line << "\nin:\n" << trace;
   m_view->Invalidate(TRUE);
   vltest::PumpUntilIdle();
   SavePng("reroute_fresh");
