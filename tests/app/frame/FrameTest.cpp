@@ -504,4 +504,41 @@ TEST(MainFrame, RemovingSheets) {
   EXPECT_EQ(run.Children().size(), 0u);
 }
 
+TEST(DesignWindow, PanesFollowTheActiveWindowAndMaximizedOpensMaximised) {
+  ProgramRun run("");
+  CMainFrame* frame = run.Frame();
+  ASSERT_NE(frame, nullptr);
+  vltest::Key(frame, 'N', vltest::kCtrl);
+  vltest::PumpUntilIdle();
+  ASSERT_EQ(run.Children().size(), 2u);
+  CMDIChildWnd* active = frame->MDIGetActive();
+  ASSERT_NE(active, nullptr);
+  auto* activeView = dynamic_cast<CPardoView*>(active->GetActiveView());
+  EXPECT_EQ(frame->GetBirdsEyeBar().GetView(), activeView);
+  EXPECT_EQ(frame->GetSymbolsBar().GetDocument(), run.ActiveDesign());
+  // Another window active: the panes follow it.
+  frame->MDINext();
+  vltest::PumpUntilIdle();
+  CMDIChildWnd* next = frame->MDIGetActive();
+  ASSERT_NE(next, active);
+  EXPECT_EQ(frame->GetBirdsEyeBar().GetView(), dynamic_cast<CPardoView*>(next->GetActiveView()));
+
+  // The last window gone: the panes show nothing.
+  for (CPardoChildWnd* window : run.Children()) window->SendMessage(WM_CLOSE);
+  vltest::PumpUntilIdle();
+  ASSERT_EQ(run.Children().size(), 0u);
+  EXPECT_EQ(frame->GetBirdsEyeBar().GetView(), nullptr);
+  EXPECT_EQ(frame->GetSymbolsBar().GetDocument(), nullptr);
+
+  // With Maximized set, the first window opens maximised.
+  run.App().m_preferences.Maximized = 1;
+  vltest::Key(frame, 'N', vltest::kCtrl);
+  vltest::PumpUntilIdle();
+  ASSERT_EQ(run.Children().size(), 1u);
+  BOOL maximized = FALSE;
+  frame->MDIGetActive(&maximized);
+  EXPECT_TRUE(maximized);
+  run.App().m_preferences.Maximized = 0;
+}
+
 }  // namespace
