@@ -9,9 +9,11 @@
 #include "app/settings/Preferences.h"
 #include "app/settings/TraceLog.h"
 #include "model/SymbolPart.h"
+#include "model/VlText.h"
 #include "platform/qsgen/UndoStorArray.h"
 #include "sheet/Net.h"
 #include "tests/view/editing/ViewFixture.h"
+#include "view/SelectionPicture.h"
 
 namespace view_test {
 namespace {
@@ -375,6 +377,51 @@ TEST_F(ViewSelectTest, DraggedPartsWiresRerouteAroundAnObstacle) {
         << "a wire runs through the obstacle";
   }
   ExpectNetsNameTheirPoints();
+}
+
+}  // namespace
+}  // namespace view_test
+
+namespace view_test {
+namespace {
+
+// A free text: found by a click and by a box while the Attributes filter
+// is on, never while it is off.
+TEST_F(ViewSelectTest, TextsFollowTheAttributesFilter) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  auto* text = new CVlText;
+  text->SetText("HELLO");
+  text->SetPosition(-100, 250);
+  m_sheet->SetTransactionHandle(-2);
+  text->AddToSheet(m_sheet, FALSE);
+  m_view->Invalidate(TRUE);
+  vltest::PumpUntilIdle();
+  Click(Dev(-95, 255));
+  EXPECT_NE(text->GetState(), 0) << "a click on the text selects it";
+  Click(Empty());
+  EXPECT_EQ(text->GetState(), 0);
+  m_shell.Preferences().FilterAttributes = 0;
+  Click(Dev(-95, 255));
+  EXPECT_EQ(text->GetState(), 0) << "filtered, a click misses it";
+  vltest::Drag(m_view, Dev(-140, 320), Dev(0, 200));
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(text->GetState(), 0) << "and so does a box";
+  m_shell.Preferences().FilterAttributes = 1;
+  vltest::Drag(m_view, Dev(-140, 320), Dev(0, 200));
+  vltest::PumpUntilIdle();
+  EXPECT_NE(text->GetState(), 0) << "unfiltered, the box takes it";
+}
+
+// The clipboard's picture of a selection: a PNG of what is selected, none
+// for an empty selection.
+TEST_F(ViewSelectTest, SelectionPictureIsAPngOfTheSelection) {
+  std::vector<BYTE> png;
+  EXPECT_FALSE(CViewSelectionPicture::Render(m_view, png));
+  Click(Body());
+  ASSERT_TRUE(CViewSelectionPicture::Render(m_view, png));
+  ASSERT_GT(png.size(), 8u);
+  const BYTE signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  EXPECT_TRUE(std::equal(signature, signature + 8, png.begin()));
 }
 
 }  // namespace
