@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/PardoApp.h"
 #include "app/PardoChildWnd.h"
 #include "app/settings/ProfileStore.h"
+#include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "platform/mfc/Time.h"
 #include "platform/ui/DocManager.h"
@@ -539,6 +541,34 @@ TEST(DesignWindow, PanesFollowTheActiveWindowAndMaximizedOpensMaximised) {
   frame->MDIGetActive(&maximized);
   EXPECT_TRUE(maximized);
   run.App().m_preferences.Maximized = 0;
+}
+
+TEST(Program, HiddenKeysOpenAndEmptyTheTraceLog) {
+  ProgramRun run("");
+  CMainFrame* frame = run.Frame();
+  ASSERT_NE(frame, nullptr);
+  const fs::path log(CTraceLog::DefaultPath().GetString());
+  fs::remove(log);
+  vltest::Key(frame, 'L', vltest::kCtrl | vltest::kAlt);
+  vltest::PumpUntilIdle();
+  ASSERT_TRUE(GetTraceLog()->IsOpen());
+  ASSERT_TRUE(fs::exists(log));
+  {
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("New Start"), std::string::npos);
+  }
+  vltest::Key(frame, 'C', vltest::kCtrl | vltest::kAlt);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(fs::file_size(log), 0u);
+  vltest::Key(frame, 'L', vltest::kCtrl | vltest::kAlt);
+  vltest::PumpUntilIdle();
+  EXPECT_FALSE(GetTraceLog()->IsOpen());
+  // The help-id switch works; the help commands stay disabled.
+  const BYTE before = run.App().m_bShowHelpIds;
+  vltest::Key(frame, 'H', vltest::kCtrl | vltest::kShift);
+  vltest::PumpUntilIdle();
+  EXPECT_NE(run.App().m_bShowHelpIds, before);
 }
 
 }  // namespace
