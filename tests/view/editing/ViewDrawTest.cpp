@@ -175,6 +175,20 @@ TEST_F(ViewDrawTest, ScrollBarsStepPaceAndStopBeyondTheSheet) {
   EXPECT_EQ(vltest::TimerCount(), 0);
 }
 
+TEST_F(ViewDrawTest, ScrollPositionsPassSixteenBits) {
+  m_sheet->SetFrameRect(CVlRect(0, 0, 30000, 20000));
+  OpenView(100, CPoint(0, 0));
+  SCROLLINFO info;
+  m_view->GetScrollInfo(SB_HORZ, &info, SIF_RANGE);
+  EXPECT_EQ(info.nMax, 45000);
+  EXPECT_EQ(info.nMin, -45000);
+  const WPARAM track = (static_cast<WPARAM>(40000) << 32) | SB_THUMBTRACK;
+  m_view->SendMessage(WM_HSCROLL, track, 0);
+  EXPECT_EQ(m_sheet->GetScrollOrigin().x, 40000);
+  EXPECT_EQ(m_view->GetScrollPos(SB_HORZ), 40000);
+  vltest::PumpFor(30);
+}
+
 TEST_F(ViewDrawTest, PointerSnapsFromTheFrameCornerWithStatusCoordinates) {
   const CDrawPoint corner = m_sheet->GetFrameRect().GetPoint(0);
   OpenView(521, CPoint(corner.x - 200, corner.y + 200));

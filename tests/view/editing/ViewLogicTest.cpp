@@ -170,6 +170,23 @@ TEST_F(ViewLogicTest, TheSheetFindsItsViewUntilTheViewGoes) {
   EXPECT_EQ(m_sheet->FindView(), nullptr);
 }
 
+TEST_F(ViewLogicTest, PrinterOrientationFollowsTheSheetsShape) {
+  CPreferences& prefs = m_shell.Preferences();
+  prefs.AutoOrientation = 1;
+  struct Case { const char* name; int w, h; SHORT orientation; };
+  const Case cases[] = {{"wide", 5246, 3534, 2}, {"square", 1000, 1000, 1}, {"tall", 3534, 5246, 1}};
+  for (const Case& c : cases) {
+    m_sheet->SetFrameRect(CVlRect(0, 0, c.w, c.h));
+    m_view->ActivateDocument();
+    EXPECT_EQ(prefs.PrinterSettings.m_orientation, c.orientation) << c.name;
+    EXPECT_EQ(m_shell.GetActiveDocument(), m_doc.get());
+  }
+  prefs.AutoOrientation = 0;
+  m_sheet->SetFrameRect(CVlRect(0, 0, 5246, 3534));
+  m_view->ActivateDocument();
+  EXPECT_EQ(prefs.PrinterSettings.m_orientation, 1) << "left alone without the option";
+}
+
 TEST_F(ViewLogicTest, ArcCircleOfThreePoints) {
   // Start and end on one row: the centre is at the pointer's height.
   const CRect flat = CPardoView::GetArcCircle(CPoint(0, 0), CPoint(100, 0), CPoint(40, 30));
