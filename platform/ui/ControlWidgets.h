@@ -32,6 +32,7 @@ struct CVlControl::Widget : QObject {
   QPointer<QWidget> widget;  // the window's widget
   QAbstractButton* button = nullptr;
   QPointer<QWidget> group;  // a group box's frame
+  QPointer<QWidget> frame;  // a tab control's page frame
   int buttonClass = -1;
   QLineEdit* line = nullptr;  // an edit's or an editable combo box's
   QPlainTextEdit* text = nullptr;

@@ -587,6 +587,7 @@ QWidget* MakeControlWidget(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     frame->lower();
     auto* w = new CVlControl::Widget(tab, holder);
     w->tabs = t;
+    w->frame = frame;
     holder->setFocusProxy(t);
     t->installEventFilter(w);
     QObject::connect(t, &QTabBar::currentChanged, w, [tab, w](int) {
@@ -728,6 +729,11 @@ bool CVlControl::Widget::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::Resize:
+      if (watched == widget && tabs) {
+        const int bar = tabs->sizeHint().height();
+        tabs->setGeometry(0, 0, widget->width(), bar);
+        if (frame) frame->setGeometry(0, bar - 1, widget->width(), std::max(widget->height() - bar + 1, 1));
+      }
       if (watched == widget) {
         QWidget* inner = button ? static_cast<QWidget*>(button) : group.data();
         if (inner) inner->setGeometry(0, 0, widget->width(), widget->height());

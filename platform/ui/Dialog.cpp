@@ -106,7 +106,9 @@ BOOL CDialog::CreateFromTemplate(const VlDialogTemplate* t, CWnd* pParent, BOOL 
     style = (style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD;
   else
     style = (style & ~WS_CHILD) | WS_POPUP;
-  HWND parentHandle = pParent ? pParent->GetSafeHwnd() : nullptr;
+  // A popup dialog is owned, not parented: disabling its owner while it
+  // is modal must leave the dialog itself working.
+  HWND parentHandle = pParent && m_child ? pParent->GetSafeHwnd() : nullptr;
   if (!CreateEx(WS_EX_CONTROLPARENT, DialogClass(), t->caption, style, box.left, box.top,
                 box.Width(), box.Height(), parentHandle,
                 m_child ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(0)) : nullptr)) {
@@ -115,6 +117,7 @@ BOOL CDialog::CreateFromTemplate(const VlDialogTemplate* t, CWnd* pParent, BOOL 
   }
   if (pParent && !m_child) SetOwner(pParent);
   VlPrepareDialogWindow(this, t->faceName, t->pointSize, box.Width(), box.Height());
+  if (pParent && !m_child) VlSetDialogOwner(this, pParent);
   MakeControls(*t);
   m_defId = IDOK;
   for (const Control& c : m_controls)
@@ -169,7 +172,10 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 }
 
 INT_PTR CDialog::DoModal() {
-  const VlDialogTemplate* t = VlFindDialogTemplate(m_nIDTemplate);
+  return RunModal(VlFindDialogTemplate(m_nIDTemplate));
+}
+
+INT_PTR CDialog::RunModal(const VlDialogTemplate* t) {
   CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
   if (owner) owner = owner->GetTopLevelParent() ? owner->GetTopLevelParent() : owner;
   m_modal = true;
@@ -445,9 +451,13 @@ BOOL CDialog::HandleDialogKey(CWnd* pFocus, int vk, BOOL shift, BOOL alt, UINT c
       if (multiline && (pFocus->GetStyle() & ES_WANTRETURN)) return FALSE;
       if (kind == VlControlKind::PushButton || kind == VlControlKind::DefPushButton ||
           kind == VlControlKind::OwnerDrawButton) {
-        SendCommand(pFocus->GetDlgCtrlID(), BN_CLICKED, pFocus);
+        if (CWnd* owner = pFocus->GetParent())
+          owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(pFocus->GetDlgCtrlID()), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(pFocus->GetSafeHwnd()));
         return TRUE;
       }
+      // Inside a child dialog (a sheet's page) the outer dialog answers.
+      if (m_child) return FALSE;
       CWnd* def = DefaultButton();
       if (def && !def->IsWindowEnabled()) {
         MessageBeep(0);
@@ -457,6 +467,7 @@ BOOL CDialog::HandleDialogKey(CWnd* pFocus, int vk, BOOL shift, BOOL alt, UINT c
       return TRUE;
     }
     case VK_ESCAPE: {
+      if (m_child) return FALSE;
       CWnd* cancel = GetDlgItem(IDCANCEL);
       if (cancel && !cancel->IsWindowEnabled()) return TRUE;
       SendCommand(IDCANCEL, BN_CLICKED, cancel);

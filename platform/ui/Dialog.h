@@ -102,6 +102,8 @@ class CDialog : public CWnd {
 
  protected:
   void PostNcDestroy() override;
+  // DoModal over a template that need not be registered (a sheet's).
+  INT_PTR RunModal(const VlDialogTemplate* dialogTemplate);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -16,3 +16,5 @@ void VlForgetDialog(CDialog* dialog);
 void VlActivateDialog(CDialog* dialog);
 // The family a dialog font's face stands for here.
 QString VlDialogFamily(const char* face);
+// Keeps the dialog above its owner's window without being its child.
+void VlSetDialogOwner(CDialog* dialog, CWnd* owner);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <utility>
 
@@ -32,6 +33,15 @@ void VlPrepareDialogWindow(CDialog* dialog, const char* faceName, int pointSize,
 }
 
 void VlForgetDialog(CDialog*) {}
+
+void VlSetDialogOwner(CDialog* dialog, CWnd* owner) {
+  QWidget* w = VlWidgetOf(dialog);
+  QWidget* o = VlWidgetOf(owner);
+  if (!w || !o) return;
+  w->winId();
+  o->window()->winId();
+  if (QWindow* handle = w->windowHandle()) handle->setTransientParent(o->window()->windowHandle());
+}
 
 void VlActivateDialog(CDialog* dialog) {
   QWidget* w = VlWidgetOf(dialog);
