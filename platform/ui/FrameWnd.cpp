@@ -20,6 +20,7 @@
 #include "platform/ui/FramePrivate.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/OleDropTarget.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/View.h"
@@ -345,6 +346,7 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
   if (CWnd::OnCreate(lpcs) == -1)
     return -1;
   QWidget* w = VlWidgetOf(this);
+  VlInstallDropHandling();
   m_frameImpl->main = qobject_cast<QMainWindow*>(w);
   if (m_frameImpl->main)
     m_frameImpl->central = m_frameImpl->main->centralWidget();
