@@ -19,5 +19,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
+export XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
