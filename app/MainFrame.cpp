@@ -19,7 +19,7 @@
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"
 
-IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNAMIC(CMainFrame, CResizeMDIFrameWnd)
 
 namespace {
 
@@ -70,7 +70,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 BOOL CMainFrame::CreateBars() {
   struct Bar {
-    CToolBar* bar;
+    CCustToolBar* bar;
     UINT resource;
     UINT id;
     const char* text;
@@ -128,7 +128,7 @@ BOOL CMainFrame::CreateBars() {
   for (const Bar& b : bars) {
     b.bar->SetBarStyle(b.bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     b.bar->SetFlat(TRUE);
-    b.bar->SetHeight(32);
+    b.bar->SetHeight(CCustToolBar::kHeight);
   }
   for (const Pane& p : panes) p.pane->SetBarStyle(p.pane->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
 
@@ -165,6 +165,10 @@ void CMainFrame::LoadSettings() {
     m_wndBirdsEye.LoadState("OverView");
     m_wndHierarchy.LoadState("Hierarchy");
     m_wndSymbolsBar.LoadState("SymbolBrowse");
+    m_wndToolBar.LoadState("Toolbar");
+    m_wndSelectionBar.LoadState("SelectionBar");
+    m_wndViewBar.LoadState("ViewBar");
+    m_wndPlaceBar.LoadState("PlaceBar");
   }
 }
 
@@ -177,6 +181,10 @@ void CMainFrame::SaveSettings(CFrameWnd* frame) {
   m_wndBirdsEye.SaveState("OverView");
   m_wndHierarchy.SaveState("Hierarchy");
   m_wndSymbolsBar.SaveState("SymbolBrowse");
+  m_wndToolBar.SaveState("Toolbar");
+  m_wndSelectionBar.SaveState("SelectionBar");
+  m_wndViewBar.SaveState("ViewBar");
+  m_wndPlaceBar.SaveState("PlaceBar");
 
   if (IsWindowVisible()) {
     WINDOWPLACEMENT wp;
@@ -428,8 +436,8 @@ void CMainFrame::UpdateSymbolBrowser(CPardoDoc* document) {
     m_wndSymbolsBar.Clear();
 }
 
-CToolBar& CMainFrame::GetToolBar(int i) {
-  CToolBar* bars[] = {&m_wndToolBar, &m_wndSelectionBar, &m_wndViewBar, &m_wndPlaceBar};
+CCustToolBar& CMainFrame::GetToolBar(int i) {
+  CCustToolBar* bars[] = {&m_wndToolBar, &m_wndSelectionBar, &m_wndViewBar, &m_wndPlaceBar};
   return *bars[std::clamp(i, 0, 3)];
 }
 

@@ -10,12 +10,12 @@
 
 #include "app/BirdsEyeBar.h"
 #include "app/HierarchyBar.h"
-#include "app/MainStatusBar.h"
 #include "app/SymbolsBar.h"
 #include "automation/MDIAddInFrameWnd.h"
 #include "platform/mfc/String.h"
 #include "platform/storage/Clsid.h"
-#include "platform/ui/ToolBar.h"
+#include "platform/qsgen/ui/CustToolBar.h"
+#include "platform/qsgen/ui/QSStatusBarWnd.h"
 #include "view/ViewFrame.h"
 
 class CPardoDoc;
@@ -81,7 +81,7 @@ class CMainFrame : public CMDIAddInFrameWnd, public CViewFrame {
   void SetStatusText(const CString& text) override;
   void SetStatusCoordinates(int x, int y) override;
   CQSStatusBar* GetStatusBar();
-  CMainStatusBar& GetStatusBarWnd() { return m_wndStatusBar; }
+  CQSStatusBarWnd& GetStatusBarWnd() { return m_wndStatusBar; }
   // " <x> <unit>" padded on the left to 15 characters.
   static CString FormatCoordinate(int value, double multiplication, const CString& unit);
 
@@ -97,7 +97,7 @@ class CMainFrame : public CMDIAddInFrameWnd, public CViewFrame {
   CHierarchyBar& GetHierarchyBar() { return m_wndHierarchy; }
   CSymbolsBar& GetSymbolsBar() { return m_wndSymbolsBar; }
   CBirdsEyeBar& GetBirdsEyeBar() { return m_wndBirdsEye; }
-  CToolBar& GetToolBar(int i);
+  CCustToolBar& GetToolBar(int i);
   // The bar a toggle command shows and hides.
   CControlBar* BarOfCommand(UINT nID);
 
@@ -114,6 +114,7 @@ class CMainFrame : public CMDIAddInFrameWnd, public CViewFrame {
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
   afx_msg LRESULT OnOpenStartupDocument(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnDropFiles(HDROP hDropInfo);
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnFileSaveAll();
@@ -125,6 +126,7 @@ class CMainFrame : public CMDIAddInFrameWnd, public CViewFrame {
   afx_msg void OnUpdateClosing(CCmdUI* pCmdUI);
   afx_msg BOOL OnBarToggle(UINT nID);
   afx_msg void OnUpdateBarToggle(CCmdUI* pCmdUI);
+  afx_msg void OnCustomize();
   afx_msg void OnVisualGrid();
   afx_msg void OnUpdateVisualGrid(CCmdUI* pCmdUI);
   afx_msg void OnGotoParentSheet();
@@ -136,12 +138,12 @@ class CMainFrame : public CMDIAddInFrameWnd, public CViewFrame {
 
   // Members, in this order.
   std::vector<CPardoDoc*> m_documents;
-  CToolBar m_wndToolBar;
-  CToolBar m_wndSelectionBar;
-  CToolBar m_wndViewBar;
-  CToolBar m_wndPlaceBar;
+  CCustToolBar m_wndToolBar;
+  CCustToolBar m_wndSelectionBar;
+  CCustToolBar m_wndViewBar;
+  CCustToolBar m_wndPlaceBar;
   CSymbolsBar m_wndSymbolsBar;
-  CMainStatusBar m_wndStatusBar;
+  CQSStatusBarWnd m_wndStatusBar;
   CBirdsEyeBar m_wndBirdsEye;
   CHierarchyBar m_wndHierarchy;
   CFrameWnd* m_pBarSite = this;

@@ -18,6 +18,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/OleDropTarget.h"
 #include "platform/ui/View.h"
 #include "resources/UiResource.h"
 #include "sheet/NetNumberList.h"
@@ -27,6 +28,7 @@
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIAddInFrameWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
+  ON_WM_DROPFILES()
   ON_MESSAGE(CMainFrame::WM_OPEN_STARTUP_DOCUMENT, OnOpenStartupDocument)
   ON_COMMAND(ID_FILE_NEW, OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
@@ -55,6 +57,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIAddInFrameWnd)
   ON_UPDATE_COMMAND_UI(IDM_VIEW_SYMBOL_BROWSER, OnUpdateBarToggle)
   ON_UPDATE_COMMAND_UI(IDM_VIEW_BIRDS_EYE, OnUpdateBarToggle)
   ON_UPDATE_COMMAND_UI(IDM_VIEW_STATUS_BAR, OnUpdateBarToggle)
+  ON_COMMAND(IDM_TOOLS_CUSTOMIZE, OnCustomize)
   ON_COMMAND(IDM_VISUAL_GRID, OnVisualGrid)
   ON_UPDATE_COMMAND_UI(IDM_VISUAL_GRID, OnUpdateVisualGrid)
   ON_COMMAND(IDM_GOTO_PARENT_SHEET, OnGotoParentSheet)
@@ -148,6 +151,22 @@ void CMainFrame::OnFileOpen() {
     if (app != nullptr) app->OpenDocumentFile(path);
 }
 
+void CMainFrame::OnDropFiles(HDROP hDropInfo) {
+  // Local files, each opened as from the recent list: a failure says why.
+  std::vector<CString> paths;
+  const UINT count = DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFile(hDropInfo, i, nullptr, 0);
+    std::vector<char> path(length + 1, '\0');
+    if (DragQueryFile(hDropInfo, i, path.data(), length + 1) > 0) paths.emplace_back(path.data());
+  }
+  DragFinish(hDropInfo);
+  SetForegroundWindow();
+  CWinApp* app = AfxGetApp();
+  for (const CString& path : paths)
+    if (app != nullptr) app->OpenDocumentFile(path);
+}
+
 void CMainFrame::OnFileSaveAll() {
   for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates()) tmpl->SaveAllModified();
 }
@@ -198,6 +217,11 @@ void CMainFrame::OnUpdateBarToggle(CCmdUI* pCmdUI) {
   CControlBar* bar = BarOfCommand(pCmdUI->m_nID);
   pCmdUI->Enable(bar != nullptr && bar->GetSafeHwnd() != nullptr);
   pCmdUI->SetCheck(bar != nullptr && bar->GetSafeHwnd() != nullptr && bar->IsVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnCustomize() {
+  m_wndToolBar.Customize();
+  SaveSettings(this);
 }
 
 void CMainFrame::OnVisualGrid() {

@@ -123,7 +123,7 @@ BOOL CPardoApp::InitInstance() {
   wc.hInstance = AfxGetInstanceHandle();
   wc.hIcon = LoadIcon(IDI_MAINFRAME);
   wc.hCursor = LoadStandardCursor(IDC_ARROW);
-  wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+  wc.hbrBackground = nullptr;  // the window colour
   wc.lpszClassName = MainWindowClass();
   if (!AfxRegisterClass(&wc)) return FALSE;
   m_bClassRegistered = TRUE;

@@ -6,9 +6,9 @@
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"
 
-IMPLEMENT_DYNCREATE(CPardoChildWnd, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CPardoChildWnd, CResizeMDIChildWnd)
 
-BEGIN_MESSAGE_MAP(CPardoChildWnd, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CPardoChildWnd, CResizeMDIChildWnd)
   ON_WM_MDIACTIVATE()
   ON_WM_CLOSE()
 END_MESSAGE_MAP()
@@ -56,7 +56,7 @@ BOOL CPardoChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
     cs.style |= WS_MAXIMIZE;
     m_openMaximized = true;
   }
-  return CMDIChildWnd::PreCreateWindow(cs);
+  return CResizeMDIChildWnd::PreCreateWindow(cs);
 }
 
 void CPardoChildWnd::ActivateFrame(int nCmdShow) {
@@ -73,11 +73,11 @@ void CPardoChildWnd::ActivateFrame(int nCmdShow) {
         MoveWindow(0, 0, area.Width() * 9 / 10, area.Height() * 9 / 10);
     }
   }
-  CMDIChildWnd::ActivateFrame(nCmdShow);
+  CResizeMDIChildWnd::ActivateFrame(nCmdShow);
 }
 
 void CPardoChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
-  CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+  CResizeMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
   // Previewing switches activation back and forth: the panes stay.
   if (m_bPrintPreview) return;
   CMainFrame* frame = MainFrame();
@@ -95,12 +95,12 @@ void CPardoChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDe
 
 void CPardoChildWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
   if (bPreview) m_bPrintPreview = 1;
-  CMDIChildWnd::OnSetPreviewMode(bPreview, pState);
+  CResizeMDIChildWnd::OnSetPreviewMode(bPreview, pState);
   if (!bPreview) m_bPrintPreview = 0;
 }
 
 void CPardoChildWnd::OnClose() {
   // A pump inside a long loop must not close what the loop works on.
   if (CMessagePump::IsPumping()) return;
-  CMDIChildWnd::OnClose();
+  CResizeMDIChildWnd::OnClose();
 }

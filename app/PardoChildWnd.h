@@ -3,11 +3,11 @@
 // telling the bird's-eye and symbol browser panes which view is active.
 #pragma once
 
-#include "platform/ui/FrameWnd.h"
+#include "platform/qsgen/ui/ResizeMDIChildWnd.h"
 
 class CPardoView;
 
-class CPardoChildWnd : public CMDIChildWnd {
+class CPardoChildWnd : public CResizeMDIChildWnd {
   DECLARE_DYNCREATE(CPardoChildWnd)
 
  public:

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "platform/mfc/String.h"
-#include "platform/ui/FrameWnd.h"
+#include "platform/qsgen/ui/ResizeMDIFrameWnd.h"
 
 class CAddIn;
 class CAddInCommand;
 
-class CMDIAddInFrameWnd : public CMDIFrameWnd {
+class CMDIAddInFrameWnd : public CResizeMDIFrameWnd {
  public:
   CMDIAddInFrameWnd() = default;
   ~CMDIAddInFrameWnd() override = default;

@@ -23,6 +23,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/OleDropTarget.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/View.h"
 #include "resources/UiResource.h"
@@ -569,6 +570,19 @@ TEST(Program, HiddenKeysOpenAndEmptyTheTraceLog) {
   vltest::Key(frame, 'H', vltest::kCtrl | vltest::kShift);
   vltest::PumpUntilIdle();
   EXPECT_NE(run.App().m_bShowHelpIds, before);
+}
+
+TEST(MainFrame, DroppedFilesOpenEachAsADesign) {
+  ProgramRun run("");
+  ASSERT_NE(run.Frame(), nullptr);
+  vltest::TakeShownMessageBoxes();
+  const std::vector<CString> paths = {CString(Sample().c_str()),
+                                      CString(Scratch("gone.QSSCH").c_str())};
+  ASSERT_TRUE(VlSimulateFileDrop(run.Frame(), paths, CPoint(300, 200)));
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(run.Children().size(), 2u);
+  // The missing one says so and opens nothing.
+  EXPECT_EQ(vltest::TakeShownMessageBoxes().size(), 1u);
 }
 
 }  // namespace
