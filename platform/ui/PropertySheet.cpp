@@ -264,12 +264,14 @@ INT_PTR CPropertySheet::DoModal() {
   VlDialogTemplate& t = *m_template;
   t.caption = m_caption;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  const int tabW = cx + 4;
+  const bool apply = !(m_psh.dwFlags & PSH_NOAPPLYNOW);
+  // The buttons' row fits under the pages, however narrow they are.
+  const int buttons = (apply ? 3 : 2) * kButtonW + (apply ? 2 : 1) * kGap;
+  const int tabW = std::max(cx + 4, buttons);
   const int tabH = kTabBar + cy + 4;
   t.cx = kMargin + tabW + kMargin;
   t.cy = kMargin + tabH + kMargin + kButtonH + kMargin;
   const int by = kMargin + tabH + kMargin;
-  const bool apply = !(m_psh.dwFlags & PSH_NOAPPLYNOW);
   int bx = t.cx - kMargin - kButtonW;
   const int applyX = bx;
   if (apply) bx -= kButtonW + kGap;
