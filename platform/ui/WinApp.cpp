@@ -729,8 +729,9 @@ COLORREF GetSysColor(int nIndex) {
 }
 
 HBRUSH GetSysColorBrush(int nIndex) {
-  static std::map<int, CBrush*> brushes;
-  CBrush*& brush = brushes[nIndex];
+  // Kept for the run, as the system's are.
+  static auto* brushes = new std::map<int, CBrush*>;
+  CBrush*& brush = (*brushes)[nIndex];
   if (brush == nullptr) brush = new CBrush(GetSysColor(nIndex));
   return static_cast<HBRUSH>(brush->GetSafeHandle());
 }
