@@ -17,9 +17,9 @@ BOOL CPaneBar::Create(CFrameWnd* pParent, const char* title, UINT nID, int width
 }
 
 CSize CPaneBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
-  // Docked on a side it takes its width and the side's length; along the
-  // top or bottom a strip of the same depth.
-  return bHorz ? CSize(32767, m_width / 2) : CSize(m_width, 32767);
+  // Docked on a side it asks for its width and a modest length; the dock
+  // shares the side's length out among its panes.
+  return bHorz ? CSize(m_width, m_width / 2) : CSize(m_width, m_width);
 }
 
 void CPaneBar::OnPaint() {

@@ -1,5 +1,7 @@
 #include "app/PardoChildWnd.h"
 
+#include <algorithm>
+
 #include "app/MainFrame.h"
 #include "app/PardoApp.h"
 #include "document/PardoDoc.h"
@@ -62,18 +64,26 @@ BOOL CPardoChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
 void CPardoChildWnd::ActivateFrame(int nCmdShow) {
   if (m_openMaximized && nCmdShow == -1) nCmdShow = SW_SHOWMAXIMIZED;
   m_openMaximized = false;
+  CResizeMDIChildWnd::ActivateFrame(nCmdShow);
   // The first window of a session takes most of the frame's client area
   // rather than the window system's small default.
   CMDIFrameWnd* frame = GetMDIFrame();
-  if (nCmdShow == -1 && frame != nullptr && frame->GetMDIChildren().size() == 1) {
+  if (nCmdShow == -1 && !IsMaximized() && frame != nullptr && frame->GetMDIChildren().size() == 1) {
+    // The client area may not be laid out yet: the frame's own size bounds
+    // it, less the bars and panes around it.
+    CRect area;
+    frame->GetClientRect(&area);
     if (CWnd* client = CWnd::FromHandle(frame->m_hWndMDIClient)) {
-      CRect area;
-      client->GetClientRect(&area);
-      if (area.Width() > 200 && area.Height() > 150)
-        MoveWindow(0, 0, area.Width() * 9 / 10, area.Height() * 9 / 10);
+      CRect inner;
+      client->GetClientRect(&inner);
+      if (inner.Width() > 0 && inner.Height() > 0) {
+        area.right = area.left + std::min(area.Width(), inner.Width());
+        area.bottom = area.top + std::min(area.Height(), inner.Height());
+      }
     }
+    if (area.Width() > 200 && area.Height() > 150)
+      MoveWindow(0, 0, area.Width() * 3 / 4, area.Height() * 3 / 4);
   }
-  CResizeMDIChildWnd::ActivateFrame(nCmdShow);
 }
 
 void CPardoChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
