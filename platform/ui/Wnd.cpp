@@ -1111,8 +1111,9 @@ CWnd* CWnd::SetFocus() {
 // --- Styles and text ---
 
 DWORD CWnd::GetStyle() const {
+  // WS_VISIBLE is the window's own flag, whatever its parents show.
   DWORD style = m_dwStyle & ~WS_VISIBLE;
-  if (IsWindowVisible()) style |= WS_VISIBLE;
+  if (QWidget* w = VlWidgetOf(this); w != nullptr && !w->isHidden()) style |= WS_VISIBLE;
   return style;
 }
 
@@ -1121,15 +1122,21 @@ UINT CWnd::GetClassStyle() const {
 }
 
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
-  const DWORD old = m_dwStyle;
-  m_dwStyle = (m_dwStyle & ~dwRemove) | dwAdd;
+  const DWORD old = GetStyle();
+  m_dwStyle = (old & ~dwRemove) | dwAdd;
   if (m_impl) {
-    if ((old ^ m_dwStyle) & WS_DISABLED) EnableWindow(!(m_dwStyle & WS_DISABLED));
+    if ((old ^ m_dwStyle) & WS_DISABLED) {
+      // EnableWindow sets the bit itself once it sees the change.
+      const BOOL enable = !(m_dwStyle & WS_DISABLED);
+      m_dwStyle ^= WS_DISABLED;
+      EnableWindow(enable);
+    }
     if ((old ^ m_dwStyle) & WS_VISIBLE) ShowWindow((m_dwStyle & WS_VISIBLE) ? SW_SHOWNA : SW_HIDE);
     if ((old ^ m_dwStyle) & (WS_HSCROLL | WS_VSCROLL)) VlLayoutClient(this);
   }
+  const bool changed = old != m_dwStyle;
   m_dwStyle &= ~WS_VISIBLE;
-  return old != m_dwStyle;
+  return changed;
 }
 
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT) {
@@ -1329,13 +1336,9 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
 }
 
 BOOL CWnd::IsWindowVisible() const {
+  // Shown, and every parent shown too.
   QWidget* w = VlWidgetOf(this);
-  if (w == nullptr) return FALSE;
-  // Visible as the window says, whether or not its parents are shown.
-  return w->isVisible() || (!w->isWindow() && !w->isHidden() && w->window()->isHidden() &&
-                            w->isVisibleTo(w->window()))
-             ? w->isVisible()
-             : FALSE;
+  return w != nullptr && w->isVisible();
 }
 
 BOOL CWnd::IsIconic() const {

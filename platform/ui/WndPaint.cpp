@@ -370,6 +370,12 @@ void VlWindowWidget::paintEvent(QPaintEvent* e) {
     p.fillRect(e->rect(), palette().window());
     return;
   }
+  // Outside the client area only the corner between two scroll bars shows.
+  const QRegion outside = e->region() - QRegion(impl->ClientRect());
+  if (!outside.isEmpty()) {
+    p.setClipRegion(outside);
+    p.fillRect(rect(), palette().window());
+  }
   p.setCompositionMode(QPainter::CompositionMode_Source);
   p.setClipRegion(e->region() & impl->ClientRect());
   p.drawImage(0, 0, impl->surface);

@@ -194,3 +194,49 @@ TEST(MessageBoxTest, AnswersAndDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StyleTest, StylesTextAndPlaceAsTheWindowKeepsThem) {
+  CRecordingWnd parent;
+  ASSERT_TRUE(CreateTestWindow(parent, 0, WS_OVERLAPPED));
+  CRecordingWnd child;
+  ASSERT_TRUE(CreateTestWindow(child, 0, WS_CHILD | WS_VISIBLE, &parent, CRect(10, 20, 60, 50)));
+  EXPECT_NE(child.GetStyle() & WS_VISIBLE, 0u) << "its own flag, though the parent is hidden";
+  EXPECT_FALSE(child.IsWindowVisible()) << "the parent is hidden";
+  EXPECT_EQ(child.GetParent(), &parent);
+  EXPECT_EQ(parent.GetDlgItem(100), &child);
+  EXPECT_TRUE(parent.IsChild(&child));
+
+  EXPECT_TRUE(child.ModifyStyle(0, WS_DISABLED));
+  EXPECT_FALSE(child.IsWindowEnabled());
+  EXPECT_TRUE(child.ModifyStyle(WS_DISABLED, 0));
+  EXPECT_TRUE(child.IsWindowEnabled());
+  EXPECT_TRUE(child.ModifyStyle(WS_VISIBLE, 0));
+  EXPECT_EQ(child.GetStyle() & WS_VISIBLE, 0u);
+  EXPECT_FALSE(child.ModifyStyle(WS_VISIBLE, 0)) << "nothing changed";
+
+  child.SetWindowText("Caption \xE9");
+  EXPECT_EQ(child.GetWindowText(), "Caption \xE9");
+  char buffer[5];
+  EXPECT_EQ(child.GetWindowText(buffer, 5), 4);
+  EXPECT_STREQ(buffer, "Capt");
+
+  CRect r;
+  child.GetClientRect(&r);
+  EXPECT_EQ(r, CRect(0, 0, 50, 30));
+  child.MoveWindow(0, 0, 80, 40);
+  child.GetClientRect(&r);
+  EXPECT_EQ(r, CRect(0, 0, 80, 40));
+  CPoint p(0, 0);
+  child.MapWindowPoints(&parent, &p, 1);
+  EXPECT_EQ(p, CPoint(0, 0));
+  child.MoveWindow(15, 25, 80, 40);
+  p = CPoint(1, 2);
+  child.MapWindowPoints(&parent, &p, 1);
+  EXPECT_EQ(p, CPoint(16, 27));
+  parent.DestroyWindow();
+  EXPECT_EQ(child.m_hWnd, nullptr) << "children go with their parent";
+}
+
+}  // namespace
