@@ -3,7 +3,7 @@
 # the arguments given (a design to open):
 #   scripts/run.sh [design.QSSCH]
 # Without a display (neither DISPLAY nor WAYLAND_DISPLAY set) it runs on a
-# virtual X server under xvfb-run.
+# virtual X server under xvfb-run. VL_JOBS limits the parallel compile jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +19,7 @@ vl_install_deps
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_TESTS=OFF \
   -DVL_BUILD_BENCH=OFF > /dev/null
-cmake --build "$build" --target vorlant -j "$(nproc)"
+cmake --build "$build" --target vorlant -j "${VL_JOBS:-$(nproc)}"
 
 if [ "$headless" -eq 1 ]; then
   echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running Vorlant under xvfb-run." >&2
