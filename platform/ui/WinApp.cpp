@@ -114,7 +114,9 @@ const bool g_installed = [] {
 }();
 
 void RunIdleStep() {
-  if (g_app == nullptr || !g_running || g_idleBlock > 0 || g_idleDone) {
+  // Only between messages: a loop running inside a handler (a modal
+  // dialog, a popup menu, a drag) is not the main loop waiting.
+  if (g_app == nullptr || !g_running || g_idleBlock > 0 || g_idleDone || VlDispatchDepth() > 0) {
     if (g_idleTimer) g_idleTimer->stop();
     return;
   }
@@ -199,6 +201,11 @@ void VlNoteDispatched(const MSG& msg) {
   g_idleCount = 0;
   g_idleDone = false;
   StartIdle();
+}
+
+void VlResumeIdle() {
+  if (!g_idleDone && g_idleBlock == 0 && g_running && (g_idleTimer == nullptr || !g_idleTimer->isActive()))
+    StartIdle();
 }
 
 VlIdleBlock::VlIdleBlock() {

@@ -541,7 +541,12 @@ LRESULT VlDispatch(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (impl) --impl->dispatchDepth;
   t_current.pop_back();
   if (!Deferred().empty()) RunDeferredEnds();
+  if (t_current.empty()) VlResumeIdle();
   return result;
+}
+
+int VlDispatchDepth() {
+  return static_cast<int>(t_current.size());
 }
 
 const MSG* CWnd::GetCurrentMessage() {

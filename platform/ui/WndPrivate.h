@@ -170,6 +170,9 @@ struct VlIdleBlock {
   ~VlIdleBlock();
 };
 bool VlIdleBlocked();
+// Handlers running now on this thread; idle work waits for none to run.
+int VlDispatchDepth();
+void VlResumeIdle();
 
 // The surface widget: shows the surface, turns Qt events into messages.
 class VlWindowWidget : public QWidget {

@@ -55,6 +55,57 @@ TEST(AppTest, RunsInitInstanceTheLoopWithIdleCountsAndExitInstance) {
   EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }
 
+// A handler that runs a loop of its own, as a modal dialog does.
+class CLoopingWnd : public CRecordingWnd {
+ public:
+  int idleDuringLoop = -1;
+  std::vector<LONG>* counts = nullptr;
+  afx_msg LRESULT OnRunLoop(WPARAM, LPARAM) {
+    const size_t before = counts->size();
+    vltest::PumpFor(60);
+    idleDuringLoop = static_cast<int>(counts->size() - before);
+    PostQuitMessage(0);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CLoopingWnd, CRecordingWnd)
+ON_MESSAGE(WM_APP + 4, OnRunLoop)
+END_MESSAGE_MAP()
+
+class CLoopApp : public CWinApp {
+ public:
+  CLoopApp() : CWinApp("LoopTest") {}
+  std::vector<LONG> counts;
+  CLoopingWnd wnd;
+  BOOL InitInstance() override {
+    wnd.counts = &counts;
+    if (!CreateTestWindow(wnd, 0)) return FALSE;
+    m_pMainWnd = &wnd;
+    return TRUE;
+  }
+  BOOL OnIdle(LONG lCount) override {
+    counts.push_back(lCount);
+    if (counts.size() == 1) wnd.PostMessage(WM_APP + 4);
+    return TRUE;  // would idle on and on
+  }
+  int ExitInstance() override {
+    wnd.DestroyWindow();
+    m_pMainWnd = nullptr;
+    return CWinApp::ExitInstance();
+  }
+};
+
+TEST(AppTest, NoIdleWhileAHandlerRunsALoopOfItsOwn) {
+  vltest::EnsureApplication();
+  CLoopApp app;
+  char prog[] = "vorlant";
+  char* argv[] = {prog, nullptr};
+  EXPECT_EQ(AfxWinMain(1, argv), 0);
+  EXPECT_EQ(app.wnd.idleDuringLoop, 0);
+  EXPECT_FALSE(app.counts.empty());
+}
+
 TEST(AppTest, ModelessWindowsAreDisabledWhileModal) {
   vltest::EnsureApplication();
   CWinApp app("ModalTest");
