@@ -18,6 +18,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QTabBar;
 
+class CTreeCtrl;
+struct CREATESTRUCT;
+// The tree control's widget (made by its window class).
+QWidget* VlMakeTreeWidget(CTreeCtrl* owner, QWidget* parent, const CREATESTRUCT& cs);
+
 // Windows-1252 text to Qt's and back (bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D
 // keep their code points, so every byte comes back).
 QString VlFrom1252(const char* text);

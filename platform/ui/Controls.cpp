@@ -31,6 +31,7 @@
 #include "platform/gdi/MemoryDC.h"
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/WndPrivate.h"
 
 IMPLEMENT_DYNAMIC(CVlControl, CWnd)
@@ -576,6 +577,7 @@ QWidget* MakeControlWidget(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     w->progress = p;
     return p;
   }
+  if (auto* tree = dynamic_cast<CTreeCtrl*>(wnd)) return VlMakeTreeWidget(tree, parent, cs);
   if (auto* tab = dynamic_cast<CTabCtrl*>(wnd)) {
     auto* holder = new QWidget(parent);
     auto* t = new QTabBar(holder);
@@ -605,7 +607,7 @@ void RegisterControlClasses() {
   if (done) return;
   done = true;
   for (const char* name : {"Button", "Static", "Edit", "ListBox", "ComboBox", "msctls_updown32",
-                           "msctls_progress32", "SysTabControl32"}) {
+                           "msctls_progress32", "SysTabControl32", "SysTreeView32"}) {
     VlWndClass cls;
     cls.name = name;
     cls.wc.lpszClassName = name;
@@ -2081,6 +2083,8 @@ std::unique_ptr<CWnd> VlMakeControl(const char* className, DWORD style) {
       return std::make_unique<CProgressCtrl>();
     case VlControlKind::Tab:
       return std::make_unique<CTabCtrl>();
+    case VlControlKind::Tree:
+      return std::make_unique<CTreeCtrl>();
     default:
       return nullptr;
   }
