@@ -342,6 +342,73 @@ BOOL CRgn::RectInRegion(LPCRECT rect) const {
   return out.IntersectRect(r, SharedHandle()->region);
 }
 
+int CRgn::CombineRgn(CRgn* a, CRgn* b, int mode) {
+  if (a == nullptr || a->IsEmpty()) return RGN_ERROR;
+  CRect ra = a->SharedHandle()->region, rb;
+  if (mode != RGN_COPY) {
+    if (b == nullptr || b->IsEmpty()) return RGN_ERROR;
+    rb = b->SharedHandle()->region;
+  }
+  CRect out;
+  bool exact = true;
+  switch (mode) {
+    case RGN_COPY:
+      out = ra;
+      break;
+    case RGN_AND:
+      if (!out.IntersectRect(ra, rb)) out.SetRectEmpty();
+      break;
+    case RGN_OR:
+    case RGN_XOR: {
+      if (ra.IsRectEmpty()) {
+        out = rb;
+      } else if (rb.IsRectEmpty()) {
+        out = ra;
+      } else {
+        out.UnionRect(ra, rb);
+        CRect both;
+        const bool overlap = both.IntersectRect(ra, rb) != FALSE;
+        // Exact only when one holds the other (OR) or they line up edge to
+        // edge into one rectangle.
+        const bool contained = overlap && (both == ra || both == rb);
+        const bool joined = (ra.top == rb.top && ra.bottom == rb.bottom && (ra.right >= rb.left && rb.right >= ra.left)) ||
+                            (ra.left == rb.left && ra.right == rb.right && (ra.bottom >= rb.top && rb.bottom >= ra.top));
+        exact = mode == RGN_OR ? (contained || joined) : (!overlap && joined);
+      }
+      break;
+    }
+    case RGN_DIFF: {
+      CRect both;
+      out = ra;
+      if (both.IntersectRect(ra, rb)) {
+        if (both == ra) {
+          out.SetRectEmpty();
+        } else if (both.left == ra.left && both.right == ra.right) {
+          // A band across the whole width: what is left above or below.
+          if (both.top == ra.top) out.top = both.bottom;
+          else if (both.bottom == ra.bottom) out.bottom = both.top;
+          else exact = false;
+        } else if (both.top == ra.top && both.bottom == ra.bottom) {
+          if (both.left == ra.left) out.left = both.right;
+          else if (both.right == ra.right) out.right = both.left;
+          else exact = false;
+        } else {
+          exact = false;
+        }
+      }
+      break;
+    }
+    default:
+      return RGN_ERROR;
+  }
+  if (IsEmpty())
+    CreateRectRgnIndirect(&out);
+  else
+    SharedHandle()->region = out;
+  if (out.IsRectEmpty()) return NULLREGION;
+  return exact ? SIMPLEREGION : COMPLEXREGION;
+}
+
 CRgn* CRgn::FromHandle(HRGN handle) {
   return handle != nullptr && handle->type == OBJ_REGION ? static_cast<CRgn*>(handle->owner)
                                                          : nullptr;

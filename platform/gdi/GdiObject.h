@@ -121,5 +121,10 @@ class CRgn : public CGdiObject {
   int GetRgnBox(LPRECT rect) const;
   BOOL PtInRegion(int x, int y) const;
   BOOL RectInRegion(LPCRECT rect) const;
+  // This region becomes a combined with b (RGN_AND, RGN_OR, RGN_XOR,
+  // RGN_DIFF; RGN_COPY takes a). Regions stay rectangles: a result that is
+  // not one rectangle keeps the box around it and answers COMPLEXREGION.
+  // RGN_ERROR for an empty operand or unknown mode.
+  int CombineRgn(CRgn* a, CRgn* b, int mode);
   static CRgn* FromHandle(HRGN handle);
 };

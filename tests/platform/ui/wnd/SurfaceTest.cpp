@@ -138,3 +138,50 @@ TEST_F(SurfaceTest, SavedPictureShowsWhatWasDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegionTest, CombinedRegionsAndTheirPaint) {
+  struct Case {
+    const char* name;
+    CRect a, b;
+    int mode;
+    int kind;
+    CRect box;
+  };
+  const Case cases[] = {
+      {"union side by side", {0, 0, 10, 10}, {10, 0, 30, 10}, RGN_OR, SIMPLEREGION, {0, 0, 30, 10}},
+      {"union apart", {0, 0, 10, 10}, {50, 40, 60, 70}, RGN_OR, COMPLEXREGION, {0, 0, 60, 70}},
+      {"union inside", {0, 0, 40, 40}, {5, 5, 10, 10}, RGN_OR, SIMPLEREGION, {0, 0, 40, 40}},
+      {"intersection", {0, 0, 20, 20}, {10, 10, 30, 30}, RGN_AND, SIMPLEREGION, {10, 10, 20, 20}},
+      {"no intersection", {0, 0, 5, 5}, {10, 10, 30, 30}, RGN_AND, NULLREGION, {0, 0, 0, 0}},
+      {"difference of a band", {0, 0, 20, 20}, {0, 0, 20, 5}, RGN_DIFF, SIMPLEREGION, {0, 5, 20, 20}},
+      {"difference of a hole", {0, 0, 20, 20}, {5, 5, 10, 10}, RGN_DIFF, COMPLEXREGION, {0, 0, 20, 20}},
+      {"difference of all", {5, 5, 10, 10}, {0, 0, 20, 20}, RGN_DIFF, NULLREGION, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    CRgn a, b, out;
+    a.CreateRectRgnIndirect(&c.a);
+    b.CreateRectRgnIndirect(&c.b);
+    EXPECT_EQ(out.CombineRgn(&a, &b, c.mode), c.kind) << c.name;
+    CRect box;
+    out.GetRgnBox(&box);
+    if (c.kind != NULLREGION) EXPECT_EQ(box, c.box) << c.name;
+  }
+
+  CRecordingWnd wnd;
+  ASSERT_TRUE(CreateTestWindow(wnd, 0));
+  vltest::PumpUntilIdle();
+  wnd.paints.clear();
+  CRgn one, two, both;
+  one.CreateRectRgn(10, 10, 20, 20);
+  two.CreateRectRgn(30, 10, 40, 20);
+  both.CombineRgn(&one, &two, RGN_OR);
+  wnd.InvalidateRgn(&both, FALSE);
+  vltest::PumpUntilIdle();
+  ASSERT_EQ(wnd.paints.size(), 1u);
+  EXPECT_EQ(wnd.paints[0], CRect(10, 10, 40, 20));
+  wnd.DestroyWindow();
+}
+
+}  // namespace
