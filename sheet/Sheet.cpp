@@ -1,5 +1,4 @@
 #include "sheet/Sheet.h"
-#include "sheet/SheetViews.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +29,7 @@
 #include "sheet/NetChangeLog.h"
 #include "sheet/NetNumberList.h"
 #include "sheet/SheetIndex.h"
+#include "sheet/SheetViews.h"
 #include "sheet/StoreObject.h"
 #include "view/draw/SchemaDraw.h"
 

@@ -131,6 +131,11 @@ CNet* CPardoView::GetCurrentNet() const {
   return doc->FindNetByNumber(m_nNetNumber);
 }
 
+std::unique_ptr<CNet> CPardoView::TakeNewNet() {
+  if (m_pNewNet) m_nNetNumber = m_pNewNet->GetNumber();
+  return std::move(m_pNewNet);
+}
+
 // --- Creation ---
 
 BOOL CPardoView::PreCreateWindow(CREATESTRUCT& cs) {

@@ -257,6 +257,9 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   // The net of the wire being drawn: the unplaced new one the view owns,
   // else the document's net of the remembered number; null when none.
   CNet* GetCurrentNet() const;
+  // A wire step that places the view's new net hands it over here (to the
+  // document); the view keeps its number.
+  std::unique_ptr<CNet> TakeNewNet();
   BYTE m_nDisplayMode = 0;
   // The mapping was set up anew since the last paint.
   BOOL m_bMappingChanged = TRUE;

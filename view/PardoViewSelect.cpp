@@ -181,6 +181,8 @@ void CPardoView::ResetFeedbackLists(BOOL hasSelection) {
 
 void CPardoView::ResetEditMode() {
   UpdateFeedbackVisibility(FALSE);
+  // Whatever ends the action ends its scrolling.
+  StopScrolling();
   if (CPardoDoc* doc = GetDocument()) doc->m_bClashRenamingOff = FALSE;
   m_autoWire.ClearRequests();
   HideNetTip(FALSE);
@@ -715,6 +717,7 @@ void CPardoView::EndAction(BOOL resetAll) {
   CPardoDoc* doc = GetDocument();
   m_bDragAfterWire = 0;
   if (m_routeGrid.IsBusy()) return;
+  StopScrolling();
   if (m_nDrawMode != kDrawNone && m_nDrawMode != kDrawBox) {
     SetFeedbackBits(kFbBox | kFbBand | kFbGhost | kFbPlacement, FALSE);
     UpdateSnapTarget(2);

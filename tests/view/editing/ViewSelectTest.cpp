@@ -76,6 +76,22 @@ TEST_F(ViewSelectTest, ClicksSelectByPriorityAndKeys) {
   EXPECT_FALSE(m_view->GetHasSelection());
 }
 
+TEST_F(ViewSelectTest, AShiftClickHitsWhereItClicksWhileTheFeedbackIsHidden) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  using Objs = std::vector<CSchemaPart*>;
+  vltest::MouseMove(m_view, Empty());
+  vltest::PumpUntilIdle();
+  vltest::KeyDown(m_view, VK_SHIFT, vltest::kShift);
+  vltest::PumpUntilIdle();
+  EXPECT_FALSE(m_view->m_bFeedbackShown) << "Shift hides the feedback";
+  vltest::MouseMove(m_view, Body(), 0, vltest::kShift);
+  Click(Body(), vltest::kShift);
+  EXPECT_EQ(Selected(), Objs{m_part});
+  vltest::KeyUp(m_view, VK_SHIFT);
+  vltest::PumpUntilIdle();
+  EXPECT_TRUE(m_view->m_bFeedbackShown);
+}
+
 TEST_F(ViewSelectTest, BoxSelectsUnderTheFilterAndTheFilterReselects) {
   if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
   using Objs = std::vector<CSchemaPart*>;
