@@ -236,3 +236,44 @@ TEST(MenuTest, TablesPopupsEditsAndAccelerators) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CursorTest, TableCursorsStandardCursorsAndTheShowCount) {
+  vltest::EnsureApplication();
+  const char* kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'><path d='M16 0v32M0 16h32' stroke='black'/></svg>";
+  VlResources().images.push_back({9433, kSvg, nullptr});
+  VlResources().cursors.push_back({9433, 9433, 32, 16, 16});
+  const HCURSOR table = LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(9433));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(AfxGetApp() ? AfxGetApp()->LoadCursor(9433) : LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(9433)),
+            table)
+      << "one handle per cursor";
+  EXPECT_EQ(LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(9999)), nullptr) << "not in the tables";
+  EXPECT_NE(LoadCursor(nullptr, IDC_CROSS), LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(LoadCursor(nullptr, IDC_CROSS), LoadCursor(nullptr, IDC_CROSS));
+  const HCURSOR before = SetCursor(table);
+  EXPECT_EQ(GetCursor(), table);
+  SetCursor(before);
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  EXPECT_EQ(ShowCursor(FALSE), -2);
+  EXPECT_EQ(ShowCursor(TRUE), -1);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+}
+
+UINT CountTo(LPVOID param) {
+  auto* counter = static_cast<std::atomic<int>*>(param);
+  for (int i = 0; i < 1000; ++i) ++*counter;
+  return 0;
+}
+
+TEST(ThreadTest, AWorkerRunsItsFunctionAndItsObjectGoesWithIt) {
+  std::atomic<int> counter{0};
+  CWinThread* thread = AfxBeginThread(CountTo, &counter);
+  ASSERT_NE(thread, nullptr);
+  for (int i = 0; i < 200 && counter < 1000; ++i) Sleep(5);
+  EXPECT_EQ(counter, 1000);
+  EXPECT_EQ(AfxBeginThread(nullptr, nullptr), nullptr);
+}
+
+}  // namespace
