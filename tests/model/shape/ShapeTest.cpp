@@ -12,7 +12,7 @@
 #include "model/VlAttribute.h"
 #include "model/VlLine.h"
 #include "model/VlText.h"
-#include "platform/mfc/Document.h"
+#include "platform/ui/Document.h"
 #include "platform/qsgen/StatusBar.h"
 
 using shape_test::Bytes;
