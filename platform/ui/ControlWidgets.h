@@ -5,9 +5,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QImage>
 #include <QWidget>
+#include <vector>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/TreeCtrl.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -19,9 +22,11 @@ class QProgressBar;
 class QTabBar;
 
 class CTreeCtrl;
+class CListCtrl;
 struct CREATESTRUCT;
-// The tree control's widget (made by its window class).
+// The tree and list views' widgets (made by their window classes).
 QWidget* VlMakeTreeWidget(CTreeCtrl* owner, QWidget* parent, const CREATESTRUCT& cs);
+QWidget* VlMakeListViewWidget(CListCtrl* owner, QWidget* parent, const CREATESTRUCT& cs);
 
 // Windows-1252 text to Qt's and back (bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D
 // keep their code points, so every byte comes back).
@@ -57,4 +62,11 @@ struct CVlControl::Widget : QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Routes a key to the dialog keyboard; true when taken.
   bool DialogKey(QKeyEvent* event);
+};
+
+// An image list's pictures.
+struct CImageList::Impl {
+  int cx = 16;
+  int cy = 16;
+  std::vector<QImage> images;
 };

@@ -31,6 +31,7 @@
 #include "platform/gdi/MemoryDC.h"
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/WndPrivate.h"
 
@@ -578,6 +579,7 @@ QWidget* MakeControlWidget(CWnd* wnd, QWidget* parent, const CREATESTRUCT& cs) {
     return p;
   }
   if (auto* tree = dynamic_cast<CTreeCtrl*>(wnd)) return VlMakeTreeWidget(tree, parent, cs);
+  if (auto* listView = dynamic_cast<CListCtrl*>(wnd)) return VlMakeListViewWidget(listView, parent, cs);
   if (auto* tab = dynamic_cast<CTabCtrl*>(wnd)) {
     auto* holder = new QWidget(parent);
     auto* t = new QTabBar(holder);
@@ -607,7 +609,7 @@ void RegisterControlClasses() {
   if (done) return;
   done = true;
   for (const char* name : {"Button", "Static", "Edit", "ListBox", "ComboBox", "msctls_updown32",
-                           "msctls_progress32", "SysTabControl32", "SysTreeView32"}) {
+                           "msctls_progress32", "SysTabControl32", "SysTreeView32", "SysListView32"}) {
     VlWndClass cls;
     cls.name = name;
     cls.wc.lpszClassName = name;
@@ -2085,6 +2087,8 @@ std::unique_ptr<CWnd> VlMakeControl(const char* className, DWORD style) {
       return std::make_unique<CTabCtrl>();
     case VlControlKind::Tree:
       return std::make_unique<CTreeCtrl>();
+    case VlControlKind::ListView:
+      return std::make_unique<CListCtrl>();
     default:
       return nullptr;
   }

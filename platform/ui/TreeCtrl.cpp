@@ -22,12 +22,6 @@ IMPLEMENT_DYNAMIC(CTreeCtrl, CVlControl)
 
 // --- Image lists ---
 
-struct CImageList::Impl {
-  int cx = 16;
-  int cy = 16;
-  std::vector<QImage> images;
-};
-
 CImageList::CImageList() : m_impl(std::make_unique<Impl>()) {}
 CImageList::~CImageList() = default;
 
