@@ -11,6 +11,7 @@
 #include "platform/gdi/ClientDC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/qsdraw/ColorArray.h"
+#include "platform/ui/WinApp.h"
 #include "resources/ViewIds.h"
 #include "sheet/Net.h"
 #include "model/VlRect.h"
@@ -151,6 +152,8 @@ int CPardoView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
   if (auto* doc = dynamic_cast<CPardoDoc*>(m_pDocument)) m_pDoc = doc;
   if (m_pSheet == nullptr && m_pDoc != nullptr) SetSheet(m_pDoc->GetSheet(0));
+  // The main frame's menus follow the new view.
+  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_INITMENU);
   return 0;
 }
 
