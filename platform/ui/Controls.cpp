@@ -784,7 +784,8 @@ BOOL CVlControl::CreateControl(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect
   RegisterControlClasses();
   CRect box(rect);
   // A combo box's height is its dropped list's; closed it is one line.
-  if (dynamic_cast<CComboBox*>(this) && (dwStyle & CBS_TYPEMASK) != CBS_SIMPLE) {
+  // (A simple combo box shows as a drop-down one here.)
+  if (dynamic_cast<CComboBox*>(this)) {
     auto* dialog = dynamic_cast<CDialog*>(pParentWnd);
     const int line = (dialog ? dialog->GetBaseUnits().cy : 13) + 8;
     box.bottom = box.top + std::min(std::max(static_cast<int>(box.Height()), 1), line);
