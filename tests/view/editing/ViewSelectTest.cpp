@@ -92,6 +92,24 @@ TEST_F(ViewSelectTest, AShiftClickHitsWhereItClicksWhileTheFeedbackIsHidden) {
   EXPECT_TRUE(m_view->m_bFeedbackShown);
 }
 
+TEST_F(ViewSelectTest, SelectAllAndEnterClicksAtThePointer) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  using Objs = std::vector<CSchemaPart*>;
+  Command(ID_VIEW_SELECT_ALL);
+  EXPECT_EQ(Selected(), (Objs{m_part, m_left, m_right, m_across}));
+  EXPECT_TRUE(m_view->GetHasSelection());
+  vltest::MouseMove(m_view, Body());
+  vltest::PumpUntilIdle();
+  Click(Empty());
+  EXPECT_TRUE(Selected().empty());
+  vltest::MouseMove(m_view, Body());
+  vltest::PumpUntilIdle();
+  Command(ID_VIEW_ENTER);
+  vltest::MouseUp(m_view, Body());
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(Selected(), Objs{m_part}) << "Enter presses the left button where the pointer is";
+}
+
 TEST_F(ViewSelectTest, BoxSelectsUnderTheFilterAndTheFilterReselects) {
   if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
   using Objs = std::vector<CSchemaPart*>;
