@@ -312,5 +312,59 @@ TEST_F(DialogTest, OwnerDrawnButtonDrawsThroughItsDCWithTheActionCodes) {
   EXPECT_EQ(centre, 0xFF0000u);
 }
 
+// An owner-drawn list: fixed rows of 20 pixels, items drawn through a DC.
+class SwatchList : public CListBox {
+ public:
+  std::vector<std::pair<UINT, UINT>> drawn;  // item, state
+  int measured = 0;
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override {
+    ++measured;
+    mis->itemHeight = 20;
+  }
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    drawn.emplace_back(dis->itemID, dis->itemState & ODS_SELECTED);
+    CDC* dc = VlOwnerDrawDC(dis->hDC);
+    ASSERT_NE(dc, nullptr);
+    CBrush brush((dis->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    dc->FillRect(&dis->rcItem, &brush);
+  }
+};
+
+class SwatchDialog : public CDialog {
+ public:
+  SwatchDialog() : CDialog(9481) {}
+  SwatchList m_list;
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, kList, m_list); }
+};
+
+TEST_F(DialogTest, OwnerDrawnListMeasuresOnceAndDrawsEachItemWithItsState) {
+  VlDialogTemplate t = ListTemplate(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
+  t.id = 9481;
+  VlRegisterDialogTemplate(t);
+  SwatchDialog dialog;
+  int height = 0;
+  DWORD selectedPixel = 0, otherPixel = 0;
+  Run(dialog, [&](CDialog& d) {
+    for (const char* s : {"Red", "Green", "Blue"}) dialog.m_list.AddString(s);
+    dialog.m_list.SetCurSel(1);
+    vltest::PumpUntilIdle(300);
+    height = dialog.m_list.GetItemHeight(0);
+    CRect r1, r2;
+    dialog.m_list.GetItemRect(1, &r1);
+    dialog.m_list.GetItemRect(2, &r2);
+    selectedPixel = vltest::GrabbedPixel(&dialog.m_list, r1.CenterPoint().x, r1.CenterPoint().y);
+    otherPixel = vltest::GrabbedPixel(&dialog.m_list, r2.CenterPoint().x, r2.CenterPoint().y);
+    d.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.m_list.measured, 1);
+  EXPECT_EQ(height, 20);
+  bool selectedDrawn = false;
+  for (const auto& c : dialog.m_list.drawn)
+    if (c.first == 1 && c.second) selectedDrawn = true;
+  EXPECT_TRUE(selectedDrawn);
+  EXPECT_EQ(selectedPixel, 0xFF0000u);
+  EXPECT_EQ(otherPixel, 0x0000FFu);
+}
+
 }  // namespace
 }  // namespace dlgtest
