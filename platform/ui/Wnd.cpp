@@ -915,7 +915,8 @@ void CWnd::OnSysColorChange() {
 // --- Relations ---
 
 CWnd* CWnd::GetParent() const {
-  if (!(m_dwStyle & WS_CHILD)) return m_pOwner;
+  // A popup answers its owner; another top-level window has no parent.
+  if (!(m_dwStyle & WS_CHILD)) return (m_dwStyle & WS_POPUP) ? m_pOwner : nullptr;
   QWidget* w = VlWidgetOf(this);
   return w ? VlWndAtOrAbove(w->parentWidget()) : nullptr;
 }
