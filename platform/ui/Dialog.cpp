@@ -145,6 +145,9 @@ void CDialog::MakeControls(const VlDialogTemplate& t) {
         wnd.reset();
     }
     if (!wnd) continue;
+    // An up-down control with UDS_AUTOBUDDY takes the control before it.
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(wnd.get()); spin && (item.style & UDS_AUTOBUDDY) && !m_controls.empty())
+      spin->SetBuddy(CWnd::FromHandle(m_controls.back().wnd));
     c.wnd = wnd->GetSafeHwnd();
     c.own = std::move(wnd);
     m_controls.push_back(std::move(c));

@@ -366,5 +366,36 @@ TEST_F(DialogTest, OwnerDrawnListMeasuresOnceAndDrawsEachItemWithItsState) {
   EXPECT_EQ(otherPixel, 0x0000FFu);
 }
 
+TEST_F(DialogTest, TemplateSpinTakesThePreviousControlAsItsBuddy) {
+  VlDialogTemplate t;
+  t.id = 9482;
+  t.caption = "Spin";
+  t.style = WS_POPUP | WS_CAPTION;
+  t.cx = 100;
+  t.cy = 40;
+  t.items = {{"Edit", kCount, "5", 10, 10, 40, 12, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL},
+             {"msctls_updown32", 1201, "", 50, 10, 10, 12,
+              WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS}};
+  VlRegisterDialogTemplate(t);
+  CDialog dialog(9482);
+  CString after;
+  CRect edit, spin;
+  Run(dialog, [&](CDialog& d) {
+    auto* s = static_cast<CSpinButtonCtrl*>(d.GetDlgItem(1201));
+    s->SetRange(0, 10);
+    s->SetPos(5);
+    s->Press(TRUE);
+    d.GetDlgItemText(kCount, after);
+    edit = vltest::ControlRect(d, kCount);
+    spin = vltest::ControlRect(d, 1201);
+    d.EndDialog(IDCANCEL);
+  });
+  EXPECT_STREQ(after, "6");
+  // The arrows sit at the right end of the box the edit gave way in.
+  EXPECT_EQ(spin.left, edit.right);
+  EXPECT_EQ(spin.top, edit.top);
+  EXPECT_EQ(spin.Height(), edit.Height());
+}
+
 }  // namespace
 }  // namespace dlgtest
