@@ -395,7 +395,9 @@ BOOL CMenu::SetDefaultItem(UINT uItem, BOOL fByPos) {
 // --- Showing menus ---
 
 namespace {
-void FillQMenu(QMenu* qmenu, Node* node, HWND owner) {
+void FillQMenu(QMenu* qmenu, Node* node, HWND owner, bool post) {
+  // The popups made for the last showing go with their items.
+  for (QMenu* old : qmenu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
   qmenu->clear();
   for (size_t i = 0; i < node->items.size(); ++i) {
     Item& item = node->items[i];
@@ -405,7 +407,7 @@ void FillQMenu(QMenu* qmenu, Node* node, HWND owner) {
     }
     const QString text = VlToQt(item.text);
     if (item.sub) {
-      QMenu* sub = VlBuildQMenu(CMenu::FromHandle(item.sub->handle), CWnd::FromHandle(owner), qmenu);
+      QMenu* sub = VlBuildQMenu(CMenu::FromHandle(item.sub->handle), CWnd::FromHandle(owner), qmenu, post);
       sub->setTitle(text);
       sub->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
       qmenu->addMenu(sub);
@@ -422,23 +424,24 @@ void FillQMenu(QMenu* qmenu, Node* node, HWND owner) {
 }
 }  // namespace
 
-QMenu* VlBuildQMenu(CMenu* menu, CWnd* owner, QWidget* parent) {
+QMenu* VlBuildQMenu(CMenu* menu, CWnd* owner, QWidget* parent, bool postCommands) {
   auto* qmenu = new QMenu(parent);
   if (menu == nullptr || menu->GetNode() == nullptr) return qmenu;
   const HMENU hmenu = menu->m_hMenu;
   const HWND howner = owner ? owner->m_hWnd : nullptr;
-  FillQMenu(qmenu, menu->GetNode(), howner);
-  QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, hmenu, howner] {
+  const bool post = postCommands;
+  FillQMenu(qmenu, menu->GetNode(), howner, post);
+  QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, hmenu, howner, post] {
     Node* node = NodeOf(hmenu);
     if (node == nullptr) return;
     // The owner's update handlers set the items before they show.
     if (CWnd* o = CWnd::FromHandle(howner))
       VlDispatch(o, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hmenu), 0);
-    if ((node = NodeOf(hmenu)) != nullptr) FillQMenu(qmenu, node, howner);
+    if ((node = NodeOf(hmenu)) != nullptr) FillQMenu(qmenu, node, howner, post);
   });
-  QObject::connect(qmenu, &QMenu::triggered, qmenu, [qmenu, howner](QAction* action) {
+  QObject::connect(qmenu, &QMenu::triggered, qmenu, [qmenu, howner, post](QAction* action) {
     // Only the menu that holds the action sends it (parents see it too).
-    if (action->parent() != qmenu) return;
+    if (!post || action->parent() != qmenu) return;
     const UINT id = action->data().toUInt();
     if (id != 0 && howner != nullptr) ::PostMessage(howner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
   });
@@ -472,8 +475,9 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
   VlRecordPopup(this);
   UINT chosen = 0;
   if (!VlAnswerPopup(this, chosen)) {
-    QMenu* qmenu = VlBuildQMenu(this, nullptr, nullptr);
-    if (Node* node = NodeOf(self)) FillQMenu(qmenu, node, nullptr);
+    // The owner's updates run for every popup as it opens; the choice is
+    // sent once, below.
+    QMenu* qmenu = VlBuildQMenu(this, CWnd::FromHandle(owner), nullptr, false);
     QAction* action = qmenu->exec(QPoint(x, y));
     chosen = action ? action->data().toUInt() : 0;
     delete qmenu;

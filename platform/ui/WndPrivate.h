@@ -157,7 +157,8 @@ UINT VlCurrentMouseFlags();
 
 // A popup built from a menu tree for owner: WM_INITMENUPOPUP before it
 // shows, WM_COMMAND when an item is chosen (the menu bar uses it).
-QMenu* VlBuildQMenu(CMenu* menu, CWnd* owner, QWidget* parent);
+// postCommands FALSE: the caller takes the chosen action itself.
+QMenu* VlBuildQMenu(CMenu* menu, CWnd* owner, QWidget* parent, bool postCommands = true);
 
 // The hourglass, counted.
 void VlBeginWaitCursor();
