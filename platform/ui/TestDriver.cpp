@@ -269,8 +269,11 @@ void Type(CWnd* wnd, const char* utf8) {
     QWidget* w = KeyTarget(wnd);
     if (w == nullptr) return;
     const QString one(c);
-    const int key = c.isLetter() && c.unicode() < 0x80 ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                                                       : (c.unicode() < 0x80 ? c.unicode() : Qt::Key_unknown);
+    int key = Qt::Key_unknown;
+    if (c.isLetter() && c.unicode() < 0x80)
+      key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+    else if (c.unicode() < 0x80)
+      key = c.unicode();
     const Qt::KeyboardModifiers m = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
     QKeyEvent press(QEvent::KeyPress, key, m, one);
     QApplication::sendEvent(w, &press);

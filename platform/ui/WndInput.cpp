@@ -110,9 +110,6 @@ bool IsInputMessage(UINT m) {
   return (m >= WM_KEYDOWN && m <= WM_SYSCHAR) || (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL);
 }
 
-bool IsMouseMessage(UINT m) {
-  return (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL) || m == WM_MOUSELEAVE;
-}
 
 // The window under a screen point, looking first inside the window that
 // got the event (so it works without a window system that answers).
