@@ -32,6 +32,7 @@ class CPardoDoc;
 class CPrintInfo;
 class CSchemaDraw;
 class CSchemaPart;
+class CSymbolPart;
 class CSheet;
 class CVlText;
 
@@ -223,6 +224,8 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   void DrawMovedText(CVlText* text, CSchemaDraw* draw, const CPoint& before,
                      const CPoint& after, int orientation);
   void SetDisplayedText(CVlText* text) const;
+  // The text as the part shows it (reference designator, part name).
+  static CString DisplayedTextOf(const CVlText* text, const CSymbolPart* part);
 
   // --- Actions that later commands fill in ---
   BOOL CheckShapeEdit() { return TRUE; }

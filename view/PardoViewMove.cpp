@@ -262,20 +262,23 @@ void CPardoView::RouteDragWires() {
 
 // --- Display form of part texts ---
 
+CString CPardoView::DisplayedTextOf(const CVlText* text, const CSymbolPart* part) {
+  const CSymbol* symbol = part != nullptr ? part->GetOwner() : nullptr;
+  if (symbol == nullptr) return text->GetText();
+  if (text->GetTextType() == QS_TEXT_NAME) {
+    CString shown = symbol->GetRefdes();
+    if (!text->GetText().IsEmpty() && symbol->GetPartCount() >= 2) shown += "." + text->GetText();
+    return shown;
+  }
+  if (text->GetTextType() == QS_DEVICE && symbol->GetPartCount() >= 2)
+    return text->GetText() + "." + part->GetPartText().GetText();
+  return text->GetText();
+}
+
 void CPardoView::SetDisplayedText(CVlText* text) const {
   CSchemaPart* owner = text->GetOwnerObject();
   if (owner == nullptr || owner->GetType() != QS_TYPE_SYMBOLPART) return;
-  auto* part = static_cast<CSymbolPart*>(owner);
-  CSymbol* symbol = part->GetOwner();
-  if (symbol == nullptr) return;
-  if (text->GetTextType() == QS_TEXT_NAME) {
-    CString shown = symbol->GetRefdes();
-    if (!text->GetText().IsEmpty() && symbol->GetPartCount() >= 2)
-      shown += "." + text->GetText();
-    text->SetText(shown);
-  } else if (text->GetTextType() == 5 && symbol->GetPartCount() >= 2) {
-    text->SetText(text->GetText() + "." + part->GetPartText().GetText());
-  }
+  text->SetText(DisplayedTextOf(text, static_cast<CSymbolPart*>(owner)));
 }
 
 void CPardoView::DrawText(CVlText* text, CSchemaDraw* draw) {
@@ -284,12 +287,11 @@ void CPardoView::DrawText(CVlText* text, CSchemaDraw* draw) {
     text->Draw(draw, 0);
     return;
   }
+  // A selected copy in the display form, owned by nobody.
   std::unique_ptr<CVlText> copy(static_cast<CVlText*>(text->Duplicate()));
-  copy->SetOwner(text->GetOwner());
-  SetDisplayedText(copy.get());
+  copy->SetText(DisplayedTextOf(text, static_cast<CSymbolPart*>(owner)));
   copy->SetState(1, nullptr, FALSE);
   copy->Draw(draw, 0);
-  copy->SetOwner(nullptr);
 }
 
 void CPardoView::DrawMovedText(CVlText* text, CSchemaDraw* draw, const CPoint& before,

@@ -527,13 +527,15 @@ BOOL CPardoView::HitTestText(int x1, int y1, int x2, int y2, CVlText*& found, BO
   CClientDC dc(this);
   OnPrepareDC(&dc);
   std::optional<CViewDraw> redraw;
-  auto consider = [&](CVlText* text) -> bool {
+  // `measured` is what shows in its place: the display form of a part's
+  // reference text.
+  auto consider = [&](CVlText* text, const CVlText* measured = nullptr) -> bool {
     if (text == nullptr) return false;
     const CString keyword =
         text->GetType() == QS_TYPE_ATTRIBUTE ? static_cast<CVlAttribute*>(text)->GetKeyword() : CString();
     if (!prefs.IsAttributeShown(text->GetDisplayMode() == 0, text->GetTextType(), keyword.GetString()))
       return false;
-    const CVlRect box = text->GetTextExtent(&dc, TRUE);
+    const CVlRect box = (measured != nullptr ? measured : text)->GetTextExtent(&dc, TRUE);
     if (!box.Overlaps(x1, y1, x2, y2)) return false;
     if (!select) {
       found = text;
@@ -553,6 +555,12 @@ BOOL CPardoView::HitTestText(int x1, int y1, int x2, int y2, CVlText*& found, BO
       if (part->GetOwner() == nullptr ||
           !part->GetOwner()->UsesDesignVariant(doc != nullptr ? doc->GetActiveVariant() : nullptr))
         continue;
+      if (prefs.ReferenceDesignator && part->GetOwner()->IsInNetlist()) {
+        CVlText& reference = part->GetPartText();
+        std::unique_ptr<CVlText> shown(static_cast<CVlText*>(reference.Duplicate()));
+        shown->SetText(DisplayedTextOf(&reference, part));
+        if (consider(&reference, shown.get())) return TRUE;
+      }
       for (int k = part->GetAttributeCount(); k-- > 0;)
         if (consider(part->GetAttribute(k))) return TRUE;
       if (prefs.PinNumbers) {
