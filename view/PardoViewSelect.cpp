@@ -796,13 +796,8 @@ void CPardoView::MoveSelection(BOOL drag) {
   const int placed = m_pSheet->MoveSelection(-m_ptAnchor, m_ptEnd, objects, m_nOrientation,
                                              &m_autoWire, drag ? FALSE : TRUE);
   if (placed) {
-    if (drag) {
-      for (int i = 0; i < m_autoWire.GetRequestCount(); ++i) {
-        CRouteRequest* request = m_autoWire.GetRequest(i);
-        if (request->GetFrom() == nullptr) continue;
-      }
-      RouteDragWires();
-    }
+    // The requests' from points travelled with the selection.
+    if (drag) RouteDragWires();
     doc->UpdateNets(TRUE);
     m_pSheet->SetModified(TRUE);
   } else {
