@@ -24,6 +24,7 @@ struct CFrameWnd::Impl {
   std::map<UINT, std::vector<std::vector<CControlBar*>>> rows;
   CControlBar* lastDocked[4] = {nullptr, nullptr, nullptr, nullptr};
   bool inRecalc = false;
+  bool destroying = false;  // WM_DESTROY came: children go without ceremony
   CCreateContext* creating = nullptr;
   // Panes (bars that are neither toolbars nor the status bar) sit in dock
   // widgets the frame makes for them.

@@ -676,10 +676,16 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnDestroy() {
-  // The bars go with the frame; they must not call back into it.
-  for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
-    auto* bar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+  m_frameImpl->destroying = true;
+  // The bars go with the frame (panes sit in dock widgets, outside the
+  // window tree); they must not call back into it.
+  std::vector<CControlBar*> bars;
+  for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;)
+    bars.push_back(static_cast<CControlBar*>(m_listControlBars.GetNext(pos)));
+  for (CControlBar* bar : bars) {
     bar->SetDockSite(nullptr);
+    if (IsWindow(bar->GetSafeHwnd()))
+      bar->CWnd::DestroyWindow();
   }
   m_listControlBars.RemoveAll();
   m_frameImpl->rows.clear();

@@ -287,6 +287,7 @@ class CMDIFrameWnd : public CFrameWnd {
   afx_msg BOOL OnWindowListCommand(UINT nID);
   afx_msg void OnUpdateWindowList(CCmdUI* pCmdUI);
  public:
+  afx_msg void OnDestroy();
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   DECLARE_MESSAGE_MAP()
 

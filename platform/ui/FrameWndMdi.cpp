@@ -159,7 +159,21 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
   ON_COMMAND_EX_RANGE(AFX_IDM_FIRST_MDICHILD, kLastWindowListId, OnWindowListCommand)
   ON_UPDATE_COMMAND_UI_RANGE(AFX_IDM_FIRST_MDICHILD, kLastWindowListId, OnUpdateWindowList)
   ON_WM_INITMENUPOPUP()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+void CMDIFrameWnd::OnDestroy() {
+  // The children sit in the MDI area's own viewport, out of the window
+  // tree's reach: they go first, and with them their views and documents.
+  m_frameImpl->destroying = true;
+  std::vector<CMDIChildWnd*> children = m_mdiImpl->children;
+  for (CMDIChildWnd* child : children)
+    if (IsWindow(child->GetSafeHwnd()))
+      child->DestroyWindow();
+  m_mdiImpl->children.clear();
+  m_mdiImpl->active = nullptr;
+  CFrameWnd::OnDestroy();
+}
 
 CMDIFrameWnd::CMDIFrameWnd() : m_mdiImpl(new MdiImpl) {}
 
@@ -229,6 +243,12 @@ void CMDIFrameWnd::OnChildDestroyed(CMDIChildWnd* pChild) {
     return;
   size_t at = static_cast<size_t>(it - list.begin());
   list.erase(it);
+  if (m_frameImpl->destroying) {
+    // The whole frame goes: no other child is activated meanwhile.
+    if (m_mdiImpl->active == pChild)
+      m_mdiImpl->active = nullptr;
+    return;
+  }
   if (m_mdiImpl->active != pChild)
     return;
   // The child before it (or the first one) takes over.

@@ -147,6 +147,7 @@ TEST_F(FrameTest, BarsDockInRowsAfterTheBarTheyFollow) {
 }
 
 TEST_F(FrameTest, BarLayoutIsSavedAndRestoredAndADamagedOneLeavesTheDefault) {
+  int windows = vltest::LiveWindowCount();
   MakeMainFrame();
   CString defaultLayout, changedLayout;
   {
@@ -161,6 +162,8 @@ TEST_F(FrameTest, BarLayoutIsSavedAndRestoredAndADamagedOneLeavesTheDefault) {
     m_frame->SaveBarState("General");
     m_frame->DestroyWindow();
     m_frame = nullptr;
+    // The bars' windows went with the frame, though their objects live on.
+    EXPECT_EQ(vltest::LiveWindowCount(), windows);
   }
   // A new run builds the default layout, then reads the saved one.
   VlRegistryReload();

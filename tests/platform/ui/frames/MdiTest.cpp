@@ -175,6 +175,21 @@ TEST_F(FrameTest, ClosingAModifiedDesignWindowAsksFirst) {
   }
 }
 
+TEST_F(FrameTest, ClosingTheMainFrameTakesItsChildrenAndTheirDocuments) {
+  int windows = vltest::LiveWindowCount();
+  MakeMainFrame();
+  ASSERT_NE(NewDocument(), nullptr);
+  ASSERT_NE(NewDocument(), nullptr);
+  m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WINDOW_NEW, 0), 0);
+  vltest::PumpUntilIdle();
+  m_frame->DestroyWindow();
+  m_frame = nullptr;
+  AfxGetApp()->m_pMainWnd = nullptr;
+  vltest::PumpUntilIdle();
+  EXPECT_TRUE(m_template->GetDocuments().empty());
+  EXPECT_EQ(vltest::LiveWindowCount(), windows);
+}
+
 TEST_F(FrameTest, FrameShowsMenusChildrenAndPaintedViews) {
   MakeMainFrame();
   ASSERT_NE(NewDocument(), nullptr);
