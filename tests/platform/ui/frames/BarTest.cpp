@@ -338,3 +338,34 @@ TEST_F(FrameTest, StatusBarPanesAndTheKeyIndicators) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameTest, RoundsOfFramesViewsAndBarsLeaveNothingBehind) {
+  int windows = vltest::LiveWindowCount();
+  int widgets = -1;
+  for (int round = 0; round < 100; ++round) {
+    MakeMainFrame();
+    {
+      Bars bars;
+      bars.Build(m_frame);
+      ASSERT_NE(NewDocument(), nullptr);
+      ASSERT_NE(NewDocument(), nullptr);
+      m_frame->MDITile();
+      m_frame->DestroyWindow();
+      m_frame = nullptr;
+    }
+    AfxGetApp()->m_pMainWnd = nullptr;
+    vltest::PumpUntilIdle();
+    ASSERT_TRUE(m_template->GetDocuments().empty()) << round;
+    ASSERT_EQ(vltest::LiveWindowCount(), windows) << round;
+    // The first round may make what Qt keeps for the process; after that
+    // every round ends where it began.
+    if (round == 1)
+      widgets = vltest::WidgetCount();
+    if (round > 1)
+      ASSERT_EQ(vltest::WidgetCount(), widgets) << round;
+  }
+}
+
+}  // namespace
