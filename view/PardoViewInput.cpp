@@ -26,10 +26,6 @@ constexpr int kAddInRButtonDblClk = 13;
 constexpr int kAddInMButtonDown = 14;
 constexpr int kAddInMButtonUp = 15;
 constexpr int kAddInMButtonDblClk = 16;
-
-BOOL IsTextType(const CSchemaPart* object) {
-  return object->GetType() == QS_TYPE_TEXT || object->GetType() == QS_TYPE_ATTRIBUTE;
-}
 }  // namespace
 
 BOOL CPardoView::OfferAddInEvent(int event, CPoint client) {

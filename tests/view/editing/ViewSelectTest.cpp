@@ -304,7 +304,8 @@ TEST_F(ViewSelectTest, TheWiresNetIsOwnedUntilPlacedAndNamedByNumberAfter) {
   m_sheet->RemoveObject(m_right, m_doc->GetDirtyNets());
   NetPass();
   m_doc->DeleteEmptyNets();
-  if (m_doc->FindNetByNumber(number) == nullptr) EXPECT_EQ(m_view->GetCurrentNet(), nullptr);
+  EXPECT_EQ(m_view->GetCurrentNet(), m_doc->FindNetByNumber(number))
+      << "looked up by number, never a pointer kept from before";
   Command(ID_VIEW_CANCEL);
 }
 
