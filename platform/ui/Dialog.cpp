@@ -307,14 +307,41 @@ int CDialog::IndexOf(const CWnd* wnd) const {
   return -1;
 }
 
+std::vector<CWnd*> CDialog::TabOrder() const {
+  std::vector<CDialog*> inner;
+  for (CWnd* w = GetWindow(GW_CHILD); w; w = w->GetWindow(GW_HWNDNEXT))
+    if (auto* d = dynamic_cast<CDialog*>(w); d && d->m_child && d->IsWindowVisible()) inner.push_back(d);
+  std::vector<bool> placed(inner.size(), false);
+  std::vector<CWnd*> out;
+  auto place = [&](size_t k) {
+    placed[k] = true;
+    for (CWnd* c : inner[k]->TabOrder()) out.push_back(c);
+  };
+  for (CWnd* c : GetControls()) {
+    out.push_back(c);
+    // A child dialog (a sheet's page) follows the control it lies on.
+    CRect box;
+    c->GetWindowRect(&box);
+    for (size_t k = 0; k < inner.size(); ++k) {
+      if (placed[k]) continue;
+      CRect r;
+      inner[k]->GetWindowRect(&r);
+      CRect both;
+      if (both.IntersectRect(box, r) && both == r) place(k);
+    }
+  }
+  for (size_t k = 0; k < inner.size(); ++k)
+    if (!placed[k]) place(k);
+  return out;
+}
+
 CWnd* CDialog::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
-  const std::vector<CWnd*> all = GetControls();
+  const std::vector<CWnd*> all = TabOrder();
   const int n = static_cast<int>(all.size());
   if (n == 0) return nullptr;
   int at = -1;
   for (int i = 0; i < n; ++i)
     if (all[static_cast<size_t>(i)] == pWndCtl) at = i;
-  // A control inside a child dialog steps from that dialog's place.
   if (at < 0 && pWndCtl)
     for (int i = 0; i < n; ++i)
       if (all[static_cast<size_t>(i)]->IsChild(pWndCtl)) at = i;
@@ -327,11 +354,12 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
     CWnd* w = all[static_cast<size_t>(i)];
     if (!usable(w)) continue;
     // In a radio group, the checked button stands for the group.
-    if (IsKind(w, VlControlKind::RadioButton) && w->SendMessage(BM_GETCHECK) != BST_CHECKED) {
+    auto* owner = dynamic_cast<CDialog*>(w->GetParent());
+    if (owner && IsKind(w, VlControlKind::RadioButton) && w->SendMessage(BM_GETCHECK) != BST_CHECKED) {
       CWnd* checked = nullptr;
       CWnd* g = w;
       for (int k = 0; k < n; ++k) {
-        g = GetNextDlgGroupItem(g, FALSE);
+        g = owner->GetNextDlgGroupItem(g, FALSE);
         if (!g || g == w) break;
         if (IsKind(g, VlControlKind::RadioButton) && g->SendMessage(BM_GETCHECK) == BST_CHECKED) {
           checked = g;
@@ -447,6 +475,8 @@ BOOL CDialog::HandleDialogKey(CWnd* pFocus, int vk, BOOL shift, BOOL alt, UINT c
   switch (vk) {
     case VK_TAB:
       if (alt) return FALSE;
+      // The outer dialog walks its pages' controls with its own.
+      if (m_child && GetParent() && dynamic_cast<CDialog*>(GetParent())) return FALSE;
       if (CWnd* next = GetNextDlgTabItem(IndexOf(pFocus) >= 0 ? pFocus : CWnd::GetFocus(), shift))
         GotoDlgCtrl(next);
       return TRUE;

@@ -83,6 +83,9 @@ class CDialog : public CWnd {
   // Our own: the template's base units, the controls in template order.
   CSize GetBaseUnits() const { return m_baseUnits; }
   std::vector<CWnd*> GetControls() const;
+  // The Tab walk: the controls in template order, each child dialog's
+  // (a sheet's page) after the control it lies on.
+  std::vector<CWnd*> TabOrder() const;
   BOOL IsModal() const { return m_modal; }
   // The dialog keyboard on a key of one of its windows; TRUE when taken.
   BOOL HandleDialogKey(CWnd* pFocus, int vk, BOOL shift, BOOL alt, UINT ch);

@@ -224,5 +224,29 @@ TEST_F(SheetTest, ASheetOpenedFromAPageRunsOnTopAndGivesItBack) {
   EXPECT_EQ(result, IDCANCEL);
 }
 
+TEST_F(SheetTest, TabWalksFromTheTabsThroughThePageToTheButtons) {
+  CPropertySheet sheet("Part properties");
+  sheet.AddPage(&general);
+  // Ids, and 0 standing for the page's edit.
+  std::vector<int> walk;
+  Run(sheet, [&](CDialog&) {
+    CWnd* edit = general.GetDlgItem(kValue);
+    edit->SetFocus();
+    auto press = [&](UINT mods) {
+      CWnd* focus = CWnd::GetFocus();
+      vltest::KeyDown(focus, VK_TAB, mods);
+      vltest::KeyUp(CWnd::GetFocus(), VK_TAB, mods);
+      CWnd* now = CWnd::GetFocus();
+      walk.push_back(now == edit ? 0 : now ? now->GetDlgCtrlID() : -1);
+    };
+    for (int i = 0; i < 4; ++i) press(vltest::kNone);
+    press(vltest::kShift);
+    Press(sheet, VK_ESCAPE);
+  });
+  // Apply is disabled: OK, Cancel, the tabs, the page again; then back.
+  const int tabs = static_cast<int>(AFX_IDC_TAB_CONTROL);
+  EXPECT_EQ(walk, (std::vector<int>{IDOK, IDCANCEL, tabs, 0, tabs}));
+}
+
 }  // namespace
 }  // namespace dlgtest
