@@ -50,8 +50,6 @@ class CSheet : public CSymbol {
   static constexpr UINT kSchemaSymbolSheet = 535;
   static constexpr int kGrid = 25;
   static constexpr int kUndoDepth = 10;
-  // Warning for sheet pins without a net name.
-  static constexpr UINT kPinNetNamesWarningId = 61772;
 
   CSheet();
   // The sheet and its symbol from a sheet shape.
@@ -183,7 +181,7 @@ class CSheet : public CSymbol {
   // --- Drawing and checks ---
   void Draw(CSchemaDraw* draw, int selectionOnly) const override;
   void DrawFrame(CSchemaDraw* draw) const;
-  // TRUE when every sheet pin carries a net name; else warning 61772.
+  // TRUE when every sheet pin carries a net name; else warning IDS_PINS_WITHOUT_NET_NAME.
   BOOL CheckPinNetNames() const;
   // A strict weak order: numbers by value where both texts start with
   // one ("9" < "10", "07" = "7"), and before texts that do not; the rest
@@ -219,13 +217,13 @@ class CSheet : public CSymbol {
   // its points; the auto wire, when given, follows the merges.
   int PlaceSelection(const CPoint& before, const CPoint& after, const CObArray& objects,
                      int orientation, CAutoWire* autoWire = nullptr);
-  // The placement check, then the placement: 0 when refused (message 61763
+  // The placement check, then the placement: 0 when refused (message IDS_MOVE_DESTINATION_OCCUPIED
   // for a conflict). `routes` holds the route requests of the lifted
   // connections and follows the merges; may be null.
   int MoveSelection(const CPoint& before, const CPoint& after, const CObArray& objects,
                     int orientation, CAutoWire* routes, BOOL renameAllowed);
   // The store's floating selection (rebuilt first with `rebuild`, checked
-  // first with `check`: message 61466 for a conflict).
+  // first with `check`: message IDS_PLACE_CONFLICT for a conflict).
   int PlaceStore(const CPoint& before, const CPoint& after, int orientation, BOOL rebuild,
                  BOOL check);
   // Drops the store's first floating object (an attribute or a text) onto

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PlaceFixture.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 
 namespace place_test {
@@ -145,7 +146,7 @@ TEST_P(JoinNetsTest, RefusesOrRenamesNetsThatWouldJoin) {
   EXPECT_EQ(moved, c.expected == 1 ? 1 : 0);
   if (c.expected == 2) {
     ASSERT_EQ(m_shell.Boxes().size(), 1u);
-    EXPECT_EQ(m_shell.Boxes()[0].text, CString(VlLookupString(61763)));
+    EXPECT_EQ(m_shell.Boxes()[0].text, CString(VlLookupString(IDS_MOVE_DESTINATION_OCCUPIED)));
     EXPECT_EQ(m_shell.Boxes()[0].caption, CString("Place error."));
     m_sheet->Undo(FALSE);
     EXPECT_EQ(m1->GetStart(), CPoint(500, 0));
