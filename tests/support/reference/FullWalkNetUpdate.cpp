@@ -1,4 +1,4 @@
-#include "FullWalkNetUpdate.h"
+#include "tests/support/reference/FullWalkNetUpdate.h"
 
 #include <climits>
 #include <unordered_set>
