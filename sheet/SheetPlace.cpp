@@ -182,11 +182,11 @@ int CSheet::MoveSelection(const CPoint& before, const CPoint& after, const CObAr
   CRenameOrders orders;
   const int check =
       CheckPlacement(before, after, orientation, orders.Get(), &objects, routes, renameAllowed);
-  if (check == 2) {
+  if (check == kPlacementConflict) {
     ShowPlaceError(IDS_MOVE_DESTINATION_OCCUPIED);
     return 0;
   }
-  if (check != 1) return 0;
+  if (check != kPlacementFree) return 0;
   const int placed = PlaceSelection(before, after, objects, orientation, routes);
   if (placed && m_pDocument != nullptr) m_pDocument->ApplyNetRenames(orders.Get());
   m_pStore->Clear();
@@ -204,11 +204,11 @@ int CSheet::PlaceStore(const CPoint& before, const CPoint& after, int orientatio
     if (check) {
       const int result =
           CheckPlacement(before, after, orientation, orders.Get(), nullptr, nullptr, TRUE);
-      if (result == 2) {
+      if (result == kPlacementConflict) {
         ShowPlaceError(IDS_PLACE_CONFLICT);
         return 0;
       }
-      if (result != 1) return 0;
+      if (result != kPlacementFree) return 0;
     }
     CNetNumberList* dirtyNets = m_pDocument != nullptr ? m_pDocument->GetDirtyNets() : nullptr;
     const CObArray& points = m_pStore->GetSheetConnections();
