@@ -234,9 +234,9 @@ struct CSheet::PlacementTrial {
   CPoint before;
   CPoint after;
   int orientation = 0;
-  std::vector<CConnection*> moving;
-  std::vector<CConnection*> copies;
-  std::vector<std::unique_ptr<CWire>> routeLines;
+  std::vector<CConnection*> moving = {};
+  std::vector<CConnection*> copies = {};
+  std::vector<std::unique_ptr<CWire>> routeLines = {};
 
   CPoint Place(const CPoint& point) const { return PlacePoint(point, before, after, orientation); }
 };
