@@ -21,9 +21,7 @@
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
 #include "sheet/Wire.h"
-// The update as every step walking the whole design did it, for comparison
-// in the same binary and on the same design.
-#include "tests/document/netperf/FullWalkNetUpdate.cpp"
+#include "tests/support/reference/FullWalkNetUpdate.h"
 
 namespace {
 

@@ -39,12 +39,17 @@ function(vl_deps_of deps_file out)
 endfunction()
 
 # Every folder below tests/ that holds .cpp files becomes one test program,
-# named test_<path with underscores>.
+# named test_<path with underscores>; tests/support/ holds what the tests
+# share and is no test program.
 function(vl_add_test_dirs root)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*.cpp)
   set(dirs "")
   foreach(f ${all})
     get_filename_component(d ${f} DIRECTORY)
+    file(RELATIVE_PATH rel ${root} ${d})
+    if(rel MATCHES "^support(/|$)")
+      continue()
+    endif()
     list(APPEND dirs ${d})
   endforeach()
   list(REMOVE_DUPLICATES dirs)
@@ -60,4 +65,20 @@ function(vl_add_test_dirs root)
     gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
+endfunction()
+
+# vl_test_support(name dir... DEPS ...)
+# A static library of every .cpp in the folders under tests/support/, for
+# the test programs and benchmarks that name it in their deps.cmake. It is
+# not one of the project libraries that a folder without deps.cmake links.
+function(vl_test_support name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  set(srcs "")
+  foreach(dir ${A_UNPARSED_ARGUMENTS})
+    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${s})
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()

@@ -19,6 +19,7 @@
 #include "model/SymbolPin.h"
 #include "model/VlAttribute.h"
 #include "platform/mfc/AfxTypes.h"
+#include "resources/Resource.h"
 #include "sheet/AutoWire.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
@@ -32,9 +33,6 @@
 BOOL CPardoDoc::s_bNetClashRenamed = FALSE;
 
 namespace {
-
-constexpr UINT kClashQuestionId = 61764;
-constexpr UINT kNoPinsWithoutNamesId = 61773;
 
 BOOL IsLine(const CSchemaAttributePart* object) {
   const BYTE type = object->GetType();
@@ -558,14 +556,14 @@ BOOL CPardoDoc::UpdateNets(BOOL ask) {
 
   if (ask && s_bNetClashRenamed) {
     CString question;
-    question.LoadString(kClashQuestionId);
+    question.LoadString(IDS_EQUAL_NET_NAMES_RENAMED);
     if (Shell().MessageBox(question, MB_YESNO) == IDYES) {
       BOOL anyFound = FALSE;
       for (int i = 0; i < GetSheetCount(); ++i)
         if (!GetSheet(i)->CheckPinNetNames()) anyFound = TRUE;
       if (!anyFound) {
         CString note;
-        note.LoadString(kNoPinsWithoutNamesId);
+        note.LoadString(IDS_NO_PINS_WITHOUT_NET_NAME);
         Shell().MessageBox(note, MB_OK);
       }
     }

@@ -257,7 +257,7 @@ class CPardoDoc : public CDocument {
   void MergeConnectionsIntoNets(CAutoWire* autoWire);
   // Splits the dirty nets, gives netless points nets and renames clashing
   // labels ("-%d"), in rounds until nothing is dirty. With ask: bus points
-  // split and labels re-indexed first, question 61764 after a renaming.
+  // split and labels re-indexed first, question IDS_EQUAL_NET_NAMES_RENAMED after a renaming.
   // FALSE when the rounds ran out with clashes left.
   BOOL UpdateNets(BOOL ask);
   BOOL SplitNet(CNet* net);

@@ -8,6 +8,7 @@
 #include "platform/mfc/Arrays.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/mfc/Time.h"
+#include "resources/Resource.h"
 #include "sheet/Connection.h"
 #include "sheet/NetChangeLog.h"
 
@@ -77,7 +78,7 @@ void CSchemaAttributePart::AddPropertyPages(CPropertySheet* sheet, CPardoView* v
   if (m_pAttributePage)
     m_pAttributePage->ClearList();
   else
-    m_pAttributePage = std::make_unique<CVlAttributeList>(this, view, kAttributesCaptionId);
+    m_pAttributePage = std::make_unique<CVlAttributeList>(this, view, IDS_ATTRIBUTES);
   m_pAttributePage->m_x = x;
   m_pAttributePage->m_y = y;
   if (sheet != nullptr) {

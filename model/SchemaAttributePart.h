@@ -23,8 +23,6 @@ class CSchemaAttributePart : public CSchemaPart {
 
  public:
   static constexpr UINT kSchema = 530;
-  // Caption string of the "Attributes" page.
-  static constexpr UINT kAttributesCaptionId = 61543;
 
   CSchemaAttributePart();
   ~CSchemaAttributePart() override;

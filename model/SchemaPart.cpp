@@ -1,7 +1,7 @@
 #include "model/SchemaPart.h"
 
-#include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
+#include "model/CloningScope.h"
 #include "sheet/Sheet.h"
 
 IMPLEMENT_SERIAL(CSchemaPart, CUndoableObject, VERSIONABLE_SCHEMA | CSchemaPart::kSchema)

@@ -22,8 +22,6 @@ class CSymbolPartPin : public CSchemaAttributePart {
   // Files below this schema kept the texts relative to the part.
   static constexpr UINT kSchemaSheetCoordinates = 535;
   static constexpr COLORREF kDefaultColor = 0x808000;
-  // Caption string of the pin's property sheet, "Pin properties".
-  static constexpr UINT kCaptionId = 61481;
 
   CSymbolPartPin();
   ~CSymbolPartPin() override;

@@ -3,6 +3,7 @@
 #include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/ClassTag.h"
+#include "model/GuardFlag.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/JointlyHeld.h"
 #include "model/SymbolPin.h"
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Object.h"

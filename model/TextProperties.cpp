@@ -7,6 +7,7 @@
 #include "document/PardoDoc.h"
 #include "model/AttribFontList.h"
 #include "model/ClassTag.h"
+#include "model/CloningScope.h"
 #include "model/Orientation.h"
 #include "model/SchemaAttributePart.h"
 #include "model/SubShape.h"
@@ -130,10 +131,10 @@ void CTextProperties::Serialize(CArchive& ar) {
     m_pFontList = &CurrentFontList();
     LOGFONT logFont{};
     font->GetLogFont(&logFont);
-    if (Shell().GetCloning()) {
+    if (CCloningScope::GetCloning()) {
       // A copy within the program: the original's font is already an entry
       // of the list; the object read is only a carrier of its LOGFONT.
-      Shell().AddTempObject(font);
+      CCloningScope::AddTempObject(font);
       m_pFont = m_pFontList->AcquireFont(logFont);
     } else if (m_pFontList->FindEntryByFont(font) != nullptr) {
       // The list was read before the texts: its entry counts this text again.

@@ -2,6 +2,7 @@
 
 #include "model/SchemaAttributePart.h"
 #include "model/VlText.h"
+#include "resources/Resource.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ std::unique_ptr<CVlText> CloneText(const CVlText& element) {
 }  // namespace
 
 CVlAttributeList::CVlAttributeList(CSchemaAttributePart* object, CPardoView* view, UINT captionId)
-    : CPropertyPage(kTemplateId, captionId), m_pObject(object), m_pView(view) {}
+    : CPropertyPage(IDD_ATTRIBUTES, captionId), m_pObject(object), m_pView(view) {}
 
 CVlAttributeList::~CVlAttributeList() = default;
 

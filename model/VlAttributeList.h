@@ -14,8 +14,6 @@ class CVlText;
 
 class CVlAttributeList : public CPropertyPage {
  public:
-  static constexpr UINT kTemplateId = 442;
-
   CVlAttributeList(CSchemaAttributePart* object, CPardoView* view, UINT captionId);
   ~CVlAttributeList() override;
 

@@ -8,6 +8,7 @@
 #include "document/PardoDoc.h"
 #include "model/ClassTag.h"
 #include "platform/mfc/Archive.h"
+#include "resources/Resource.h"
 #include "sheet/Net.h"
 #include "sheet/NetNumberList.h"
 #include "sheet/Sheet.h"
@@ -33,7 +34,7 @@ CWire::Look CBus::GetLook(const CPreferences& preferences) const {
 
 CString CBus::GetPropertiesCaption() const {
   CString text;
-  if (!text.LoadString(kCaptionId)) text = "Bus properties";
+  if (!text.LoadString(IDS_BUS_PROPERTIES)) text = "Bus properties";
   return text;
 }
 

@@ -11,8 +11,6 @@ class CBus : public CWire {
   DECLARE_SERIAL(CBus)
 
  public:
-  static constexpr UINT kCaptionId = 61471;
-
   CBus() = default;
   ~CBus() override;
 

@@ -6,6 +6,7 @@
 
 #include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
+#include "model/CloningScope.h"
 #include "model/SchemaAttributePart.h"
 #include "model/VlAttribute.h"
 #include "platform/mfc/Archive.h"
@@ -324,7 +325,7 @@ void CNet::Serialize(CArchive& ar) {
         if (document)
           document->KeepReadLabelInfo(entry);
         else
-          Shell().AddTempObject(entry);
+          CCloningScope::AddTempObject(entry);
       }
     }
     LabelNamesChanged();

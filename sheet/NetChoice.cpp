@@ -13,6 +13,7 @@
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPin.h"
 #include "model/VlText.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "sheet/AutoWire.h"
 #include "sheet/Connection.h"
@@ -25,9 +26,6 @@
 #include "sheet/Wire.h"
 
 namespace {
-
-constexpr UINT kJoinNamedNetsId = 61458;
-constexpr UINT kJoinNamedNetsCaptionId = 61460;
 
 void AddUniquePoint(std::vector<CConnection*>& points, CConnection* point) {
   if (point && std::find(points.begin(), points.end(), point) == points.end())
@@ -159,8 +157,8 @@ CNet* CSheet::GetNetForNewWire(CWire* wire, CRouteRequest* request) {
           });
       if (shared) continue;
       asked = true;
-      if (Shell().MessageBoxCaption(VlLookupString(kJoinNamedNetsId),
-                                    VlLookupString(kJoinNamedNetsCaptionId), MB_OKCANCEL) != IDOK)
+      if (Shell().MessageBoxCaption(VlLookupString(IDS_JOIN_NAMED_NETS),
+                                    VlLookupString(IDS_WIRE_PLACE_WARNING), MB_OKCANCEL) != IDOK)
         return nullptr;
     }
   }

@@ -152,7 +152,7 @@ BOOL CSelectNetNameDlg::OnInitDialog() {
   if (m_pNames)
     for (const CString& name : *m_pNames) m_nameList.AddString(name);
   if (m_bHighlight) {
-    const char* title = VlLookupString(kHighlightTitleId);
+    const char* title = VlLookupString(IDS_HIGHLIGHT_NET);
     m_title.SetWindowText(title && *title ? title : "Highlight net");
     m_okButton.SetWindowText("Highlight");
   }

@@ -9,6 +9,7 @@
 
 #include "platform/mfc/AfxTypes.h"
 #include "platform/mfc/String.h"
+#include "resources/Resource.h"
 
 class CPardoDoc;
 class CSheet;
@@ -95,20 +96,17 @@ class CDialogLogic {
 
 class CRenameNetLabelsDlg : public CDialogLogic {
  public:
-  static constexpr UINT IDD = 509;
-  static constexpr UINT kNewValueLabelId = 1708;
-  static constexpr UINT kNewValueId = 1664;
-  static constexpr UINT kLabelListId = 1665;
+  static constexpr UINT IDD = IDD_RENAME_NET_LABELS;
   static constexpr const char* kTitle = "Rename netlabels";
   static constexpr const char* kEmptyValueText = "The new value may not be empty";
 
   CRenameNetLabelsDlg() = default;
 
   // The controls.
-  CDialogItem m_newValueLabel{"&New value"};  // 1708
-  CDialogEdit m_newValue{TRUE};               // 1664
-  CDialogListBox m_labelList{TRUE};           // 1665
-  // The new value (bound to 1664).
+  CDialogItem m_newValueLabel{"&New value"};  // IDC_NEW_VALUE_LABEL
+  CDialogEdit m_newValue{TRUE};               // IDC_NEW_VALUE
+  CDialogListBox m_labelList{TRUE};           // IDC_LABEL_LIST
+  // The new value (bound to IDC_NEW_VALUE).
   CString m_strNewValue;
   // The sheet whose document is worked on; the caller sets it.
   CSheet* m_pSheet = nullptr;
@@ -134,9 +132,7 @@ class CRenameNetLabelsDlg : public CDialogLogic {
 
 class CSelectNetNameDlg : public CDialogLogic {
  public:
-  static constexpr UINT IDD = 438;
-  static constexpr UINT kNameListId = 1422;
-  static constexpr UINT kHighlightTitleId = 61554;
+  static constexpr UINT IDD = IDD_SELECT_NET_NAME;
 
   // Clears the lists, the result and the mode.
   CSelectNetNameDlg() = default;
@@ -144,7 +140,7 @@ class CSelectNetNameDlg : public CDialogLogic {
   // The controls.
   CDialogItem m_title{"Select a Net name"};
   CDialogItem m_okButton{"&OK"};
-  CDialogListBox m_nameList{FALSE};  // 1422
+  CDialogListBox m_nameList{FALSE};  // IDC_NET_NAME_LIST
   // The chosen name (bound to the list's selection).
   CString m_strName;
   // The caller's lists: the names, and the values in the same order (may

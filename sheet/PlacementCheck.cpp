@@ -226,27 +226,28 @@ BOOL CSheet::CollectLabelNames(const CConnectionList& traced, std::vector<CStrin
   return names.empty() ? FALSE : TRUE;
 }
 
-int CSheet::CheckPlacement(const CPoint& before, const CPoint& after, int orientation,
-                           CObArray& renames, const CObArray* objects, const CAutoWire* routes,
-                           BOOL renameAllowed) {
-  DeleteOrders(renames);
-  CPardoDoc* document = m_pDocument;
-  if (document != nullptr) document->RebuildLabelIndex();
+// The state of one placement check: the moving points (each listed once: a
+// point two objects share is still one point, and merging or ending it must
+// leave no second entry), the copies of sheet points lent to the placed
+// lines, and the provisional lines of the route requests.
+struct CSheet::PlacementTrial {
+  CPoint before;
+  CPoint after;
+  int orientation = 0;
+  std::vector<CConnection*> moving = {};
+  std::vector<CConnection*> copies = {};
+  std::vector<std::unique_ptr<CWire>> routeLines = {};
 
-  // The moving points, each listed once: a point two objects share is
-  // still one point, and merging or ending it must leave no second entry.
-  std::vector<CConnection*> moving;
-  std::vector<CConnection*> copies;
-  std::vector<std::unique_ptr<CWire>> routeLines;
+  CPoint Place(const CPoint& point) const { return PlacePoint(point, before, after, orientation); }
+};
+
+void CSheet::CollectMovingPoints(PlacementTrial& trial, const CObArray* objects) {
   std::vector<CObject*> placed;
-  auto place = [&](const CConnection* point) {
-    return PlacePoint(point->GetPosition(), before, after, orientation);
-  };
   auto addMoving = [&](CConnection* point) {
-    if (point == nullptr || Lists(moving, point)) return;
-    const CPoint at = place(point);
+    if (point == nullptr || Lists(trial.moving, point)) return;
+    const CPoint at = trial.Place(point->GetPosition());
     AttachAtPlacedPoint(at.x, at.y, point);
-    moving.push_back(point);
+    trial.moving.push_back(point);
   };
 
   if (objects == nullptr) {
@@ -264,10 +265,12 @@ int CSheet::CheckPlacement(const CPoint& before, const CPoint& after, int orient
   }
   for (CObject* object : placed)
     if (CWire* line = AsLine(object))
-      AttachToPlacedLine(PlaceLine(line->GetLine(), before, after, orientation), line, copies,
-                         moving, before, after, orientation);
+      AttachToPlacedLine(PlaceLine(line->GetLine(), trial.before, trial.after, trial.orientation),
+                         line, trial.copies, trial.moving, trial.before, trial.after,
+                         trial.orientation);
+}
 
-  // Coincident moving points become one for good.
+void CSheet::MergeCoincidentPoints(std::vector<CConnection*>& moving) {
   for (size_t i = 0; i < moving.size(); ++i) {
     for (size_t j = moving.size() - 1; j > i; --j) {
       CConnection* kept = moving[i];
@@ -276,12 +279,14 @@ int CSheet::CheckPlacement(const CPoint& before, const CPoint& after, int orient
         continue;
       m_pStore->ForgetConnection(merged);
       if (merged->GetSheet() != nullptr) merged->GetSheet()->RemoveConnection(merged);
-      if (document != nullptr) document->RemoveConnection(merged, FALSE);
+      if (m_pDocument != nullptr) m_pDocument->RemoveConnection(merged, FALSE);
       moving.erase(moving.begin() + static_cast<std::ptrdiff_t>(j));
       CConnection::Destroy(merged);
     }
   }
+}
 
+void CSheet::AddRouteLines(PlacementTrial& trial, const CAutoWire* routes) {
   const int requestCount = routes != nullptr ? routes->GetRequestCount() : 0;
   for (int r = 0; r < requestCount; ++r) {
     const CRouteRequest* request = routes->GetRequest(r);
@@ -290,33 +295,99 @@ int CSheet::CheckPlacement(const CPoint& before, const CPoint& after, int orient
         request->m_bBus ? std::make_unique<CBus>() : std::make_unique<CWire>();
     const CPoint to = request->GetToPoint();
     const CPoint from = request->GetFromPoint();
-    const CPoint fromPlaced = PlacePoint(from, before, after, orientation);
+    const CPoint fromPlaced = trial.Place(from);
     line->SetLine(to.x, to.y, fromPlaced.x, fromPlaced.y);
     if (CConnection* stayed = FindConnection(to.x, to.y, 0)) line->AddConnection(stayed);
-    auto start = std::find_if(moving.begin(), moving.end(), [&](const CConnection* point) {
-      return point->GetPosition() == from;
-    });
-    if (start != moving.end()) line->AddConnection(*start);
-    AttachToPlacedLine(line->GetLine(), line.get(), copies, moving, before, after, orientation);
-    routeLines.push_back(std::move(line));
+    auto start =
+        std::find_if(trial.moving.begin(), trial.moving.end(),
+                     [&](const CConnection* point) { return point->GetPosition() == from; });
+    if (start != trial.moving.end()) line->AddConnection(*start);
+    AttachToPlacedLine(line->GetLine(), line.get(), trial.copies, trial.moving, trial.before,
+                       trial.after, trial.orientation);
+    trial.routeLines.push_back(std::move(line));
   }
+}
 
-  std::vector<CConnection*> points = moving;
-  points.insert(points.end(), copies.begin(), copies.end());
+bool CSheet::TraceMeetsOtherNets(const CConnectionList& traced, const std::vector<CNet*>& nets,
+                                 const CAutoWire* routes, bool& lineOnTrace) const {
+  lineOnTrace = false;
+  const int requestCount = routes != nullptr ? routes->GetRequestCount() : 0;
+  if (requestCount == 0 || traced.GetSize() <= 1) return false;
 
-  auto finish = [&](int result) {
-    RevertPlacementCheck(points, copies, objects);
-    for (auto& line : routeLines) ReleaseLine(*line);
-    routeLines.clear();
-    return result;
-  };
+  // Only a point where objects meet can join what the requests keep apart.
+  bool crowded = false;
+  for (int i = 0; i < traced.GetSize() && !(crowded && lineOnTrace); ++i) {
+    const CConnection* point = traced.GetAt(i);
+    if (point->GetObjectCount() > 1) crowded = true;
+    for (int k = 0; k < point->GetObjectCount(); ++k) {
+      const CSchemaAttributePart* object = point->GetObject(k);
+      if (object != nullptr &&
+          (object->GetType() == QS_TYPE_WIRE || object->GetType() == QS_TYPE_BUS) &&
+          object->GetState() != stateNone)
+        lineOnTrace = true;
+    }
+  }
+  if (!crowded) return false;
 
+  // The nets the requests on this trace stand for: those at their far ends,
+  // and those their near ends' labels name.
+  std::vector<CNet*> requested;
+  int number = -1;
+  const CRouteRequest* last = nullptr;
+  for (int r = 0; r < requestCount; ++r) {
+    const CRouteRequest* request = routes->GetRequest(r);
+    if (request == nullptr) continue;
+    last = request;
+    CConnection* to = request->GetTo();
+    const bool toTraced = to != nullptr && traced.Contains(to);
+    if (toTraced && to->GetNet() != nullptr && !Lists(requested, to->GetNet())) {
+      requested.push_back(to->GetNet());
+      if (number == -1)
+        number = request->m_nNetNumber;
+      else if (request->m_nNetNumber != number)
+        return true;  // two requests of different nets meet
+    }
+    CConnection* from = request->GetFrom();
+    if (from == nullptr || !toTraced || m_pDocument == nullptr) continue;
+    for (int k = 0; k < from->GetObjectCount(); ++k) {
+      const CSchemaAttributePart* object = from->GetObject(k);
+      if (object == nullptr ||
+          (object->GetType() != QS_TYPE_SYMBOLPARTPIN && object->GetType() != QS_TYPE_WIRE))
+        continue;
+      const CObArray* entries = m_pDocument->FindLabelInfosOf(object);
+      if (entries == nullptr) continue;
+      for (INT_PTR e = 0; e < entries->GetSize(); ++e) {
+        const auto* entry = static_cast<const CLabelInfo*>(entries->GetAt(e));
+        if (entry == nullptr || entry->GetLabel() == nullptr) continue;
+        CNet* net = m_pDocument->FindNetByName(entry->GetLabel()->GetText());
+        if (net != nullptr) AddOnce(requested, net);
+      }
+    }
+  }
+  if (last != nullptr && requested.size() != nets.size()) {
+    const bool lastTraced = (last->GetTo() != nullptr && traced.Contains(last->GetTo())) ||
+                            (last->GetFrom() != nullptr && traced.Contains(last->GetFrom()));
+    if (lastTraced) return true;
+  }
+  for (CNet* net : requested)
+    if (!Lists(nets, net)) return true;
+  return false;
+}
+
+int CSheet::TraceEachNet(std::vector<CConnection*>& points, CObArray& renames,
+                         const CAutoWire* routes, BOOL renameAllowed) {
+  CPardoDoc* document = m_pDocument;
   const BOOL realTime = Shell().Preferences().RealTimeCheck != 0;
   BOOL rename = renameAllowed;
   CConnectionList traced;
   std::vector<CNet*> nets;
-  std::vector<CNet*> requested;
   std::vector<CString> names;
+  // The trace list holds points the sheet still owns; it is emptied before
+  // every answer.
+  auto answer = [&](int result) {
+    traced.RemoveAll();
+    return result;
+  };
   for (size_t x = 0; x < points.size(); ++x) {
     CConnection* start = points[x];
     if (start->IsMarked()) continue;  // reached by the trace before
@@ -328,85 +399,23 @@ int CSheet::CheckPlacement(const CPoint& before, const CPoint& after, int orient
       std::vector<CConnection*> joined;
       for (int i = 0; i < traced.GetSize(); ++i) joined.push_back(traced.GetAt(i));
       if (!document->GetRuleCheckRunner().CheckConnections(CPardoDoc::RuleCheckPinsOf(joined),
-                                                           FALSE)) {
-        traced.RemoveAll();
-        return finish(0);
-      }
+                                                           FALSE))
+        return answer(kPlacementRuleCheckFailed);
     }
 
     CollectNetsOfPoints(traced, nets);
-    bool conflict = false;
     bool lineOnTrace = false;
-    bool crowded = false;
-    if (requestCount > 0 && traced.GetSize() > 1) {
-      for (int i = 0; i < traced.GetSize() && !(crowded && lineOnTrace); ++i) {
-        const CConnection* point = traced.GetAt(i);
-        if (point->GetObjectCount() > 1) crowded = true;
-        for (int k = 0; k < point->GetObjectCount(); ++k) {
-          const CSchemaAttributePart* object = point->GetObject(k);
-          if (object != nullptr &&
-              (object->GetType() == QS_TYPE_WIRE || object->GetType() == QS_TYPE_BUS) &&
-              object->GetState() != stateNone)
-            lineOnTrace = true;
-        }
-      }
-      if (crowded) {
-        requested.clear();
-        int number = -1;
-        const CRouteRequest* last = nullptr;
-        for (int r = 0; r < requestCount && !conflict; ++r) {
-          const CRouteRequest* request = routes->GetRequest(r);
-          if (request == nullptr) continue;
-          last = request;
-          CConnection* to = request->GetTo();
-          const bool toTraced = to != nullptr && traced.Contains(to);
-          if (toTraced && to->GetNet() != nullptr && !Lists(requested, to->GetNet())) {
-            requested.push_back(to->GetNet());
-            if (number == -1)
-              number = request->m_nNetNumber;
-            else if (request->m_nNetNumber != number)
-              conflict = true;
-          }
-          CConnection* from = request->GetFrom();
-          if (conflict || from == nullptr || !toTraced || document == nullptr) continue;
-          for (int k = 0; k < from->GetObjectCount(); ++k) {
-            const CSchemaAttributePart* object = from->GetObject(k);
-            if (object == nullptr ||
-                (object->GetType() != QS_TYPE_SYMBOLPARTPIN && object->GetType() != QS_TYPE_WIRE))
-              continue;
-            const CObArray* entries = document->FindLabelInfosOf(object);
-            if (entries == nullptr) continue;
-            for (INT_PTR e = 0; e < entries->GetSize(); ++e) {
-              const auto* entry = static_cast<const CLabelInfo*>(entries->GetAt(e));
-              if (entry == nullptr || entry->GetLabel() == nullptr) continue;
-              CNet* net = document->FindNetByName(entry->GetLabel()->GetText());
-              if (net != nullptr) AddOnce(requested, net);
-            }
-          }
-        }
-        if (!conflict && last != nullptr && requested.size() != nets.size()) {
-          const bool lastTraced = (last->GetTo() != nullptr && traced.Contains(last->GetTo())) ||
-                                  (last->GetFrom() != nullptr && traced.Contains(last->GetFrom()));
-          if (lastTraced) conflict = true;
-        }
-        if (!conflict)
-          for (CNet* net : requested)
-            if (!Lists(nets, net)) conflict = true;
-      }
-    }
+    const bool conflict = TraceMeetsOtherNets(traced, nets, routes, lineOnTrace);
+    // Once a trace without a moving line on it is met, names may be merged.
     if (!rename && !lineOnTrace) rename = TRUE;
     if (!conflict) continue;
-    if (!rename) {
-      traced.RemoveAll();
-      return finish(2);
-    }
+    if (!rename) return answer(kPlacementConflict);
+
+    // The joined nets may become one only under a single name.
     for (const CNet* net : nets)
       if (!net->GetName().IsEmpty() && net->GetName()[0] != '$') AddOnce(names, net->GetName());
     CollectLabelNames(traced, names);
-    if (names.size() > 1) {
-      traced.RemoveAll();
-      return finish(2);
-    }
+    if (names.size() > 1) return answer(kPlacementConflict);
     if (nets.empty()) continue;  // no net to rename
     auto order = std::make_unique<CNetRename>(names.empty() ? nets.front()->GetName() : names[0],
                                               document, this);
@@ -414,6 +423,26 @@ int CSheet::CheckPlacement(const CPoint& before, const CPoint& after, int orient
       order->m_names.Add(nets[n]->GetName());
     renames.Add(order.release());
   }
-  traced.RemoveAll();
-  return finish(1);
+  return answer(kPlacementFree);
+}
+
+int CSheet::CheckPlacement(const CPoint& before, const CPoint& after, int orientation,
+                           CObArray& renames, const CObArray* objects, const CAutoWire* routes,
+                           BOOL renameAllowed) {
+  DeleteOrders(renames);
+  if (m_pDocument != nullptr) m_pDocument->RebuildLabelIndex();
+
+  PlacementTrial trial{before, after, orientation};
+  CollectMovingPoints(trial, objects);
+  MergeCoincidentPoints(trial.moving);
+  AddRouteLines(trial, routes);
+
+  std::vector<CConnection*> points = trial.moving;
+  points.insert(points.end(), trial.copies.begin(), trial.copies.end());
+  const int result = TraceEachNet(points, renames, routes, renameAllowed);
+
+  RevertPlacementCheck(points, trial.copies, objects);
+  for (auto& line : trial.routeLines) ReleaseLine(*line);
+  trial.routeLines.clear();
+  return result;
 }

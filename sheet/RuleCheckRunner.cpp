@@ -6,13 +6,11 @@
 #include "app/settings/Preferences.h"
 #include "app/services/ShellServices.h"
 #include "platform/qsgen/GridList.h"
+#include "resources/Resource.h"
 
 IMPLEMENT_DYNAMIC(CRuleCheckResult, CObject)
 
 namespace {
-
-constexpr UINT kWarningsQuestion = 61550;
-constexpr UINT kCheckedOk = 61737;
 
 // The results window of a program without a screen: it keeps its rows.
 class CListOnlyRuleCheckWindow : public CRuleCheckWindow {
@@ -123,10 +121,10 @@ BOOL CRuleCheckRunner::Outcome(BOOL report) {
   if (!m_warnings.empty()) {
     if (m_window && m_window->IsVisible())
       ShowResults();
-    else if (Shell().MessageBox(LoadText(kWarningsQuestion), MB_YESNO) == IDYES)
+    else if (Shell().MessageBox(LoadText(IDS_RULE_CHECK_WARNINGS), MB_YESNO) == IDYES)
       ShowResults();
   }
-  if (report) Shell().MessageBox(LoadText(kCheckedOk), MB_OK);
+  if (report) Shell().MessageBox(LoadText(IDS_NET_CHECKED_OK), MB_OK);
   return TRUE;
 }
 

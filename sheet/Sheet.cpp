@@ -23,6 +23,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/qsgen/Helpers.h"
 #include "platform/qsgen/StatusBar.h"
+#include "resources/Resource.h"
 #include "sheet/Connection.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
@@ -307,7 +308,7 @@ CVlRect CSheet::SetFrameRect(const CVlRect& rect) {
 
 CString CSheet::GetPropertiesCaption() const {
   CString caption;
-  caption.LoadString(61477);
+  caption.LoadString(IDS_SHEET_PROPERTIES);
   return caption;
 }
 
@@ -1005,7 +1006,7 @@ BOOL CSheet::CheckPinNetNames() const {
   if (names.GetSize() == 0) return TRUE;
   QSort(names, [](const CString& a, const CString& b) { return ComparePinNames(a, b); });
   CString format;
-  format.LoadString(kPinNetNamesWarningId);
+  format.LoadString(IDS_PINS_WITHOUT_NET_NAME);
   CString message;
   message.Format(format.GetString(), m_pName->GetText().GetString());
   for (INT_PTR i = 0; i < names.GetSize(); ++i) {

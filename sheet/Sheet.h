@@ -50,8 +50,6 @@ class CSheet : public CSymbol {
   static constexpr UINT kSchemaSymbolSheet = 535;
   static constexpr int kGrid = 25;
   static constexpr int kUndoDepth = 10;
-  // Warning for sheet pins without a net name.
-  static constexpr UINT kPinNetNamesWarningId = 61772;
 
   CSheet();
   // The sheet and its symbol from a sheet shape.
@@ -186,7 +184,7 @@ class CSheet : public CSymbol {
   // --- Drawing and checks ---
   void Draw(CSchemaDraw* draw, int selectionOnly) const override;
   void DrawFrame(CSchemaDraw* draw) const;
-  // TRUE when every sheet pin carries a net name; else warning 61772.
+  // TRUE when every sheet pin carries a net name; else warning IDS_PINS_WITHOUT_NET_NAME.
   BOOL CheckPinNetNames() const;
   // A strict weak order: numbers by value where both texts start with
   // one ("9" < "10", "07" = "7"), and before texts that do not; the rest
@@ -222,13 +220,13 @@ class CSheet : public CSymbol {
   // its points; the auto wire, when given, follows the merges.
   int PlaceSelection(const CPoint& before, const CPoint& after, const CObArray& objects,
                      int orientation, CAutoWire* autoWire = nullptr);
-  // The placement check, then the placement: 0 when refused (message 61763
-  // for a conflict). `routes` holds the route requests of the lifted
-  // connections and follows the merges; may be null.
+  // The placement check, then the placement: 0 when refused (message
+  // IDS_MOVE_DESTINATION_OCCUPIED for a conflict). `routes` holds the route
+  // requests of the lifted connections and follows the merges; may be null.
   int MoveSelection(const CPoint& before, const CPoint& after, const CObArray& objects,
                     int orientation, CAutoWire* routes, BOOL renameAllowed);
   // The store's floating selection (rebuilt first with `rebuild`, checked
-  // first with `check`: message 61466 for a conflict).
+  // first with `check`: message IDS_PLACE_CONFLICT for a conflict).
   int PlaceStore(const CPoint& before, const CPoint& after, int orientation, BOOL rebuild,
                  BOOL check);
   // Drops the store's first floating object (an attribute or a text) onto
@@ -237,12 +235,33 @@ class CSheet : public CSymbol {
                       CSchemaPart* target);
 
   // --- Placement check (PlacementCheck.cpp) ---
-  // 0: the rule check failed (it showed why), 1: may be placed (`renames`
-  // then holds the orders to apply), 2: conflict. A null object list means
-  // the store's floating selection and its sheet-level points. The sheet's
-  // points keep their objects; coincident moving points stay merged.
+  // The answers of CheckPlacement.
+  static constexpr int kPlacementRuleCheckFailed = 0;  // the rule check showed why
+  static constexpr int kPlacementFree = 1;             // may be placed; `renames` holds the orders
+  static constexpr int kPlacementConflict = 2;         // nets would join that must stay apart
+  // A null object list means the store's floating selection and its
+  // sheet-level points. The sheet's points keep their objects; coincident
+  // moving points stay merged.
   int CheckPlacement(const CPoint& before, const CPoint& after, int orientation, CObArray& renames,
                      const CObArray* objects, const CAutoWire* routes, BOOL renameAllowed);
+  // Its four steps, on the state of one check.
+  struct PlacementTrial;
+  // 1. The moving points meet what lies at their destination; the placed
+  //    lines take the sheet's points they cross (as copies) and the moving
+  //    points landing on them.
+  void CollectMovingPoints(PlacementTrial& trial, const CObArray* objects);
+  // 2. Coincident moving points become one for good.
+  void MergeCoincidentPoints(std::vector<CConnection*>& moving);
+  // 3. A provisional line for each route request, attached like a placed one.
+  void AddRouteLines(PlacementTrial& trial, const CAutoWire* routes);
+  // 4. Each net through the points is traced, rule-checked and judged; the
+  //    answer of CheckPlacement.
+  int TraceEachNet(std::vector<CConnection*>& points, CObArray& renames, const CAutoWire* routes,
+                   BOOL renameAllowed);
+  // Whether the traced net joins nets that the route requests keep apart;
+  // also tells whether a moving line lies on the trace.
+  bool TraceMeetsOtherNets(const CConnectionList& traced, const std::vector<CNet*>& nets,
+                           const CAutoWire* routes, bool& lineOnTrace) const;
   // Trial: unselected pins at (x, y) and lines through it meet the point.
   void AttachAtPlacedPoint(int x, int y, CConnection* point);
   // Trial: copies of the sheet's points on the placed line, and the moving

@@ -18,6 +18,7 @@
 #include "model/VlLine.h"
 #include "model/VlText.h"
 #include "platform/mfc/Exceptions.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "sheet/AutoWire.h"
 #include "sheet/Bus.h"
@@ -31,9 +32,6 @@
 
 namespace {
 
-constexpr UINT kMoveOccupiedId = 61763;
-constexpr UINT kPasteOccupiedId = 61466;
-constexpr UINT kPlaceErrorCaptionId = 61467;
 constexpr const char* kNetInOtherSheet = "Net exists in other sheet";
 
 // The rename orders of one placement; deleted when it ends, applied or not.
@@ -66,7 +64,7 @@ BOOL HasPointAt(const CWire& line, const CPoint& at) {
 }
 
 void ShowPlaceError(UINT textId) {
-  Shell().MessageBoxCaption(VlLookupString(textId), VlLookupString(kPlaceErrorCaptionId), MB_OK);
+  Shell().MessageBoxCaption(VlLookupString(textId), VlLookupString(IDS_PLACE_ERROR), MB_OK);
 }
 
 }  // namespace
@@ -184,11 +182,11 @@ int CSheet::MoveSelection(const CPoint& before, const CPoint& after, const CObAr
   CRenameOrders orders;
   const int check =
       CheckPlacement(before, after, orientation, orders.Get(), &objects, routes, renameAllowed);
-  if (check == 2) {
-    ShowPlaceError(kMoveOccupiedId);
+  if (check == kPlacementConflict) {
+    ShowPlaceError(IDS_MOVE_DESTINATION_OCCUPIED);
     return 0;
   }
-  if (check != 1) return 0;
+  if (check != kPlacementFree) return 0;
   const int placed = PlaceSelection(before, after, objects, orientation, routes);
   if (placed && m_pDocument != nullptr) m_pDocument->ApplyNetRenames(orders.Get());
   m_pStore->Clear();
@@ -206,11 +204,11 @@ int CSheet::PlaceStore(const CPoint& before, const CPoint& after, int orientatio
     if (check) {
       const int result =
           CheckPlacement(before, after, orientation, orders.Get(), nullptr, nullptr, TRUE);
-      if (result == 2) {
-        ShowPlaceError(kPasteOccupiedId);
+      if (result == kPlacementConflict) {
+        ShowPlaceError(IDS_PLACE_CONFLICT);
         return 0;
       }
-      if (result != 1) return 0;
+      if (result != kPlacementFree) return 0;
     }
     CNetNumberList* dirtyNets = m_pDocument != nullptr ? m_pDocument->GetDirtyNets() : nullptr;
     const CObArray& points = m_pStore->GetSheetConnections();

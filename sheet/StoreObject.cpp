@@ -13,6 +13,7 @@
 #include "app/settings/Preferences.h"
 #include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
+#include "model/CloningScope.h"
 #include "model/LibraryConverter.h"
 #include "model/Shape.h"
 #include "model/SubShape.h"

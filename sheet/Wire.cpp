@@ -16,6 +16,7 @@
 #include "model/VlAttributeList.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exceptions.h"
+#include "resources/Resource.h"
 #include "sheet/AutoWire.h"
 #include "sheet/Net.h"
 #include "sheet/NetNumberList.h"
@@ -405,7 +406,7 @@ CString CWire::GetDescription() const {
 }
 
 CString CWire::GetPropertiesCaption() const {
-  return LoadText(kCaptionId, "Wire properties");
+  return LoadText(IDS_WIRE_PROPERTIES, "Wire properties");
 }
 
 namespace {
@@ -447,10 +448,10 @@ BOOL CWire::ApplyPropertyPages() {
     }
     if (changed || !labels.empty()) {
       const CString text =
-          LoadText(kNetlistWarningId,
+          LoadText(IDS_NETLIST_LABELS_CHANGED,
                    "You have added or removed a label, this may change the netlist "
                    "structure.\n\nDo you want to continue ?");
-      const CString caption = LoadText(kNetlistWarningCaptionId, "Netlist warning");
+      const CString caption = LoadText(IDS_NETLIST_WARNING, "Netlist warning");
       if (Shell().MessageBoxCaption(text, caption.GetString(), MB_YESNO) != IDYES) return FALSE;
     }
   }

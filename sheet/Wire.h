@@ -23,9 +23,6 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
 
  public:
   static constexpr UINT kSchema = 530;
-  static constexpr UINT kCaptionId = 61470;
-  static constexpr UINT kNetlistWarningId = 61494;
-  static constexpr UINT kNetlistWarningCaptionId = 61495;
   // Half the height (or width) given to the box of a flat line.
   static constexpr int kFlatBoxHalf = 15;
   // Pick distance of HitTest, in design units.

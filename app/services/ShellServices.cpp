@@ -1,12 +1,10 @@
 #include "app/services/ShellServices.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "app/services/HeadlessShell.h"
 #include "app/settings/TextLog.h"
 #include "app/settings/TraceLog.h"
-#include "platform/mfc/Object.h"
 
 CShellServices::~CShellServices() = default;
 
@@ -39,21 +37,6 @@ int CShellServices::MessageBoxCaption(const CString& text, const char* caption, 
 
 CTraceLog& CShellServices::TraceLog() {
   return *GetTraceLog();
-}
-
-void CShellServices::AddTempObject(CObject* object) {
-  if (!object) return;
-  const auto held = std::find_if(m_tempObjects.rbegin(), m_tempObjects.rend(),
-                                 [object](const auto& p) { return p.get() == object; });
-  if (held == m_tempObjects.rend()) m_tempObjects.emplace_back(object);
-}
-
-void CShellServices::DeleteTempObjects() {
-  // Moved out first: a destructor that parks another object must not change
-  // the list while it is being emptied.
-  std::vector<std::unique_ptr<CObject>> objects = std::move(m_tempObjects);
-  m_tempObjects.clear();
-  objects.clear();
 }
 
 namespace {

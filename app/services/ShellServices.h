@@ -3,14 +3,10 @@
 // implementation answers until the shell installs its own.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "platform/mfc/AfxTypes.h"
 #include "platform/mfc/Geometry.h"
 #include "platform/mfc/String.h"
 
-class CObject;
 class CPardoDoc;
 class CSheet;
 class CSymbolPart;
@@ -91,24 +87,9 @@ class CShellServices {
   // The global trace log unless overridden.
   virtual CTraceLog& TraceLog();
 
-  // Raised while a design object is cloned or a stored selection is read
-  // back; objects read meanwhile that the document already owns in another
-  // form are parked as temporary objects.
-  BYTE GetCloning() const { return m_cloning; }
-  void SetCloning(BYTE cloning) { m_cloning = cloning; }
-  // Takes ownership, unless the list already holds that very object.
-  void AddTempObject(CObject* object);
-  // Deletes every temporary object.
-  void DeleteTempObjects();
-  int GetTempObjectCount() const { return static_cast<int>(m_tempObjects.size()); }
-
  protected:
   // Shows the box; type already carries the icon.
   virtual int ShowMessageBox(const CString& text, const char* caption, UINT type, UINT helpId) = 0;
-
- private:
-  BYTE m_cloning = 0;
-  std::vector<std::unique_ptr<CObject>> m_tempObjects;
 };
 
 // The process-wide shell. Until one is installed, a headless shell answers.
@@ -129,20 +110,4 @@ class CActiveDocumentScope {
 
  private:
   CPardoDoc* m_previous;
-};
-
-// Raises the cloning flag for a clone; the outermost one deletes the
-// temporary objects when it ends.
-class CCloningScope {
- public:
-  CCloningScope() : m_saved(Shell().GetCloning()) { Shell().SetCloning(1); }
-  ~CCloningScope() {
-    Shell().SetCloning(m_saved);
-    if (!m_saved) Shell().DeleteTempObjects();
-  }
-  CCloningScope(const CCloningScope&) = delete;
-  CCloningScope& operator=(const CCloningScope&) = delete;
-
- private:
-  BYTE m_saved;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <variant>
 
 #include "app/settings/ProfileStore.h"
 #include "app/settings/ProgramFolders.h"
@@ -18,7 +19,6 @@ int InRange(int value, int low, int high, int defaultValue) {
 
 constexpr int kMaxDesignSize = 1000000;  // 2000 inches
 constexpr int kMaxPenWidth = 10000;
-constexpr double kDefaultUnitMultiplication = 2.0;
 
 const char kMakerDirectories[] = "Directories";
 
@@ -39,285 +39,321 @@ CString VlDefaultSymbolLibrary() {
   return VlProgramDir() + "Library/Discrete.qslib";
 }
 
-CPreferences::CPreferences() : UnitName("1/500 \""), DefaultFont(VlDefaultAttributeFont()) {}
+namespace {
 
-void CPreferences::Load(CProfileStore& p) {
-  LoadDisplay(p);
+using Setting = CPreferences::Setting;
+using Rule = Setting::Rule;
+using P = CPreferences;
 
-  FilterParts = p.GetProfileInt("SelectionFilter", "Parts", 1);
-  FilterWires = p.GetProfileInt("SelectionFilter", "Wires", 1);
-  FilterBusses = p.GetProfileInt("SelectionFilter", "Busses", 1);
-  FilterRemarkLines = p.GetProfileInt("SelectionFilter", "RemarkLines", 1);
-  FilterAttributes = p.GetProfileInt("SelectionFilter", "Attributes", 1);
+// The attribute font, value by value; the defaults are the built-in font's.
+struct FontValue {
+  const char* name;
+  std::variant<LONG LOGFONT::*, BYTE LOGFONT::*> field;
+};
+const FontValue kFontValues[] = {
+    {"Height", &LOGFONT::lfHeight},
+    {"Width", &LOGFONT::lfWidth},
+    {"Escapement", &LOGFONT::lfEscapement},
+    {"Orientation", &LOGFONT::lfOrientation},
+    {"Weight", &LOGFONT::lfWeight},
+    {"Italic", &LOGFONT::lfItalic},
+    {"Underline", &LOGFONT::lfUnderline},
+    {"StrikeOut", &LOGFONT::lfStrikeOut},
+    {"CharSet", &LOGFONT::lfCharSet},
+    // The value name is spelled so in every stored profile.
+    {"OutPrecesion", &LOGFONT::lfOutPrecision},
+    {"ClipPrecision", &LOGFONT::lfClipPrecision},
+    {"Quality", &LOGFONT::lfQuality},
+    {"PitchAndFamily", &LOGFONT::lfPitchAndFamily},
+};
+constexpr const char* kFontSection = "DefaultFont";
 
-  PreveredLibrary = p.GetProfileString("SelectDevicePref", "PreveredLibrary", "");
-  PlacePartShapeName = p.GetProfileString("SelectDevicePref", "PlacePartShapeName", "");
-  PlacePartSubShapeNum = p.GetProfileInt("SelectDevicePref", "PlacePartSubShapeNum", 0);
-  PlacePartListAll = p.GetProfileInt("SelectDevicePref", "PlacePartListAll", 1);
-  LibSelectType = p.GetProfileInt("SelectDevicePref", "LibSelectType", 1);
-
-  AutoJunctionPlacement = p.GetProfileInt("Wires", "AutoJunctionPlacement", 1);
-  WireWidth = InRange(p.GetProfileInt("Wires", "WireWidth", 3), 0, kMaxPenWidth, 3);
-  BusWidth = InRange(p.GetProfileInt("Wires", "BusWidth", 20), 0, kMaxPenWidth, 20);
-  LineMode = static_cast<BYTE>(p.GetProfileInt("Wires", "LineMode", 4));
-  if (LineMode < 4 || LineMode > 7) LineMode = 4;
-
-  PinConnectRules.Load(p);
-
-  BeepOnError = p.GetProfileInt("ElectricalRuleCheck", "BeepOnError", 1);
-  RealTimeCheck = p.GetProfileInt("ElectricalRuleCheck", "RealTimeCheck", 1);
-
-  LoadRouter(p);
-  LoadPrinter(p);
-
-  Maximized = p.GetProfileInt("MDI", "Maximized", 0);
-
-  LoadAddIns(p);
-
-  AutoSave = p.GetProfileInt("Paths", "AutoSave", 1);
-  AutoSaveTime = InRange(p.GetProfileInt("Paths", "AutoSaveTime", 10), 0, 100000, 10);
-  LoadPreCheck = p.GetProfileInt("Paths", "LoadPreCheck", 0);
-  SavePreCheck = p.GetProfileInt("Paths", "SavePreCheck", 0);
-  SaveUndo = p.GetProfileInt("Paths", "SaveUndo", 0);
-
-  LoadSheetAndSymbols(p);
-  LoadFont(p);
-
-  LibMgrMessage = p.GetProfileInt("Dialogs", "LibMgrMessage", 1) != 0 ? 1 : 0;
-}
-
-void CPreferences::LoadDisplay(CProfileStore& p) {
-  const char* s = "Display";
-  SymbolOutlineBox = p.GetProfileInt(s, "SymbolOutlineBox", 0);
-  VisualGrid = p.GetProfileInt(s, "VisualGrid", 0);
-  Attributes = p.GetProfileInt(s, "Attributes", 1);
-  InvisibleAttributes = p.GetProfileInt(s, "InvisibleAttributes", 0);
-  DeviceName = p.GetProfileInt(s, "DeviceName", 1);
-  PinNumbers = p.GetProfileInt(s, "PinNumbers", 1);
-  ReferenceDesignator = p.GetProfileInt(s, "ReferenceDesignator", 1);
-  CursorMode = static_cast<BYTE>(p.GetProfileInt(s, "CursorMode", 2));
-  ScrollDelay = InRange(p.GetProfileInt(s, "ScrollDelay", 0), 0, 100000, 0);
-  VisualGridSize = InRange(p.GetProfileInt(s, "VisualGridSize", 25), 1, kMaxDesignSize, 25);
-  RelativeCoordinates = p.GetProfileInt(s, "RelativeCoordinates", 0);
-  StartMoveDistance = InRange(p.GetProfileInt(s, "StartMoveDistance", 25), 0, kMaxDesignSize, 25);
-  DragDefault = p.GetProfileInt(s, "DragDefault", 9);
-  RemarkLines = p.GetProfileInt(s, "RemarkLines", 1);
-  UnitName = p.GetProfileString(s, "UnitName", "Mil");
-
-  const CString factor = p.GetProfileString(s, "UnitMultiplication", "2");
-  double parsed = 0.0;
-  if (std::sscanf(factor, "%lg", &parsed) == 1) {
-    // Every length shown is multiplied by the factor and every typed one
-    // divided by it: it must be a finite positive number.
-    UnitMultiplication =
-        std::isfinite(parsed) && parsed > 0.0 ? parsed : kDefaultUnitMultiplication;
-  }
-}
-
-void CPreferences::LoadRouter(CProfileStore& p) {
-  const char* s = "Router";
-  CornerCost = InRange(p.GetProfileInt(s, "CornerCost", 30), 2, 50, 30);
-  CrossPathCost = InRange(p.GetProfileInt(s, "CrossPathCost", 20), 2, 50, 20);
-  OrthoPinConnectCost = InRange(p.GetProfileInt(s, "OrthoPinConnectCost", 1), 0, 1, 1);
-  XStepCost = InRange(p.GetProfileInt(s, "XStepCost", 2), 1, 10, 2);
-  YStepCost = InRange(p.GetProfileInt(s, "YStepCost", 2), 1, 10, 2);
-  p.GetProfileInt(s, "ConnectJunction", 1);
-  ConnectJunction = 1;
-  MaxCorners = InRange(p.GetProfileInt(s, "MaxCorners", 3), 3, 50, 3);
-}
-
-void CPreferences::LoadPrinter(CProfileStore& p) {
-  const char* s = "Printer";
-  FitThePaper = p.GetProfileInt(s, "FitThePaper", 1);
-  BlackAndWhite = p.GetProfileInt(s, "BlackAndWhite", 1);
-  Scale = p.GetProfileInt(s, "Scale", 100);
-  AllSheets = p.GetProfileInt(s, "AllSheets", 1);
-  PrintDate = p.GetProfileInt(s, "PrintDate", 1);
-  PrintPageNum = p.GetProfileInt(s, "PrintPageNum", 1);
-  PrintSheetName = p.GetProfileInt(s, "PrintSheetName", 1);
-  AutoOrientation = p.GetProfileInt(s, "AutoOrientation", 1);
-  PrintBorder = p.GetProfileInt(s, "PrintBorder", 1);
-  PrinterSettings.LoadFromProfile(p);
-}
-
-void CPreferences::LoadAddIns(CProfileStore& p) {
-  AddIns = p.GetMakerString(CProfileStore::Hive::User, kMakerDirectories, "AddIns", "");
-  if (AddIns.IsEmpty())
-    AddIns = p.GetMakerString(CProfileStore::Hive::Machine, kMakerDirectories, "AddIns", "");
-  if (AddIns.IsEmpty()) AddIns = VlProgramDir() + "AddIns";
-}
-
-void CPreferences::LoadSheetAndSymbols(CProfileStore& p) {
-  const CString library = VlDefaultSymbolLibrary();
-  const char* s = "Sheet";
-  DefaultName = p.GetProfileString(s, "DefaultName", "Sheet");
-  DefaultSizeX = InRange(p.GetProfileInt(s, "DefaultSizeX", 5246), 1, kMaxDesignSize, 5246);
-  DefaultSizeY = InRange(p.GetProfileInt(s, "DefaultSizeY", 3534), 1, kMaxDesignSize, 3534);
-  DefaultSheetSymbolSizeX =
-      InRange(p.GetProfileInt(s, "DefaultSheetSymbolSizeX", 600), 1, kMaxDesignSize, 600);
-  DefaultSheetSymbolSizeY =
-      InRange(p.GetProfileInt(s, "DefaultSheetSymbolSizeY", 600), 1, kMaxDesignSize, 600);
-  SheetLibraryPath = p.GetProfileString(s, "SheetLibraryPath", library);
-  SheetShapeName = p.GetProfileString(s, "SheetShapeName", "");
-
-  s = "PowerAndGnd";
-  GndLibraryPath = p.GetProfileString(s, "GndLibraryPath", library);
-  GndShapeName = p.GetProfileString(s, "GndShapeName", "GND");
-  GndSubShape = p.GetProfileInt(s, "GndSubShape", 0);
-  PwrLibraryPath = p.GetProfileString(s, "PwrLibraryPath", library);
-  PwrShapeName = p.GetProfileString(s, "PwrShapeName", "POWER");
-  PwrSubShape = p.GetProfileInt(s, "PwrSubShape", 0);
-}
-
-void CPreferences::LoadFont(CProfileStore& p) {
-  const char* s = "DefaultFont";
+void LoadFont(P& prefs, CProfileStore& p) {
   const LOGFONT d = VlDefaultAttributeFont();
-  LOGFONT& f = DefaultFont;
-  f.lfHeight = p.GetProfileInt(s, "Height", d.lfHeight);
-  f.lfWidth = p.GetProfileInt(s, "Width", d.lfWidth);
-  f.lfEscapement = p.GetProfileInt(s, "Escapement", d.lfEscapement);
-  f.lfOrientation = p.GetProfileInt(s, "Orientation", d.lfOrientation);
-  f.lfWeight = p.GetProfileInt(s, "Weight", d.lfWeight);
-  f.lfItalic = static_cast<BYTE>(p.GetProfileInt(s, "Italic", d.lfItalic));
-  f.lfUnderline = static_cast<BYTE>(p.GetProfileInt(s, "Underline", d.lfUnderline));
-  f.lfStrikeOut = static_cast<BYTE>(p.GetProfileInt(s, "StrikeOut", d.lfStrikeOut));
-  f.lfCharSet = static_cast<BYTE>(p.GetProfileInt(s, "CharSet", d.lfCharSet));
-  // The value name is spelled so in every stored profile.
-  f.lfOutPrecision = static_cast<BYTE>(p.GetProfileInt(s, "OutPrecesion", d.lfOutPrecision));
-  f.lfClipPrecision = static_cast<BYTE>(p.GetProfileInt(s, "ClipPrecision", d.lfClipPrecision));
-  f.lfQuality = static_cast<BYTE>(p.GetProfileInt(s, "Quality", d.lfQuality));
-  f.lfPitchAndFamily = static_cast<BYTE>(p.GetProfileInt(s, "PitchAndFamily", d.lfPitchAndFamily));
-  const CString face = p.GetProfileString(s, "FaceName", d.lfFaceName);
+  LOGFONT& f = prefs.DefaultFont;
+  for (const FontValue& v : kFontValues) {
+    if (auto* wide = std::get_if<LONG LOGFONT::*>(&v.field))
+      f.*(*wide) = p.GetProfileInt(kFontSection, v.name, d.*(*wide));
+    else {
+      auto byte = std::get<BYTE LOGFONT::*>(v.field);
+      f.*byte = static_cast<BYTE>(p.GetProfileInt(kFontSection, v.name, d.*byte));
+    }
+  }
+  const CString face = p.GetProfileString(kFontSection, "FaceName", d.lfFaceName);
   const int length = face.GetLength() < LF_FACESIZE - 1 ? face.GetLength() : LF_FACESIZE - 1;
   std::memset(f.lfFaceName, 0, sizeof f.lfFaceName);
   std::memcpy(f.lfFaceName, face.GetString(), static_cast<size_t>(length));
 }
 
-void CPreferences::SaveFont(CProfileStore& p) const {
-  const char* s = "DefaultFont";
-  const LOGFONT& f = DefaultFont;
-  p.WriteProfileInt(s, "Height", f.lfHeight);
-  p.WriteProfileInt(s, "Width", f.lfWidth);
-  p.WriteProfileInt(s, "Escapement", f.lfEscapement);
-  p.WriteProfileInt(s, "Orientation", f.lfOrientation);
-  p.WriteProfileInt(s, "Weight", f.lfWeight);
-  p.WriteProfileInt(s, "Italic", f.lfItalic);
-  p.WriteProfileInt(s, "Underline", f.lfUnderline);
-  p.WriteProfileInt(s, "StrikeOut", f.lfStrikeOut);
-  p.WriteProfileInt(s, "CharSet", f.lfCharSet);
-  p.WriteProfileInt(s, "OutPrecesion", f.lfOutPrecision);
-  p.WriteProfileInt(s, "ClipPrecision", f.lfClipPrecision);
-  p.WriteProfileInt(s, "Quality", f.lfQuality);
-  p.WriteProfileInt(s, "PitchAndFamily", f.lfPitchAndFamily);
+void SaveFont(P& prefs, CProfileStore& p) {
+  const LOGFONT& f = prefs.DefaultFont;
+  for (const FontValue& v : kFontValues) {
+    if (auto* wide = std::get_if<LONG LOGFONT::*>(&v.field))
+      p.WriteProfileInt(kFontSection, v.name, f.*(*wide));
+    else
+      p.WriteProfileInt(kFontSection, v.name, f.*std::get<BYTE LOGFONT::*>(v.field));
+  }
   // The face name is always NUL-terminated within its 32 bytes.
   p.WriteProfileString(
-      s, "FaceName",
+      kFontSection, "FaceName",
       CString(f.lfFaceName, static_cast<int>(strnlen(f.lfFaceName, LF_FACESIZE - 1))));
 }
 
-void CPreferences::Save(CProfileStore& p) {
-  const char* s = "Display";
-  p.WriteProfileInt(s, "SymbolOutlineBox", SymbolOutlineBox);
-  p.WriteProfileInt(s, "VisualGrid", VisualGrid);
-  p.WriteProfileInt(s, "Attributes", Attributes);
-  p.WriteProfileInt(s, "InvisibleAttributes", InvisibleAttributes);
-  p.WriteProfileInt(s, "DeviceName", DeviceName);
-  p.WriteProfileInt(s, "PinNumbers", PinNumbers);
-  p.WriteProfileInt(s, "ReferenceDesignator", ReferenceDesignator);
-  if (CursorMode == 3) CursorMode = 2;  // the drag-over cursor is never kept
-  p.WriteProfileInt(s, "CursorMode", CursorMode);
-  p.WriteProfileInt(s, "ScrollDelay", ScrollDelay);
-  p.WriteProfileInt(s, "VisualGridSize", VisualGridSize);
-  p.WriteProfileInt(s, "RelativeCoordinates", RelativeCoordinates);
-  p.WriteProfileInt(s, "StartMoveDistance", StartMoveDistance);
-  p.WriteProfileInt(s, "DragDefault", DragDefault);
-  p.WriteProfileInt(s, "RemarkLines", RemarkLines);
-  p.WriteProfileString(s, "UnitName", UnitName);
-  CString factor;
-  factor.Format("%lg", UnitMultiplication);
-  p.WriteProfileString(s, "UnitMultiplication", factor);
+// The add-in folder, kept under the maker key: the user's, else the
+// machine's, else the program folder's.
+void LoadAddIns(P& prefs, CProfileStore& p) {
+  prefs.AddIns = p.GetMakerString(CProfileStore::Hive::User, kMakerDirectories, "AddIns", "");
+  if (prefs.AddIns.IsEmpty())
+    prefs.AddIns = p.GetMakerString(CProfileStore::Hive::Machine, kMakerDirectories, "AddIns", "");
+  if (prefs.AddIns.IsEmpty()) prefs.AddIns = VlProgramDir() + "AddIns";
+}
 
-  s = "SelectionFilter";
-  p.WriteProfileInt(s, "Parts", FilterParts);
-  p.WriteProfileInt(s, "Wires", FilterWires);
-  p.WriteProfileInt(s, "Busses", FilterBusses);
-  p.WriteProfileInt(s, "RemarkLines", FilterRemarkLines);
-  p.WriteProfileInt(s, "Attributes", FilterAttributes);
-
-  s = "SelectDevicePref";
-  p.WriteProfileString(s, "PreveredLibrary", PreveredLibrary);
-  p.WriteProfileString(s, "PlacePartShapeName", PlacePartShapeName);
-  p.WriteProfileInt(s, "PlacePartSubShapeNum", PlacePartSubShapeNum);
-  p.WriteProfileInt(s, "PlacePartListAll", PlacePartListAll);
-  p.WriteProfileInt(s, "LibSelectType", LibSelectType);
-
-  s = "Wires";
-  p.WriteProfileInt(s, "AutoJunctionPlacement", AutoJunctionPlacement);
-  p.WriteProfileInt(s, "WireWidth", WireWidth);
-  p.WriteProfileInt(s, "BusWidth", BusWidth);
-  p.WriteProfileInt(s, "LineMode", LineMode);
-
-  PinConnectRules.Save(p);
-
-  s = "ElectricalRuleCheck";
-  p.WriteProfileInt(s, "BeepOnError", BeepOnError);
-  p.WriteProfileInt(s, "RealTimeCheck", RealTimeCheck);
-
-  s = "Router";
-  p.WriteProfileInt(s, "CornerCost", CornerCost);
-  p.WriteProfileInt(s, "CrossPathCost", CrossPathCost);
-  p.WriteProfileInt(s, "OrthoPinConnectCost", OrthoPinConnectCost);
-  p.WriteProfileInt(s, "XStepCost", XStepCost);
-  p.WriteProfileInt(s, "YStepCost", YStepCost);
-  p.WriteProfileInt(s, "ConnectJunction", ConnectJunction);
-  p.WriteProfileInt(s, "MaxCorners", MaxCorners);
-
-  s = "Printer";
-  p.WriteProfileInt(s, "FitThePaper", FitThePaper);
-  p.WriteProfileInt(s, "BlackAndWhite", BlackAndWhite);
-  p.WriteProfileInt(s, "Scale", Scale);
-  p.WriteProfileInt(s, "AllSheets", AllSheets);
-  p.WriteProfileInt(s, "PrintDate", PrintDate);
-  p.WriteProfileInt(s, "PrintPageNum", PrintPageNum);
-  p.WriteProfileInt(s, "PrintSheetName", PrintSheetName);
-  p.WriteProfileInt(s, "AutoOrientation", AutoOrientation);
-  p.WriteProfileInt(s, "PrintBorder", PrintBorder);
-  // Writes "Scale" again: the printer record's scale is the one kept.
-  PrinterSettings.SaveToProfile(p);
-
-  p.WriteProfileInt("MDI", "Maximized", Maximized);
-
-  p.WriteMakerString(CProfileStore::Hive::User, kMakerDirectories, "AddIns", AddIns);
+void SaveAddIns(P& prefs, CProfileStore& p) {
+  p.WriteMakerString(CProfileStore::Hive::User, kMakerDirectories, "AddIns", prefs.AddIns);
   // Without rights to the machine-wide hive this fails; that is expected.
-  p.WriteMakerString(CProfileStore::Hive::Machine, kMakerDirectories, "AddIns", AddIns);
+  p.WriteMakerString(CProfileStore::Hive::Machine, kMakerDirectories, "AddIns", prefs.AddIns);
+}
 
-  s = "Paths";
-  p.WriteProfileInt(s, "AutoSave", AutoSave);
-  p.WriteProfileInt(s, "AutoSaveTime", AutoSaveTime);
-  p.WriteProfileInt(s, "LoadPreCheck", LoadPreCheck);
-  p.WriteProfileInt(s, "SavePreCheck", SavePreCheck);
-  p.WriteProfileInt(s, "SaveUndo", SaveUndo);
+Setting Number(const char* section, const char* name, int P::*field, int value) {
+  return {.section = section, .name = name, .field = field, .number = value};
+}
+Setting Ranged(const char* section, const char* name, int P::*field, int value, int low, int high) {
+  return {.section = section,
+          .name = name,
+          .field = field,
+          .number = value,
+          .rule = Rule::InRange,
+          .low = low,
+          .high = high};
+}
+Setting Text(const char* section, const char* name, CString P::*field, const char* value) {
+  return {.section = section, .name = name, .field = field, .text = value};
+}
+Setting Record(const char* section, const char* name, void (*load)(P&, CProfileStore&),
+               void (*save)(P&, CProfileStore&)) {
+  return {.section = section, .name = name, .rule = Rule::Record, .load = load, .save = save};
+}
+Setting StartingAt(Setting s, int number) {
+  s.startsOtherwise = true;
+  s.startNumber = number;
+  return s;
+}
+Setting StartingAt(Setting s, const char* text) {
+  s.startsOtherwise = true;
+  s.startText = text;
+  return s;
+}
 
-  s = "Sheet";
-  p.WriteProfileString(s, "DefaultName", DefaultName);
-  p.WriteProfileInt(s, "DefaultSizeX", DefaultSizeX);
-  p.WriteProfileInt(s, "DefaultSizeY", DefaultSizeY);
-  p.WriteProfileInt(s, "DefaultSheetSymbolSizeX", DefaultSheetSymbolSizeX);
-  p.WriteProfileInt(s, "DefaultSheetSymbolSizeY", DefaultSheetSymbolSizeY);
-  p.WriteProfileString(s, "SheetLibraryPath", SheetLibraryPath);
-  p.WriteProfileString(s, "SheetShapeName", SheetShapeName);
+const Setting kSettings[] = {
+    Number("Display", "SymbolOutlineBox", &P::SymbolOutlineBox, 0),
+    Number("Display", "VisualGrid", &P::VisualGrid, 0),
+    Number("Display", "Attributes", &P::Attributes, 1),
+    Number("Display", "InvisibleAttributes", &P::InvisibleAttributes, 0),
+    Number("Display", "DeviceName", &P::DeviceName, 1),
+    Number("Display", "PinNumbers", &P::PinNumbers, 1),
+    Number("Display", "ReferenceDesignator", &P::ReferenceDesignator, 1),
+    {.section = "Display",
+     .name = "CursorMode",
+     .field = &P::CursorMode,
+     .number = 2,
+     .rule = Rule::DragCursor},
+    Ranged("Display", "ScrollDelay", &P::ScrollDelay, 0, 0, 100000),
+    Ranged("Display", "VisualGridSize", &P::VisualGridSize, 25, 1, kMaxDesignSize),
+    Number("Display", "RelativeCoordinates", &P::RelativeCoordinates, 0),
+    Ranged("Display", "StartMoveDistance", &P::StartMoveDistance, 25, 0, kMaxDesignSize),
+    Number("Display", "DragDefault", &P::DragDefault, 9),
+    Number("Display", "RemarkLines", &P::RemarkLines, 1),
+    StartingAt(Text("Display", "UnitName", &P::UnitName, "Mil"), "1/500 \""),
+    StartingAt({.section = "Display",
+                .name = "UnitMultiplication",
+                .field = &P::UnitMultiplication,
+                .text = "2",
+                .rule = Rule::Factor},
+               "1"),
 
-  s = "PowerAndGnd";
-  p.WriteProfileString(s, "GndLibraryPath", GndLibraryPath);
-  p.WriteProfileString(s, "GndShapeName", GndShapeName);
-  p.WriteProfileInt(s, "GndSubShape", GndSubShape);
-  p.WriteProfileString(s, "PwrLibraryPath", PwrLibraryPath);
-  p.WriteProfileString(s, "PwrShapeName", PwrShapeName);
-  p.WriteProfileInt(s, "PwrSubShape", PwrSubShape);
+    Number("SelectionFilter", "Parts", &P::FilterParts, 1),
+    Number("SelectionFilter", "Wires", &P::FilterWires, 1),
+    Number("SelectionFilter", "Busses", &P::FilterBusses, 1),
+    Number("SelectionFilter", "RemarkLines", &P::FilterRemarkLines, 1),
+    Number("SelectionFilter", "Attributes", &P::FilterAttributes, 1),
 
-  SaveFont(p);
+    Text("SelectDevicePref", "PreveredLibrary", &P::PreveredLibrary, ""),
+    Text("SelectDevicePref", "PlacePartShapeName", &P::PlacePartShapeName, ""),
+    Number("SelectDevicePref", "PlacePartSubShapeNum", &P::PlacePartSubShapeNum, 0),
+    StartingAt(Number("SelectDevicePref", "PlacePartListAll", &P::PlacePartListAll, 1), 0),
+    Number("SelectDevicePref", "LibSelectType", &P::LibSelectType, 1),
 
-  p.WriteProfileInt("Dialogs", "LibMgrMessage", LibMgrMessage != 0 ? 1 : 0);
+    Number("Wires", "AutoJunctionPlacement", &P::AutoJunctionPlacement, 1),
+    Ranged("Wires", "WireWidth", &P::WireWidth, 3, 0, kMaxPenWidth),
+    Ranged("Wires", "BusWidth", &P::BusWidth, 20, 0, kMaxPenWidth),
+    {.section = "Wires",
+     .name = "LineMode",
+     .field = &P::LineMode,
+     .number = 4,
+     .rule = Rule::LowByte,
+     .low = 4,
+     .high = 7},
+
+    Record(
+        "ElectricalRuleCheck", "PinConnectRules",
+        [](P& prefs, CProfileStore& p) { prefs.PinConnectRules.Load(p); },
+        [](P& prefs, CProfileStore& p) { prefs.PinConnectRules.Save(p); }),
+    Number("ElectricalRuleCheck", "BeepOnError", &P::BeepOnError, 1),
+    Number("ElectricalRuleCheck", "RealTimeCheck", &P::RealTimeCheck, 1),
+
+    Ranged("Router", "CornerCost", &P::CornerCost, 30, 2, 50),
+    Ranged("Router", "CrossPathCost", &P::CrossPathCost, 20, 2, 50),
+    Ranged("Router", "OrthoPinConnectCost", &P::OrthoPinConnectCost, 1, 0, 1),
+    Ranged("Router", "XStepCost", &P::XStepCost, 2, 1, 10),
+    Ranged("Router", "YStepCost", &P::YStepCost, 2, 1, 10),
+    {.section = "Router",
+     .name = "ConnectJunction",
+     .field = &P::ConnectJunction,
+     .number = 1,
+     .rule = Rule::KeepDefault},
+    Ranged("Router", "MaxCorners", &P::MaxCorners, 3, 3, 50),
+
+    Number("Printer", "FitThePaper", &P::FitThePaper, 1),
+    Number("Printer", "BlackAndWhite", &P::BlackAndWhite, 1),
+    Number("Printer", "Scale", &P::Scale, 100),
+    Number("Printer", "AllSheets", &P::AllSheets, 1),
+    Number("Printer", "PrintDate", &P::PrintDate, 1),
+    Number("Printer", "PrintPageNum", &P::PrintPageNum, 1),
+    Number("Printer", "PrintSheetName", &P::PrintSheetName, 1),
+    Number("Printer", "AutoOrientation", &P::AutoOrientation, 1),
+    Number("Printer", "PrintBorder", &P::PrintBorder, 1),
+    // Writes "Scale" again: the printer record's scale is the one kept.
+    Record(
+        "Printer", "(printer record)",
+        [](P& prefs, CProfileStore& p) { prefs.PrinterSettings.LoadFromProfile(p); },
+        [](P& prefs, CProfileStore& p) { prefs.PrinterSettings.SaveToProfile(p); }),
+
+    Number("MDI", "Maximized", &P::Maximized, 0),
+
+    Record(kMakerDirectories, "AddIns", LoadAddIns, SaveAddIns),
+
+    Number("Paths", "AutoSave", &P::AutoSave, 1),
+    Ranged("Paths", "AutoSaveTime", &P::AutoSaveTime, 10, 0, 100000),
+    Number("Paths", "LoadPreCheck", &P::LoadPreCheck, 0),
+    Number("Paths", "SavePreCheck", &P::SavePreCheck, 0),
+    Number("Paths", "SaveUndo", &P::SaveUndo, 0),
+
+    StartingAt(Text("Sheet", "DefaultName", &P::DefaultName, "Sheet"), ""),
+    Ranged("Sheet", "DefaultSizeX", &P::DefaultSizeX, 5246, 1, kMaxDesignSize),
+    Ranged("Sheet", "DefaultSizeY", &P::DefaultSizeY, 3534, 1, kMaxDesignSize),
+    Ranged("Sheet", "DefaultSheetSymbolSizeX", &P::DefaultSheetSymbolSizeX, 600, 1, kMaxDesignSize),
+    Ranged("Sheet", "DefaultSheetSymbolSizeY", &P::DefaultSheetSymbolSizeY, 600, 1, kMaxDesignSize),
+    {.section = "Sheet",
+     .name = "SheetLibraryPath",
+     .field = &P::SheetLibraryPath,
+     .rule = Rule::Library,
+     .startsOtherwise = true,
+     .startText = ""},
+    Text("Sheet", "SheetShapeName", &P::SheetShapeName, ""),
+
+    {.section = "PowerAndGnd",
+     .name = "GndLibraryPath",
+     .field = &P::GndLibraryPath,
+     .rule = Rule::Library,
+     .startsOtherwise = true,
+     .startText = ""},
+    StartingAt(Text("PowerAndGnd", "GndShapeName", &P::GndShapeName, "GND"), ""),
+    Number("PowerAndGnd", "GndSubShape", &P::GndSubShape, 0),
+    {.section = "PowerAndGnd",
+     .name = "PwrLibraryPath",
+     .field = &P::PwrLibraryPath,
+     .rule = Rule::Library,
+     .startsOtherwise = true,
+     .startText = ""},
+    StartingAt(Text("PowerAndGnd", "PwrShapeName", &P::PwrShapeName, "POWER"), ""),
+    Number("PowerAndGnd", "PwrSubShape", &P::PwrSubShape, 0),
+
+    Record(kFontSection, "(font record)", LoadFont, SaveFont),
+
+    {.section = "Dialogs",
+     .name = "LibMgrMessage",
+     .field = &P::LibMgrMessage,
+     .number = 1,
+     .rule = Rule::Flag},
+};
+
+// A factor written as text; false when the text holds no number.
+bool ParseFactor(const char* text, double& value) {
+  return std::sscanf(text, "%lg", &value) == 1;
+}
+
+void LoadSetting(P& prefs, const Setting& s, CProfileStore& p) {
+  if (s.rule == Rule::Record) {
+    s.load(prefs, p);
+  } else if (auto* number = std::get_if<int P::*>(&s.field)) {
+    const int stored = p.GetProfileInt(s.section, s.name, s.number);
+    prefs.*(*number) = s.rule == Rule::InRange       ? InRange(stored, s.low, s.high, s.number)
+                       : s.rule == Rule::KeepDefault ? s.number
+                                                     : stored;
+  } else if (auto* byte = std::get_if<BYTE P::*>(&s.field)) {
+    const int stored = p.GetProfileInt(s.section, s.name, s.number);
+    BYTE value = static_cast<BYTE>(stored);
+    if (s.rule == Rule::Flag) value = stored != 0 ? 1 : 0;
+    if (s.rule == Rule::LowByte && s.low < s.high && (value < s.low || value > s.high))
+      value = static_cast<BYTE>(s.number);
+    prefs.*(*byte) = value;
+  } else if (auto* text = std::get_if<CString P::*>(&s.field)) {
+    prefs.*(*text) = s.rule == Rule::Library
+                         ? p.GetProfileString(s.section, s.name, VlDefaultSymbolLibrary())
+                         : p.GetProfileString(s.section, s.name, s.text);
+  } else if (auto* factor = std::get_if<double P::*>(&s.field)) {
+    // Every length shown is multiplied by the factor and every typed one
+    // divided by it: it must be a finite positive number.
+    double parsed = 0.0, fallback = 0.0;
+    ParseFactor(s.text, fallback);
+    if (ParseFactor(p.GetProfileString(s.section, s.name, s.text), parsed))
+      prefs.*(*factor) = std::isfinite(parsed) && parsed > 0.0 ? parsed : fallback;
+  }
+}
+
+void SaveSetting(P& prefs, const Setting& s, CProfileStore& p) {
+  if (s.rule == Rule::Record) {
+    s.save(prefs, p);
+  } else if (auto* number = std::get_if<int P::*>(&s.field)) {
+    p.WriteProfileInt(s.section, s.name, prefs.*(*number));
+  } else if (auto* byte = std::get_if<BYTE P::*>(&s.field)) {
+    BYTE& value = prefs.*(*byte);
+    if (s.rule == Rule::DragCursor && value == 3) value = 2;  // the drag-over cursor is never kept
+    p.WriteProfileInt(s.section, s.name, s.rule == Rule::Flag ? (value != 0 ? 1 : 0) : value);
+  } else if (auto* text = std::get_if<CString P::*>(&s.field)) {
+    p.WriteProfileString(s.section, s.name, prefs.*(*text));
+  } else if (auto* factor = std::get_if<double P::*>(&s.field)) {
+    CString written;
+    written.Format("%lg", prefs.*(*factor));
+    p.WriteProfileString(s.section, s.name, written);
+  }
+}
+
+}  // namespace
+
+std::span<const CPreferences::Setting> CPreferences::Settings() {
+  return kSettings;
+}
+
+CPreferences::CPreferences() : DefaultFont(VlDefaultAttributeFont()) {
+  for (const Setting& s : kSettings) {
+    if (auto* number = std::get_if<int P::*>(&s.field))
+      this->*(*number) = s.startsOtherwise ? s.startNumber : s.number;
+    else if (auto* byte = std::get_if<BYTE P::*>(&s.field))
+      this->*(*byte) = static_cast<BYTE>(s.startsOtherwise ? s.startNumber : s.number);
+    else if (auto* text = std::get_if<CString P::*>(&s.field))
+      this->*(*text) = s.startsOtherwise ? s.startText : s.text;
+    else if (auto* factor = std::get_if<double P::*>(&s.field))
+      ParseFactor(s.startsOtherwise ? s.startText : s.text, this->*(*factor));
+  }
+}
+
+void CPreferences::Load(CProfileStore& p) {
+  for (const Setting& s : kSettings) LoadSetting(*this, s, p);
+}
+
+void CPreferences::Save(CProfileStore& p) {
+  for (const Setting& s : kSettings) SaveSetting(*this, s, p);
 }
 
 void CPreferences::CopyFrom(const CPreferences& o) {

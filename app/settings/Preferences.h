@@ -1,6 +1,10 @@
 // The record of every user setting. Each field bears the name of its value
-// in the settings store; the record is loaded and saved by section.
+// in the settings store; Settings() describes each value once, and the
+// initial values, loading and saving all follow that description.
 #pragma once
+
+#include <span>
+#include <variant>
 
 #include "app/settings/PinConnectRules.h"
 #include "app/settings/PrinterSettings.h"
@@ -11,6 +15,41 @@ class CProfileStore;
 
 class CPreferences {
  public:
+  // One stored setting: where it is kept, its default, and the rule that
+  // mends a stored value the program cannot work with.
+  struct Setting {
+    enum class Rule : BYTE {
+      Plain,        // taken as stored
+      InRange,      // outside low..high: the default
+      LowByte,      // the low eight bits; with a range, outside it: the default
+      Flag,         // any value but 0 is 1, when read and when written
+      DragCursor,   // the low eight bits; the drag-over cursor 3 is saved as 2
+      KeepDefault,  // read, but the default stays
+      Factor,       // text "%lg": a finite positive number, else the default;
+                    // text that does not parse leaves the value as it was
+      Library,      // text; missing, the standard symbol library
+      Record,       // a record of its own reads and writes it (load, save)
+    };
+    using Field = std::variant<std::monostate, int CPreferences::*, BYTE CPreferences::*,
+                               double CPreferences::*, CString CPreferences::*>;
+
+    const char* section;
+    const char* name;
+    Field field = {};
+    int number = 0;              // the default of a number
+    const char* text = nullptr;  // the default of a text or factor
+    Rule rule = Rule::Plain;
+    int low = 0, high = 0;  // InRange and LowByte
+    // The value before the first load, when it is not the default.
+    bool startsOtherwise = false;
+    int startNumber = 0;
+    const char* startText = nullptr;
+    void (*load)(CPreferences&, CProfileStore&) = nullptr;
+    void (*save)(CPreferences&, CProfileStore&) = nullptr;
+  };
+  // Every stored setting in the order it is read and written.
+  static std::span<const Setting> Settings();
+
   CPreferences();
   virtual ~CPreferences() = default;
 
@@ -29,101 +68,92 @@ class CPreferences {
   BOOL IsAttributeShown(BOOL invisible, int typeCode, const char* keyword) const;
 
   // Display
-  int SymbolOutlineBox = 0;
-  int Attributes = 1;
-  int InvisibleAttributes = 0;
-  int DeviceName = 1;
-  int PinNumbers = 1;
-  int ReferenceDesignator = 1;
-  int AutoJunctionPlacement = 1;  // stored in "Wires"
-  BYTE CursorMode = 2;            // 0..2; 3 while a drag is over the view
-  int VisualGrid = 0;
-  int RelativeCoordinates = 0;
-  int RemarkLines = 1;
-  int StartMoveDistance = 25;
-  int DragDefault = 9;
+  int SymbolOutlineBox;
+  int Attributes;
+  int InvisibleAttributes;
+  int DeviceName;
+  int PinNumbers;
+  int ReferenceDesignator;
+  int AutoJunctionPlacement;  // stored in "Wires"
+  BYTE CursorMode;            // 0..2; 3 while a drag is over the view
+  int VisualGrid;
+  int RelativeCoordinates;
+  int RemarkLines;
+  int StartMoveDistance;
+  int DragDefault;
   CString UnitName;
-  double UnitMultiplication = 1.0;
-  int VisualGridSize = 25;
-  int ScrollDelay = 0;
+  double UnitMultiplication;
+  int VisualGridSize;
+  int ScrollDelay;
   // ElectricalRuleCheck
   CPinConnectRules PinConnectRules;
-  int BeepOnError = 1;
-  int RealTimeCheck = 1;
+  int BeepOnError;
+  int RealTimeCheck;
   // Wires
-  int WireWidth = 3;
-  int BusWidth = 20;
-  BYTE LineMode = 4;  // 4..7
+  int WireWidth;
+  int BusWidth;
+  BYTE LineMode;  // 4..7
   // SelectionFilter
-  int FilterParts = 1;
-  int FilterWires = 1;
-  int FilterBusses = 1;
-  int FilterRemarkLines = 1;
-  int FilterAttributes = 1;
+  int FilterParts;
+  int FilterWires;
+  int FilterBusses;
+  int FilterRemarkLines;
+  int FilterAttributes;
   // SelectDevicePref
   CString PreveredLibrary;
   CString PlacePartShapeName;
-  int PlacePartSubShapeNum = 0;
-  int PlacePartListAll = 0;
-  int LibSelectType = 1;
+  int PlacePartSubShapeNum;
+  int PlacePartListAll;
+  int LibSelectType;
   // Router
-  int CornerCost = 30;
-  int CrossPathCost = 20;
-  int OrthoPinConnectCost = 1;
-  int XStepCost = 2;
-  int YStepCost = 2;
-  int ConnectJunction = 1;
-  int MaxCorners = 3;
+  int CornerCost;
+  int CrossPathCost;
+  int OrthoPinConnectCost;
+  int XStepCost;
+  int YStepCost;
+  int ConnectJunction;
+  int MaxCorners;
   // Printer
-  int FitThePaper = 1;
-  int BlackAndWhite = 1;
-  int Scale = 100;
-  int AllSheets = 1;
-  int PrintDate = 1;
-  int PrintPageNum = 1;
-  int PrintSheetName = 1;
-  int PrintBorder = 1;
-  int AutoOrientation = 1;
+  int FitThePaper;
+  int BlackAndWhite;
+  int Scale;
+  int AllSheets;
+  int PrintDate;
+  int PrintPageNum;
+  int PrintSheetName;
+  int PrintBorder;
+  int AutoOrientation;
   CPrinterSettings PrinterSettings;
   // MDI
-  int Maximized = 0;
+  int Maximized;
   // The add-in folder, kept under the maker key.
   CString AddIns;
   // Paths
-  int AutoSave = 1;
-  int AutoSaveTime = 10;
-  int LoadPreCheck = 0;
-  int SavePreCheck = 0;
-  int SaveUndo = 0;
+  int AutoSave;
+  int AutoSaveTime;
+  int LoadPreCheck;
+  int SavePreCheck;
+  int SaveUndo;
   // Sheet
   CString DefaultName;
-  int DefaultSizeX = 5246;
-  int DefaultSizeY = 3534;
-  int DefaultSheetSymbolSizeX = 600;
-  int DefaultSheetSymbolSizeY = 600;
+  int DefaultSizeX;
+  int DefaultSizeY;
+  int DefaultSheetSymbolSizeX;
+  int DefaultSheetSymbolSizeY;
   CString SheetLibraryPath;
   CString SheetShapeName;
   // PowerAndGnd
   CString GndLibraryPath;
   CString GndShapeName;
-  int GndSubShape = 0;
+  int GndSubShape;
   CString PwrLibraryPath;
   CString PwrShapeName;
-  int PwrSubShape = 0;
+  int PwrSubShape;
   // Not stored: renumbering takes the prefix from the shape.
   BYTE RenumberFromShapePrefix = 0;
   LOGFONT DefaultFont;
   // Dialogs
-  BYTE LibMgrMessage = 1;  // 0 or 1
-
- private:
-  void LoadDisplay(CProfileStore& profile);
-  void LoadRouter(CProfileStore& profile);
-  void LoadPrinter(CProfileStore& profile);
-  void LoadAddIns(CProfileStore& profile);
-  void LoadSheetAndSymbols(CProfileStore& profile);
-  void LoadFont(CProfileStore& profile);
-  void SaveFont(CProfileStore& profile) const;
+  BYTE LibMgrMessage;  // 0 or 1
 };
 
 // The built-in default attribute font: 56 high, weight 400, "Arial".

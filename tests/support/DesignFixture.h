@@ -29,7 +29,7 @@
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
 #include "sheet/Wire.h"
-#include "tests/model/symbol/SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 
 namespace design_test {
 

@@ -1,11 +1,13 @@
 #include "view/pages/StyleAndColor.h"
 
+#include "resources/Resource.h"
+
 IMPLEMENT_DYNAMIC(CStyleAndColor, CPropertyPage)
 
 const char* const CStyleAndColor::kStyleNames[kStyleCount] = {"Solid", "Dash", "Dot", "DashDot"};
 
 CStyleAndColor::CStyleAndColor(CStyleAndColorTarget* object, CWnd* window)
-    : CPropertyPage(kTemplateId), m_pObject(object), m_pWindow(window) {
+    : CPropertyPage(IDD_STYLE_AND_COLOR), m_pObject(object), m_pWindow(window) {
   SetCaption(kCaption);
 }
 

@@ -26,7 +26,6 @@ class CStyleAndColor : public CPropertyPage {
   DECLARE_DYNAMIC(CStyleAndColor)
 
  public:
-  static constexpr UINT kTemplateId = 464;
   static constexpr const char* kCaption = "Style && Color";
   static constexpr int kMinThickness = 1;
   static constexpr int kMaxThickness = 1000;

@@ -10,7 +10,6 @@
 #include "app/settings/Preferences.h"
 #include "app/services/ShellServices.h"
 #include "app/settings/TraceLog.h"
-#include "platform/mfc/Object.h"
 #include "platform/qsgen/StatusBar.h"
 
 namespace {
@@ -108,38 +107,6 @@ TEST_F(ShellTest, HeadlessAnswersComeFromTheQueueThenTheDefaultButton) {
   EXPECT_EQ(Shell().MessageBox("Save?", MB_YESNOCANCEL), IDCANCEL);
   ASSERT_EQ(m_shell.Boxes().size(), 6u);
   EXPECT_EQ(m_shell.Boxes()[0].text, "Join the nets?");
-}
-
-class Counted : public CObject {
- public:
-  explicit Counted(int* deaths) : m_deaths(deaths) {}
-  ~Counted() override { ++*m_deaths; }
-
- private:
-  int* m_deaths;
-};
-
-TEST_F(ShellTest, TemporaryObjectsAreHeldOnceAndDeletedByTheOutermostClone) {
-  int deaths = 0;
-  {
-    CCloningScope outer;
-    EXPECT_EQ(Shell().GetCloning(), 1);
-    auto* font = new Counted(&deaths);
-    Shell().AddTempObject(font);
-    Shell().AddTempObject(font);  // the same object is listed once
-    Shell().AddTempObject(nullptr);
-    EXPECT_EQ(Shell().GetTempObjectCount(), 1);
-    {
-      CCloningScope inner;
-      Shell().AddTempObject(new Counted(&deaths));
-    }
-    EXPECT_EQ(Shell().GetCloning(), 1);
-    EXPECT_EQ(deaths, 0);  // the inner clone leaves them alone
-    EXPECT_EQ(Shell().GetTempObjectCount(), 2);
-  }
-  EXPECT_EQ(Shell().GetCloning(), 0);
-  EXPECT_EQ(deaths, 2);
-  EXPECT_EQ(Shell().GetTempObjectCount(), 0);
 }
 
 TEST_F(ShellTest, ActiveDocumentScopeRestoresThePreviousDocument) {

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "FakeProfile.h"
@@ -537,6 +539,88 @@ TEST_F(PreferencesTest, LoadLeavesRenumberFromShapePrefixAlone) {
   EXPECT_EQ(prefs.RenumberFromShapePrefix, 1);
   for (const std::string& key : profile.Keys(true))
     EXPECT_EQ(key.find("Renumber"), std::string::npos);
+}
+
+using Setting = CPreferences::Setting;
+using Rule = Setting::Rule;
+
+std::string KeyOf(const Setting& s) {
+  return std::string(s.section) + "/" + s.name;
+}
+
+// A number field's value, whatever its width.
+int NumberOf(const CPreferences& p, const Setting& s) {
+  if (auto* number = std::get_if<int CPreferences::*>(&s.field)) return p.*(*number);
+  return p.*std::get<BYTE CPreferences::*>(s.field);
+}
+bool IsNumber(const Setting& s) {
+  return std::holds_alternative<int CPreferences::*>(s.field) ||
+         std::holds_alternative<BYTE CPreferences::*>(s.field);
+}
+
+TEST_F(PreferencesTest, EverySettingStartsLoadsAndSavesAsDescribed) {
+  const CPreferences fresh;
+  CPreferences loaded;
+  FakeProfile empty;
+  loaded.Load(empty);
+  FakeProfile saved;
+  CPreferences(loaded).Save(saved);
+
+  std::set<std::string> keys;
+  for (const Setting& s : CPreferences::Settings()) {
+    const std::string key = KeyOf(s);
+    EXPECT_TRUE(keys.insert(key).second) << key << " is described twice";
+    if (s.rule == Rule::Record) {
+      EXPECT_TRUE(s.load && s.save) << key;
+      continue;
+    }
+    if (IsNumber(s)) {
+      EXPECT_EQ(NumberOf(fresh, s), s.startsOtherwise ? s.startNumber : s.number) << key;
+      EXPECT_EQ(NumberOf(loaded, s), s.number) << key;
+      EXPECT_EQ(saved.Int(key), s.number) << key;
+    } else if (auto* text = std::get_if<CString CPreferences::*>(&s.field)) {
+      const CString expected = s.rule == Rule::Library ? VlDefaultSymbolLibrary() : CString(s.text);
+      EXPECT_EQ(fresh.*(*text), s.startsOtherwise ? s.startText : s.text) << key;
+      EXPECT_EQ(loaded.*(*text), expected) << key;
+      EXPECT_EQ(saved.Str(key), std::string(expected.GetString())) << key;
+    } else {
+      auto factor = std::get<double CPreferences::*>(s.field);
+      EXPECT_EQ(fresh.*factor, std::atof(s.startsOtherwise ? s.startText : s.text)) << key;
+      EXPECT_EQ(loaded.*factor, std::atof(s.text)) << key;
+      EXPECT_EQ(saved.Str(key), s.text) << key;
+    }
+  }
+}
+
+TEST_F(PreferencesTest, EveryRangeKeepsItsEndsAndMendsWhatLiesOutside) {
+  for (const Setting& s : CPreferences::Settings()) {
+    if (!IsNumber(s)) continue;
+    const bool ranged = s.rule == Rule::InRange || (s.rule == Rule::LowByte && s.low < s.high);
+    struct Stored {
+      int value;
+      int expected;
+    };
+    std::vector<Stored> cases;
+    if (ranged) {
+      cases = {{s.low, s.low}, {s.high, s.high}, {s.low - 1, s.number}, {s.high + 1, s.number}};
+      if (s.rule == Rule::LowByte) cases.push_back({s.low + 256, s.low});
+    } else if (s.rule == Rule::KeepDefault) {
+      cases = {{s.number + 1, s.number}, {s.number - 1, s.number}};
+    } else if (s.rule == Rule::Flag) {
+      cases = {{0, 0}, {1, 1}, {7, 1}, {-1, 1}};
+    } else if (s.rule == Rule::DragCursor) {
+      cases = {{0, 0}, {2, 2}, {3, 3}, {257, 1}};
+    } else {
+      cases = {{s.number + 7, s.number + 7}};
+    }
+    for (const Stored& c : cases) {
+      FakeProfile profile;
+      profile.Set(KeyOf(s), c.value);
+      CPreferences prefs;
+      prefs.Load(profile);
+      EXPECT_EQ(NumberOf(prefs, s), c.expected) << KeyOf(s) << " = " << c.value;
+    }
+  }
 }
 
 TEST(PreferencesDisplayRules, AttributeVisibility) {

@@ -21,7 +21,7 @@
 #include "sheet/NetChangeLog.h"
 #include "sheet/Sheet.h"
 #include "sheet/Wire.h"
-#include "tests/model/symbol/SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 
 namespace labelindex_test {
 namespace {

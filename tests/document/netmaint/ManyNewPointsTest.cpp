@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "NetFixture.h"
+#include "tests/support/NetFixture.h"
 
 namespace netmaint_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "NetFixture.h"
+#include "tests/support/NetFixture.h"
 #include "sheet/NetRename.h"
 
 namespace netmaint_test {

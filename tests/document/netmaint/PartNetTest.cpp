@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "NetFixture.h"
+#include "tests/support/NetFixture.h"
 #include "model/Shape.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"

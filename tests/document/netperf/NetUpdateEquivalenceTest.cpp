@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FullWalkNetUpdate.h"
+#include "tests/support/reference/FullWalkNetUpdate.h"
 #include "app/services/HeadlessShell.h"
 #include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
@@ -25,7 +25,7 @@
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
 #include "sheet/Wire.h"
-#include "tests/model/symbol/SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 
 namespace netperf_test {
 namespace {

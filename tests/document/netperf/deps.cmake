@@ -1,1 +1,1 @@
-set(VL_DEPS vl_design)
+set(VL_DEPS vl_design vl_test_reference)

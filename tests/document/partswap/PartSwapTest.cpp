@@ -12,7 +12,7 @@
 #include "model/SymbolPartVariant.h"
 #include "model/SymbolPin.h"
 #include "model/SymbolVariant.h"
-#include "tests/document/netmaint/NetFixture.h"
+#include "tests/support/NetFixture.h"
 
 namespace {
 

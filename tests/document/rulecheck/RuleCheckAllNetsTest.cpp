@@ -12,8 +12,8 @@
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPin.h"
 #include "platform/qsgen/GridList.h"
-#include "tests/document/netmaint/NetFixture.h"
-#include "tests/model/symbol/SymbolFixture.h"
+#include "tests/support/NetFixture.h"
+#include "tests/support/SymbolFixture.h"
 
 namespace {
 

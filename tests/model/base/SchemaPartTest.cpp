@@ -7,6 +7,7 @@
 
 #include "app/services/ShellServices.h"
 #include "model/ClassTag.h"
+#include "model/CloningScope.h"
 #include "model/SchemaPart.h"
 #include "model/VlLine.h"
 #include "platform/mfc/Archive.h"
@@ -26,16 +27,16 @@ class CProbePart : public CSchemaPart {
     } else {
       ar >> m_value;
       if (m_value == kFailOnLoad) AfxThrowArchiveException(CArchiveException::genericException);
-      if (m_value == kParkOnLoad) Shell().AddTempObject(new CVlLine);
+      if (m_value == kParkOnLoad) CCloningScope::AddTempObject(new CVlLine);
       if (m_value == kNestOnLoad) {
         // A clone inside a clone: the outer one's parked object survives.
-        Shell().AddTempObject(new CVlLine);
+        CCloningScope::AddTempObject(new CVlLine);
         CProbePart inner;
         inner.m_value = kParkOnLoad;
         std::unique_ptr<CSchemaPart> copy(inner.Clone());
-        s_tempsAfterInnerClone = Shell().GetTempObjectCount();
+        s_tempsAfterInnerClone = CCloningScope::GetTempObjectCount();
       }
-      s_cloningSeen = Shell().GetCloning();
+      s_cloningSeen = CCloningScope::GetCloning();
     }
     SerializeClassTag(ar, RUNTIME_CLASS(CSchemaPart));
     CSchemaPart::Serialize(ar);
@@ -204,8 +205,8 @@ TEST(SchemaPart, WrongBaseTagIsAnArchiveError) {
 class SchemaPartClone : public ::testing::Test {
  protected:
   void TearDown() override {
-    Shell().SetCloning(0);
-    Shell().DeleteTempObjects();
+    CCloningScope::SetCloning(0);
+    CCloningScope::DeleteTempObjects();
   }
 };
 
@@ -221,7 +222,7 @@ TEST_F(SchemaPartClone, CopiesWithTheFlagRaisedAndRestored) {
   EXPECT_EQ(probe->m_value, 5);
   EXPECT_EQ(probe->GetState(), 0);
   EXPECT_EQ(CProbePart::s_cloningSeen, 1);
-  EXPECT_EQ(Shell().GetCloning(), 0);
+  EXPECT_EQ(CCloningScope::GetCloning(), 0);
 
   // The undo copy and the paste copy are clones too.
   std::unique_ptr<CSchemaPart> undo(part.CreateUndoCopy());
@@ -237,27 +238,27 @@ TEST_F(SchemaPartClone, OnlyTheOutermostCloneDeletesTemporaryObjects) {
   // Inside: the outer clone's object and the inner clone's object were both
   // still parked when the inner clone returned.
   EXPECT_EQ(CProbePart::s_tempsAfterInnerClone, 2);
-  EXPECT_EQ(Shell().GetTempObjectCount(), 0);
-  EXPECT_EQ(Shell().GetCloning(), 0);
+  EXPECT_EQ(CCloningScope::GetTempObjectCount(), 0);
+  EXPECT_EQ(CCloningScope::GetCloning(), 0);
 }
 
 TEST_F(SchemaPartClone, ACloneInsideARaisedFlagLeavesTheParkedObjects) {
   // As when a selection store reads its copies back.
-  Shell().SetCloning(1);
-  Shell().AddTempObject(new CVlLine);
+  CCloningScope::SetCloning(1);
+  CCloningScope::AddTempObject(new CVlLine);
   CProbePart part;
   part.m_value = CProbePart::kParkOnLoad;
   std::unique_ptr<CSchemaPart> copy(part.Clone());
-  EXPECT_EQ(Shell().GetCloning(), 1);
-  EXPECT_EQ(Shell().GetTempObjectCount(), 2);
+  EXPECT_EQ(CCloningScope::GetCloning(), 1);
+  EXPECT_EQ(CCloningScope::GetTempObjectCount(), 2);
 }
 
 TEST_F(SchemaPartClone, AFailingCopyRestoresTheFlagAndCleansUp) {
   CProbePart part;
   part.m_value = CProbePart::kFailOnLoad;
   EXPECT_THROW(part.Clone(), CArchiveException);
-  EXPECT_EQ(Shell().GetCloning(), 0);
-  EXPECT_EQ(Shell().GetTempObjectCount(), 0);
+  EXPECT_EQ(CCloningScope::GetCloning(), 0);
+  EXPECT_EQ(CCloningScope::GetTempObjectCount(), 0);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "platform/gdi/MemoryDC.h"
 #include "platform/gdi/RecordingDC.h"
 #include "sheet/RouteGrid.h"
-#include "tests/model/symbol/SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 #include "view/draw/SchemaDraw.h"
 
 using symbol_test::GateSpec;

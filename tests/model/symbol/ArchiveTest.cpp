@@ -1,4 +1,4 @@
-#include "SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 #include "model/ClassTag.h"
 #include "sheet/Connection.h"
 

@@ -1,4 +1,4 @@
-#include "SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 #include "model/Orientation.h"
 
 using symbol_test::GateSpec;

@@ -1,4 +1,4 @@
-#include "SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 #include "model/VlAttributeList.h"
 #include "sheet/Connection.h"
 #include "sheet/LabelInfo.h"

@@ -1,6 +1,6 @@
 #include <set>
 
-#include "SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 
 using symbol_test::GateSpec;
 using symbol_test::MakeShape;

@@ -1,4 +1,4 @@
-#include "SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 #include "model/StringAttribute.h"
 
 using symbol_test::Bytes;

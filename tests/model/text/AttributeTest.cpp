@@ -2,6 +2,7 @@
 
 #include "TextFixture.h"
 #include "app/settings/TraceLog.h"
+#include "model/CloningScope.h"
 #include "model/SchemaAttributePart.h"
 #include "model/StringAttribute.h"
 #include "model/VlAttribute.h"
@@ -483,7 +484,7 @@ TEST_F(AttributeTest, EveryClassRoundTripsAndEqualsItsClone) {
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->AttributesEqual(owner));
   EXPECT_EQ(copy->GetAttribute(1)->GetOwner(), copy);
-  EXPECT_EQ(m_shell.GetTempObjectCount(), 0);
+  EXPECT_EQ(CCloningScope::GetTempObjectCount(), 0);
 }
 
 TEST_F(AttributeTest, SwapExchangesKeywords) {

@@ -4,6 +4,7 @@
 #include "app/settings/Preferences.h"
 #include "app/settings/TraceLog.h"
 #include "model/AttribFontList.h"
+#include "model/CloningScope.h"
 #include "model/Orientation.h"
 #include "model/SchemaAttributePart.h"
 #include "model/VlText.h"
@@ -391,7 +392,7 @@ TEST_F(TextTest, RoundTripAndCloneCompareEqual) {
   EXPECT_TRUE(copy->IsEqual(text));
   EXPECT_EQ(copy->GetFontObject(), text.GetFontObject());  // shares the entry
   EXPECT_EQ(copy->GetState(), 0);
-  EXPECT_EQ(m_shell.GetTempObjectCount(), 0);  // the carrier font is gone
+  EXPECT_EQ(CCloningScope::GetTempObjectCount(), 0);  // the carrier font is gone
 
   CTextProperties properties;
   properties.SetPosition(5, 6);

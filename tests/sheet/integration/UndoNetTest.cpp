@@ -6,8 +6,8 @@
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"
-#include "tests/document/netmaint/NetFixture.h"
-#include "tests/model/symbol/SymbolFixture.h"
+#include "tests/support/NetFixture.h"
+#include "tests/support/SymbolFixture.h"
 
 namespace {
 

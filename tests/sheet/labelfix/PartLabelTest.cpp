@@ -3,7 +3,7 @@
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"
-#include "tests/model/symbol/SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 #include "tests/sheet/labelfix/LabelFixFixture.h"
 
 namespace labelfix_test {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PlaceFixture.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 
 namespace place_test {
@@ -100,7 +101,7 @@ struct JoinCase {
   const char* labelB;
   BOOL renameAllowed;
   int expected;
-  const char* orderName;  // for a result 1
+  const char* orderName;  // when free
   int orderNames;
 };
 
@@ -126,7 +127,7 @@ TEST_P(JoinNetsTest, RefusesOrRenamesNetsThatWouldJoin) {
   EXPECT_EQ(result, c.expected);
   // The trial is gone again: the sheet's points hold what they held.
   EXPECT_EQ(Snapshot(), before);
-  if (c.expected == 1) {
+  if (c.expected == CSheet::kPlacementFree) {
     ASSERT_EQ(orders.GetSize(), 1);
     const auto* order = static_cast<const CNetRename*>(orders[0]);
     EXPECT_EQ(order->m_strName, CString(c.orderName));
@@ -142,10 +143,10 @@ TEST_P(JoinNetsTest, RefusesOrRenamesNetsThatWouldJoin) {
   m_shell.ClearBoxes();
   const int moved =
       m_sheet->MoveSelection(CPoint(0, 0), CPoint(200, 600), list, 0, &routes, c.renameAllowed);
-  EXPECT_EQ(moved, c.expected == 1 ? 1 : 0);
-  if (c.expected == 2) {
+  EXPECT_EQ(moved, c.expected == CSheet::kPlacementFree ? 1 : 0);
+  if (c.expected == CSheet::kPlacementConflict) {
     ASSERT_EQ(m_shell.Boxes().size(), 1u);
-    EXPECT_EQ(m_shell.Boxes()[0].text, CString(VlLookupString(61763)));
+    EXPECT_EQ(m_shell.Boxes()[0].text, CString(VlLookupString(IDS_MOVE_DESTINATION_OCCUPIED)));
     EXPECT_EQ(m_shell.Boxes()[0].caption, CString("Place error."));
     m_sheet->Undo(FALSE);
     EXPECT_EQ(m1->GetStart(), CPoint(500, 0));
@@ -161,11 +162,12 @@ TEST_P(JoinNetsTest, RefusesOrRenamesNetsThatWouldJoin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, JoinNetsTest,
-    ::testing::Values(JoinCase{"MovedLineNoRename", nullptr, FALSE, 2, "", 0},
-                      // One user-given name: it wins, the order names both nets.
-                      JoinCase{"RenameToTheGivenName", nullptr, TRUE, 1, "VCC", 2},
-                      // Two user-given names cannot be settled.
-                      JoinCase{"TwoGivenNames", "GND", TRUE, 2, "", 0}),
+    ::testing::Values(
+        JoinCase{"MovedLineNoRename", nullptr, FALSE, CSheet::kPlacementConflict, "", 0},
+        // One user-given name: it wins, the order names both nets.
+        JoinCase{"RenameToTheGivenName", nullptr, TRUE, CSheet::kPlacementFree, "VCC", 2},
+        // Two user-given names cannot be settled.
+        JoinCase{"TwoGivenNames", "GND", TRUE, CSheet::kPlacementConflict, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without a moved line on the trace, rename becomes allowed: a part hanging
@@ -186,7 +188,8 @@ TEST_F(CheckTest, APartJoiningNetsIsSettledByRenameEvenWhenRenameWasNotAllowed) 
   // Pin 0 from (0, 50) to (500, 1000), in the middle of WB; pin 1 to
   // (700, 1000) on WB too.
   EXPECT_EQ(
-      m_sheet->CheckPlacement(CPoint(0, 0), CPoint(500, 950), 0, orders, &list, &routes, FALSE), 1);
+      m_sheet->CheckPlacement(CPoint(0, 0), CPoint(500, 950), 0, orders, &list, &routes, FALSE),
+      CSheet::kPlacementFree);
   ASSERT_GE(orders.GetSize(), 1);
   const auto* order = static_cast<const CNetRename*>(orders[0]);
   EXPECT_EQ(order->m_strName, CString("VCC"));

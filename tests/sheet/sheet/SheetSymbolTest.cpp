@@ -16,7 +16,7 @@
 #include "model/SymbolPartPin.h"
 #include "platform/gdi/RecordingDC.h"
 #include "sheet/Sheet.h"
-#include "tests/model/symbol/SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 
 namespace {
 

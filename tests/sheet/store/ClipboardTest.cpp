@@ -2,6 +2,7 @@
 // stored selection at all: refused before any design is touched.
 #include <gtest/gtest.h>
 
+#include "model/CloningScope.h"
 #include "platform/mfc/Archive.h"
 #include "platform/ui/Wnd.h"
 #include "tests/sheet/store/StoreFixture.h"
@@ -142,7 +143,7 @@ TEST_F(ClipboardTest, DamagedOrForeignDataIsRefusedWithNothingChanged) {
     m_shell.SetActiveDocument(source.doc.get());
     EXPECT_FALSE(target.root->PasteFromClipboard());
     EXPECT_EQ(Shell().GetActiveDocument(), source.doc.get());
-    EXPECT_EQ(Shell().GetCloning(), 0);
+    EXPECT_EQ(CCloningScope::GetCloning(), 0);
     EXPECT_EQ(target.root->GetSelectionStore()->GetArchiveBytes(), earlier);
     EXPECT_TRUE(CountsOf(target) == before);
     EXPECT_FALSE(target.root->GetSelectionStore()->IsLive());

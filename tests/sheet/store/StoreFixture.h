@@ -27,7 +27,7 @@
 #include "sheet/Sheet.h"
 #include "sheet/StoreObject.h"
 #include "sheet/Wire.h"
-#include "tests/model/symbol/SymbolFixture.h"
+#include "tests/support/SymbolFixture.h"
 
 namespace store_test {
 

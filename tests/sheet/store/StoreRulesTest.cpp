@@ -3,6 +3,7 @@
 // attribute copies, forgetting and containing, and a paste that fails.
 #include <gtest/gtest.h>
 
+#include "model/CloningScope.h"
 #include "model/LibraryConverter.h"
 #include "model/SubShape.h"
 #include "platform/mfc/Archive.h"
@@ -314,8 +315,8 @@ TEST_F(StoreRulesTest, AFailingPasteRestoresTheCurrentDocumentAndTheCloningFlag)
     EXPECT_EQ(design.root->StorePaste(live), 0);
     CFailingRemark::s_failLoading = false;
     EXPECT_EQ(Shell().GetActiveDocument(), elsewhere.doc.get());
-    EXPECT_EQ(Shell().GetCloning(), 0);
-    EXPECT_EQ(Shell().GetTempObjectCount(), 0);
+    EXPECT_EQ(CCloningScope::GetCloning(), 0);
+    EXPECT_EQ(CCloningScope::GetTempObjectCount(), 0);
     EXPECT_FALSE(store.IsLive());
     EXPECT_EQ(store.GetFloatingSelection().GetSize(), 0);
   }

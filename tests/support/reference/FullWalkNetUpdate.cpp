@@ -1,4 +1,4 @@
-#include "FullWalkNetUpdate.h"
+#include "tests/support/reference/FullWalkNetUpdate.h"
 
 #include <climits>
 #include <unordered_set>
@@ -9,6 +9,7 @@
 #include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPin.h"
+#include "resources/Resource.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
 #include "sheet/NetNameIndex.h"
@@ -341,14 +342,14 @@ BOOL FullWalkUpdateNets(CPardoDoc& doc, BOOL ask) {
   }
   if (ask && CPardoDoc::s_bNetClashRenamed) {
     CString question;
-    question.LoadString(61764);
+    question.LoadString(IDS_EQUAL_NET_NAMES_RENAMED);
     if (Shell().MessageBox(question, MB_YESNO) == IDYES) {
       BOOL anyFound = FALSE;
       for (int i = 0; i < doc.GetSheetCount(); ++i)
         if (!doc.GetSheet(i)->CheckPinNetNames()) anyFound = TRUE;
       if (!anyFound) {
         CString note;
-        note.LoadString(61773);
+        note.LoadString(IDS_NO_PINS_WITHOUT_NET_NAME);
         Shell().MessageBox(note, MB_OK);
       }
     }

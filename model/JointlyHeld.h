@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/mfc/Arrays.h"
+
+// Lifetime of an object that one owner and a list of users hold together:
+// whichever of them lets go last deletes it. Self is the CObject-derived
+// class that mixes this in; the users are not owned.
+template <class Self, class Owner>
+class CJointlyHeld {
+ public:
+  Owner* GetOwner() const { return m_pOwner; }
+  INT_PTR GetUserCount() const { return m_users.GetSize(); }
+  BOOL IsUser(const CObject* user) const {
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i)
+      if (m_users[i] == user) return TRUE;
+    return FALSE;
+  }
+
+ protected:
+  CJointlyHeld() = default;
+  ~CJointlyHeld() = default;
+
+  // Appends the user unless it is listed already.
+  void JoinUser(CObject* user) {
+    if (!IsUser(user)) m_users.Add(user);
+  }
+  // Takes every occurrence out. Answers FALSE when the object was the last
+  // thing held and has been deleted: the caller must not touch it again.
+  bool LeaveUser(const CObject* user) {
+    for (INT_PTR i = m_users.GetSize() - 1; i >= 0; --i)
+      if (m_users[i] == user) m_users.RemoveAt(i);
+    return KeepOrDelete();
+  }
+  // A new owner, or null when the owner lets go; the same deletion rule.
+  bool ChangeOwner(Owner* owner) {
+    m_pOwner = owner;
+    return KeepOrDelete();
+  }
+
+  Owner* m_pOwner = nullptr;
+  CObArray m_users;
+
+ private:
+  bool KeepOrDelete() {
+    if (m_pOwner != nullptr || !m_users.IsEmpty()) return true;
+    delete static_cast<Self*>(this);
+    return false;
+  }
+};
