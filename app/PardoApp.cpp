@@ -12,6 +12,7 @@
 #include "app/settings/TraceLog.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
+#include "model/CloningScope.h"
 #include "platform/storage/CompoundFile.h"
 #include "platform/ui/DocManager.h"
 #include "platform/ui/DocTemplate.h"
@@ -307,11 +308,11 @@ void CPardoApp::RefreshAllPardoViews() {
 }
 
 void CPardoApp::AddTempObject(CObject* object) {
-  Shell().AddTempObject(object);
+  CCloningScope::AddTempObject(object);
 }
 
 void CPardoApp::DeleteTempObjects() {
-  Shell().DeleteTempObjects();
+  CCloningScope::DeleteTempObjects();
 }
 
 void CPardoApp::OnHandedOver(const CString& commandLine) {
