@@ -5,6 +5,7 @@
 
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
+#include "platform/qsgen/UndoStorArray.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogDriver.h"
@@ -122,6 +123,33 @@ TEST_F(WireEditTest, CopyAndPastePlaceARenamedPartWhereClicked) {
   EXPECT_NE(refs[2], "R2");
   Command(IDM_EDIT_UNDO);
   EXPECT_EQ(m_sheet->GetObjectCount(), before);
+}
+
+TEST_F(WireEditTest, UndoDuringAFloatingMoveTakesBackTheMoveOnly) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  DrawOrtho({PinAt(m_r1, 1), PinAt(m_r2, 0)});
+  const std::vector<Seg> drawn = SegsOfType(QS_TYPE_WIRE);
+  ASSERT_FALSE(drawn.empty());
+  const CPoint pin = PinAt(m_r2, 0);
+  Command(ID_VIEW_SELECT_MODE);
+  vltest::Click(m_view, Dev(m_r2->GetPlacedOutline().GetRect().CenterPoint()));
+  vltest::PumpUntilIdle();
+  ASSERT_EQ(Selected().size(), 1u);
+  Command(IDM_EDIT_MOVE);
+  ASSERT_EQ(m_view->GetAction(), CPardoView::kActMove);
+  ASSERT_EQ(m_view->GetDrawMode(), CPardoView::kDrawFloating);
+  vltest::MouseMove(m_view, Dev(CPoint(100, 250)));
+  vltest::PumpUntilIdle();
+  Command(IDM_EDIT_UNDO);
+  EXPECT_EQ(m_view->GetAction(), CPardoView::kActSelect);
+  EXPECT_EQ(PinAt(m_r2, 0), pin);
+  EXPECT_EQ(SegsOfType(QS_TYPE_WIRE), drawn);
+  ASSERT_NE(PinNet(m_r2, 0), nullptr);
+  EXPECT_EQ(PinNet(m_r1, 1), PinNet(m_r2, 0));
+  // Nothing of the lift is left to redo; the wire is still the step to undo.
+  EXPECT_FALSE(m_sheet->GetStore().CanRedo());
+  Command(IDM_EDIT_UNDO);
+  EXPECT_TRUE(SegsOfType(QS_TYPE_WIRE).empty());
 }
 
 struct TapCase {
