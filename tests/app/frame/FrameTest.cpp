@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -758,4 +759,55 @@ TEST(Program, NoAutoSaveWhileAPartIsDragged) {
   EXPECT_NE(fs::last_write_time(copy), written);
   EXPECT_FALSE(design->IsModified());
   CTime::SetClockForTesting(std::nullopt);
+}
+
+TEST(DesignWindow, MovesSizesAndShowStatesActOnTheChildWindow) {
+  ProgramRun run("");
+  ASSERT_EQ(run.Children().size(), 1u);
+  CPardoChildWnd* child = run.Children()[0];
+  CWnd* client = CWnd::FromHandle(run.Frame()->m_hWndMDIClient);
+  ASSERT_NE(client, nullptr);
+  CRect area;
+  client->GetClientRect(&area);
+  CRect box;
+  child->GetWindowRect(&box);
+  // The first window takes most of the area, not a small default.
+  EXPECT_GE(box.Width(), area.Width() / 2);
+  EXPECT_GE(box.Height(), area.Height() / 2);
+
+  struct Case {
+    const char* name;
+    std::function<void(CWnd*)> act;  // through the plain window calls
+    bool maximized, iconic;
+    CSize size;  // (0, 0): not checked
+  };
+  const Case cases[] = {
+      {"MoveWindow", [](CWnd* w) { w->MoveWindow(10, 20, 420, 310); }, false, false, {420, 310}},
+      {"SetWindowPos size only",
+       [](CWnd* w) { w->SetWindowPos(nullptr, 0, 0, 380, 290, SWP_NOMOVE | SWP_NOZORDER); },
+       false, false, {380, 290}},
+      {"maximised", [](CWnd* w) { w->ShowWindow(SW_SHOWMAXIMIZED); }, true, false, {0, 0}},
+      {"restored from maximised", [](CWnd* w) { w->ShowWindow(SW_RESTORE); }, false, false,
+       {380, 290}},
+      {"minimised", [](CWnd* w) { w->ShowWindow(SW_MINIMIZE); }, false, true, {0, 0}},
+      {"restored from minimised", [](CWnd* w) { w->ShowWindow(SW_SHOWNORMAL); }, false, false,
+       {380, 290}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act(child);
+    vltest::PumpUntilIdle();
+    BOOL maximized = FALSE;
+    run.Frame()->MDIGetActive(&maximized);
+    EXPECT_EQ(static_cast<bool>(maximized), c.maximized);
+    EXPECT_EQ(static_cast<bool>(static_cast<CWnd*>(child)->IsZoomed()), c.maximized);
+    EXPECT_EQ(static_cast<bool>(static_cast<CWnd*>(child)->IsIconic()), c.iconic);
+    child->GetWindowRect(&box);
+    if (c.size.cx != 0) EXPECT_EQ(box.Size(), c.size);
+  }
+  child->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
+  child->GetWindowRect(&box);
+  EXPECT_GE(box.Width(), area.Width() - 8);
+  run.SavePng("frame_child_maximised.png");
 }
