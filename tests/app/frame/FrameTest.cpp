@@ -811,3 +811,32 @@ TEST(DesignWindow, MovesSizesAndShowStatesActOnTheChildWindow) {
   EXPECT_GE(box.Width(), area.Width() - 8);
   run.SavePng("frame_child_maximised.png");
 }
+
+TEST(DesignWindow, ZoomKeysInAMaximisedWindow) {
+  ProgramRun run(NetsSample().string());
+  CPardoView* view = ActiveView(run);
+  ASSERT_NE(view, nullptr);
+  view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
+
+  vltest::Key(view, VK_F7);  // zoom full
+  vltest::PumpUntilIdle();
+  CRect full;
+  view->GetVisibleRect(full);
+  full.NormalizeRect();
+  run.SavePng("look_zoom_full.png");
+  vltest::Key(view, VK_F8);  // zoom in
+  vltest::PumpUntilIdle();
+  CRect in;
+  view->GetVisibleRect(in);
+  in.NormalizeRect();
+  EXPECT_LT(in.Width(), full.Width());
+  vltest::Key(view, VK_F9);  // and out again
+  vltest::PumpUntilIdle();
+  CRect out;
+  view->GetVisibleRect(out);
+  out.NormalizeRect();
+  EXPECT_EQ(out.Width(), full.Width());
+
+  run.SavePng("look_zoom_in_out.png");
+}
