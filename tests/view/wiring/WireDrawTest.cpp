@@ -60,6 +60,7 @@ struct ModeCase {
 };
 
 class WireDrawTest : public ViewTest, public ::testing::WithParamInterface<ModeCase> {
+ public:
  protected:
   void SetUp() override {
     ViewTest::SetUp();
@@ -108,6 +109,34 @@ TEST_P(WireDrawTest, ClicksFromPinToPinJoinTheirNets) {
   const int wires = WireCount();
   ClickAt(CPoint(from.x, from.y - 100));
   EXPECT_EQ(WireCount(), wires);
+}
+
+TEST_F(WireDrawTest, F2SwitchesWireAndBusKeepingTheSegmentAndABusNeverRoutes) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  m_shell.Preferences().LineMode = CPardoView::kDrawAutoWire;
+  Command(IDM_PLACE_WIRE);
+  ClickAt(PinAt(m_r1, 1));
+  ASSERT_TRUE(m_view->m_bActionStarted);
+  Command(ID_VIEW_ROTATE_F2);
+  EXPECT_EQ(m_view->GetAction(), CPardoView::kActBus);
+  EXPECT_EQ(m_view->GetDrawMode(), CPardoView::kDrawOrtho);
+  EXPECT_TRUE(m_view->m_bActionStarted);
+  ClickAt(CPoint(200, 150));
+  EXPECT_EQ(SegsOfType(QS_TYPE_BUS), (std::vector<Seg>{{200, 50, 200, 150}}));
+  EXPECT_TRUE(SegsOfType(QS_TYPE_WIRE).empty());
+  // Back to a wire: the mode stays orthogonal.
+  Command(ID_VIEW_ROTATE_F2);
+  EXPECT_EQ(m_view->GetAction(), CPardoView::kActWire);
+  EXPECT_EQ(m_view->GetDrawMode(), CPardoView::kDrawOrtho);
+  // The mode command cycles orthogonal, 45 degrees, any angle, auto.
+  const BYTE cycle[] = {CPardoView::kDraw45, CPardoView::kDrawAnyAngle, CPardoView::kDrawAutoWire,
+                        CPardoView::kDrawOrtho};
+  for (BYTE mode : cycle) {
+    Command(ID_VIEW_CYCLE_LINE_MODE);
+    EXPECT_EQ(m_view->GetDrawMode(), mode);
+  }
+  Command(ID_VIEW_CANCEL_ESC);
+  EXPECT_FALSE(m_view->m_bActionStarted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WireDrawTest,
