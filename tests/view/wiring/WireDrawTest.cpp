@@ -139,6 +139,37 @@ TEST_F(WireDrawTest, F2SwitchesWireAndBusKeepingTheSegmentAndABusNeverRoutes) {
   EXPECT_FALSE(m_view->m_bActionStarted);
 }
 
+struct CutCase {
+  const char* name;
+  CPoint pointer;
+  std::vector<Seg> after;
+};
+
+class WireCutTest : public ViewTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(WireCutTest, DrawnBackOverAWireCutsOnlyWhenTheEndIsThePointer) {
+  AddWire(m_sheet, 100, 0, 100, 300);
+  OpenView(521, CPoint(-150, 350));
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  m_shell.Preferences().LineMode = CPardoView::kDrawOrtho;
+  Command(IDM_PLACE_WIRE);
+  for (const CPoint& p : {CPoint(100, 50), GetParam().pointer}) {
+    vltest::MouseMove(m_view, Dev(p));
+    vltest::PumpUntilIdle();
+    vltest::Click(m_view, Dev(p));
+    vltest::PumpUntilIdle();
+  }
+  Command(ID_VIEW_CANCEL_ESC);
+  EXPECT_EQ(SegsOfType(QS_TYPE_WIRE), GetParam().after);
+  ExpectNetsNameTheirPoints();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WireCutTest,
+    ::testing::Values(CutCase{"ExactlyToThePointer", CPoint(100, 250), {{100, 0, 100, 50}, {100, 250, 100, 300}}},
+                      CutCase{"ShortOfThePointer", CPoint(125, 250), {{100, 0, 100, 300}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Modes, WireDrawTest,
                          ::testing::Values(
                              // The router's path, around nothing.
