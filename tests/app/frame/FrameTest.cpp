@@ -840,3 +840,56 @@ TEST(DesignWindow, ZoomKeysInAMaximisedWindow) {
 
   run.SavePng("look_zoom_in_out.png");
 }
+
+// Off for now: the press takes the part and the move runs, yet after the
+// release the part stands where it stood.
+TEST(DesignWindow, DISABLED_ADraggedObjectFollowsThePointer) {
+  ProgramRun run(NetsSample().string());
+  CPardoView* view = ActiveView(run);
+  ASSERT_NE(view, nullptr);
+  view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
+  vltest::Key(view, VK_F7);
+  vltest::PumpUntilIdle();
+  // A point where a press takes one object.
+  CSheet* sheet = view->GetSheet();
+  CSchemaPart* alone = nullptr;
+  CPoint grip;
+  CRect client;
+  view->GetClientRect(&client);
+  auto boxOf = [](CSchemaPart* object) {
+    CVlRect box = object->GetBoundingRect();
+    box.Normalize();
+    return box.GetRect();
+  };
+  for (int i = 0; i < sheet->GetObjectCount() && alone == nullptr; ++i) {
+    const CRect box = boxOf(sheet->GetObjectAt(i));
+    for (int step = 1; step < 16 && alone == nullptr; ++step) {
+      const CPoint at(box.left + box.Width() * (step % 4 + 1) / 5,
+                      box.top + box.Height() * (step / 4 + 1) / 5);
+      CRect dot = view->SheetToDevice(CRect(at, at));
+      CSchemaPart* hit = nullptr;
+      view->HitTestObject(at.x, at.y, hit);
+      if (hit == sheet->GetObjectAt(i) && client.PtInRect(dot.TopLeft())) {
+        alone = sheet->GetObjectAt(i);
+        grip = dot.TopLeft();
+      }
+    }
+  }
+  ASSERT_NE(alone, nullptr) << "a press on the sample takes an object";
+  CVlRect box = alone->GetBoundingRect();
+  box.Normalize();
+  const CRect before = box.GetRect();
+  vltest::Drag(view, grip, grip + CSize(60, 40), MK_LBUTTON, vltest::kNone, 8);
+  vltest::PumpUntilIdle();
+  box = alone->GetBoundingRect();
+  box.Normalize();
+  const CRect after = box.GetRect();
+  // Right and down on the screen: right and down on the sheet too.
+  const CRect moved = view->SheetToDevice(after);
+  const CRect was = view->SheetToDevice(before);
+  EXPECT_GT(std::min(moved.left, moved.right), std::min(was.left, was.right));
+  EXPECT_GT(std::min(moved.top, moved.bottom), std::min(was.top, was.bottom));
+  EXPECT_EQ(after.Size(), before.Size());
+  run.SavePng("look_dragged_object.png");
+}
