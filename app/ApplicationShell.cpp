@@ -66,6 +66,19 @@ void CApplicationShell::OpenSheetWindow(CSheet* sheet) {
   if (CMainFrame* frame = Frame()) frame->OpenSheetWindow(sheet);
 }
 
+void CApplicationShell::InvalidateObjectRect(CWnd* view, const CRect& rect) {
+  CPardoView::InvalidateObjectRect(view, rect);
+}
+
+BOOL CApplicationShell::ShowSheetObject(CPardoDoc* document, CSheet* sheet, const CRect& box) {
+  CMainFrame* frame = Frame();
+  if (frame == nullptr || sheet == nullptr) return FALSE;
+  frame->ActivateOrOpenSheet(sheet);
+  CPardoView* view = FindSheetView(sheet);
+  if (view == nullptr) return FALSE;
+  return view->ZoomToObject(box);
+}
+
 void CApplicationShell::AddDocument(CPardoDoc* document) {
   if (CMainFrame* frame = Frame()) frame->AddDocument(document);
 }

@@ -26,6 +26,8 @@ class CApplicationShell : public CShellServices {
   void HierarchyRemoveSheet(CSheet* sheet) override;
   void HierarchyRenameSheet(CSheet* sheet, const CString& name) override;
   void OpenSheetWindow(CSheet* sheet) override;
+  void InvalidateObjectRect(CWnd* view, const CRect& rect) override;
+  BOOL ShowSheetObject(CPardoDoc* document, CSheet* sheet, const CRect& box) override;
 
   void AddDocument(CPardoDoc* document) override;
   void RemoveDocument(CPardoDoc* document) override;

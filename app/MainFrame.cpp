@@ -12,6 +12,7 @@
 #include "app/settings/ProfileStore.h"
 #include "document/PardoDoc.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameIcon.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/View.h"
@@ -61,6 +62,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CMDIAddInFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = this;
   SetViewFrame(this);
+  VlSetFrameIcon(this, IDI_MAINFRAME);
   if (!CreateBars()) return -1;
   LoadSettings();
   RemoveAddInButtons();
@@ -396,6 +398,24 @@ void CMainFrame::SetStatusCoordinates(int x, int y) {
   const CPreferences& prefs = Prefs();
   m_wndStatusBar.SetPaneText(1, FormatCoordinate(x, prefs.UnitMultiplication, prefs.UnitName));
   m_wndStatusBar.SetPaneText(2, FormatCoordinate(y, prefs.UnitMultiplication, prefs.UnitName));
+}
+
+void CMainFrame::SetPromptText(const CString& text) {
+  CViewFrame::SetPromptText(text);
+  if (m_wndStatusBar.GetSafeHwnd() == nullptr) return;
+  CString shown = text;
+  if (shown.IsEmpty()) shown.LoadString(IDS_IDLE_MESSAGE);
+  m_wndStatusBar.SetPaneText(0, shown);
+}
+
+void CMainFrame::SetAutoSaveAllowed(BOOL allowed) {
+  CViewFrame::SetAutoSaveAllowed(allowed);
+  if (CPardoApp* app = CPardoApp::GetTheApp()) app->m_bAutoSaveAllowed = allowed ? 1 : 0;
+}
+
+BOOL CMainFrame::IsAutoSaveAllowed() const {
+  if (CPardoApp* app = CPardoApp::GetTheApp()) return app->m_bAutoSaveAllowed != 0;
+  return CViewFrame::IsAutoSaveAllowed();
 }
 
 CQSStatusBar* CMainFrame::GetStatusBar() {

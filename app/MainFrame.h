@@ -56,8 +56,11 @@ class CMainFrame : public CMDIAddInFrameWnd, public CViewFrame {
   int GetDocumentCount() const { return static_cast<int>(m_documents.size()); }
   CPardoDoc* GetDocument(int i) const;
   int UpdateAllDocuments();
-  // Activates the window showing the sheet, or opens one.
+  // Opens a window for a sheet that has none.
   void OpenSheetWindow(CSheet* sheet);
+  // Activates the child frame showing the sheet (restored when iconic), or
+  // opens a window for it.
+  void ActivateOrOpenSheet(CSheet* sheet);
   // Documents of other programs have no windows here.
   CWnd* CreateActiveXDocument(const VlClsid& clsid, const char* path) { return nullptr; }
   BOOL ShowInPlaceControlBars(BOOL bShow) { return FALSE; }
@@ -80,6 +83,9 @@ class CMainFrame : public CMDIAddInFrameWnd, public CViewFrame {
   // --- Status bar ---
   void SetStatusText(const CString& text) override;
   void SetStatusCoordinates(int x, int y) override;
+  // The running command's prompt shows in the message pane; none gives
+  // the idle text back.
+  void SetPromptText(const CString& text) override;
   CQSStatusBar* GetStatusBar();
   CQSStatusBarWnd& GetStatusBarWnd() { return m_wndStatusBar; }
   // " <x> <unit>" padded on the left to 15 characters.
@@ -105,6 +111,9 @@ class CMainFrame : public CMDIAddInFrameWnd, public CViewFrame {
   int InvokeAttributeAddInMethod(int event, CSchemaPart* object, CSheet* sheet,
                                  const CPoint& point, const CPoint& screen) override;
   void LoadAddIns() override {}
+  // The permission is the application's: its idle auto-save reads it.
+  void SetAutoSaveAllowed(BOOL allowed) override;
+  BOOL IsAutoSaveAllowed() const override;
 
   // The mouse hook: the views hear when the pointer leaves them.
   void OnMouseEvent(const MSG& msg);
@@ -158,8 +167,6 @@ class CMainFrame : public CMDIAddInFrameWnd, public CViewFrame {
   CSheet* m_pAddInSheet = nullptr;
 
  private:
-  // Activates the child frame showing the sheet, or opens a window for it.
-  void ActivateOrOpenSheet(CSheet* sheet);
   CPardoView* ActiveSheetView() const;
   void InstallMouseHook();
   void RemoveMouseHook();

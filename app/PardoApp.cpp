@@ -207,7 +207,7 @@ BOOL CPardoApp::OnIdle(LONG lCount) {
 }
 
 void CPardoApp::AutoSave() {
-  if (!m_preferences.AutoSave || !m_bAutoSaveAllowed) return;
+  if (!m_preferences.AutoSave || !m_bAutoSaveAllowed || !ViewFrame().IsAutoSaveAllowed()) return;
   // A save shows boxes and pumps: never from inside a box, a modal dialog
   // or a pump.
   if (CMessagePump::IsPumping() || !IsModelessEnabled()) return;

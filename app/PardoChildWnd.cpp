@@ -5,6 +5,8 @@
 #include "app/MainFrame.h"
 #include "app/PardoApp.h"
 #include "document/PardoDoc.h"
+#include "platform/ui/FrameIcon.h"
+#include "resources/UiResource.h"
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"
 
@@ -61,26 +63,25 @@ BOOL CPardoChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
   return CResizeMDIChildWnd::PreCreateWindow(cs);
 }
 
+BOOL CPardoChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                               CCreateContext* pContext) {
+  if (!CResizeMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+    return FALSE;
+  if (!VlSetFrameIcon(this, IDI_DESIGN)) VlSetFrameIcon(this, IDI_MAINFRAME);
+  return TRUE;
+}
+
 void CPardoChildWnd::ActivateFrame(int nCmdShow) {
   if (m_openMaximized && nCmdShow == -1) nCmdShow = SW_SHOWMAXIMIZED;
   m_openMaximized = false;
   CResizeMDIChildWnd::ActivateFrame(nCmdShow);
-  // The first window of a session takes most of the frame's client area
+  // The first window of a session takes most of the MDI client area
   // rather than the window system's small default.
   CMDIFrameWnd* frame = GetMDIFrame();
   if (nCmdShow == -1 && !IsMaximized() && frame != nullptr && frame->GetMDIChildren().size() == 1) {
-    // The client area may not be laid out yet: the frame's own size bounds
-    // it, less the bars and panes around it.
+    CWnd* client = CWnd::FromHandle(frame->m_hWndMDIClient);
     CRect area;
-    frame->GetClientRect(&area);
-    if (CWnd* client = CWnd::FromHandle(frame->m_hWndMDIClient)) {
-      CRect inner;
-      client->GetClientRect(&inner);
-      if (inner.Width() > 0 && inner.Height() > 0) {
-        area.right = area.left + std::min(area.Width(), inner.Width());
-        area.bottom = area.top + std::min(area.Height(), inner.Height());
-      }
-    }
+    if (client != nullptr) client->GetClientRect(&area);
     if (area.Width() > 200 && area.Height() > 150)
       MoveWindow(0, 0, area.Width() * 3 / 4, area.Height() * 3 / 4);
   }

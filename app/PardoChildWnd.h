@@ -21,6 +21,10 @@ class CPardoChildWnd : public CResizeMDIChildWnd {
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // The design icon on the title bar.
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW |
+                                                      FWS_ADDTOTITLE,
+                 CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
   void ActivateFrame(int nCmdShow = -1) override;
 
   // The caption SetTitleFromSheet would give; empty when it gives none.

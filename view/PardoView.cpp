@@ -12,6 +12,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/qsdraw/ColorArray.h"
 #include "platform/ui/WinApp.h"
+#include "resources/UiResource.h"
 #include "resources/ViewIds.h"
 #include "sheet/Net.h"
 #include "model/VlRect.h"
@@ -75,6 +76,40 @@ BEGIN_MESSAGE_MAP(CPardoView, CView)
   ON_COMMAND(ID_VIEW_ENTER, OnEnterKey)
   ON_COMMAND(ID_VIEW_FINE_SNAP, OnFineSnap)
   ON_COMMAND(ID_VIEW_NO_CONNECTION_SNAP, OnNoConnectionSnap)
+  // Drawing tools and line modes (PardoViewWire.cpp).
+  ON_COMMAND(IDM_PLACE_WIRE, OnPlaceWire)
+  ON_COMMAND(IDM_NEW_WIRE, OnPlaceWire)
+  ON_COMMAND(IDM_PLACE_BUS, OnPlaceBus)
+  ON_COMMAND(IDM_NEW_BUS, OnPlaceBus)
+  ON_UPDATE_COMMAND_UI(IDM_PLACE_WIRE, OnUpdatePlaceWire)
+  ON_UPDATE_COMMAND_UI(IDM_PLACE_BUS, OnUpdatePlaceBus)
+  ON_COMMAND_RANGE(IDM_PLACE_LINE, IDM_PLACE_RECTANGLE, OnPlaceRemark)
+  ON_COMMAND_RANGE(IDM_WIRE_AUTO, IDM_WIRE_ANY_ANGLE, OnLineModeCommand)
+  ON_COMMAND(IDM_WIRE_MODE, OnWireMode)
+  ON_COMMAND(IDM_BUS_MODE, OnBusMode)
+  ON_UPDATE_COMMAND_UI_RANGE(IDM_WIRE_CANCEL, IDM_PLACE_CANCEL, OnUpdateLineMode)
+  // Edit commands (PardoViewEdit.cpp).
+  ON_COMMAND(IDM_EDIT_UNDO, OnEditUndo)
+  ON_COMMAND(IDM_EDIT_REDO, OnEditRedo)
+  ON_UPDATE_COMMAND_UI(IDM_EDIT_UNDO, OnUpdateEditUndo)
+  ON_UPDATE_COMMAND_UI(IDM_EDIT_REDO, OnUpdateEditRedo)
+  ON_COMMAND(IDM_EDIT_DELETE, OnEditDelete)
+  ON_COMMAND(IDM_EDIT_COPY, OnEditCopy)
+  ON_COMMAND(IDM_EDIT_CUT, OnEditCut)
+  ON_COMMAND(IDM_EDIT_PASTE, OnEditPaste)
+  ON_COMMAND(IDM_EDIT_MOVE, OnEditMove)
+  ON_COMMAND(IDM_EDIT_DRAG, OnEditDrag)
+  ON_COMMAND(IDM_OBJECT_COPY, OnContextCopy)
+  ON_COMMAND(IDM_OBJECT_CUT, OnContextCut)
+  ON_COMMAND(IDM_OBJECT_DELETE, OnContextDelete)
+  ON_COMMAND(IDM_OBJECT_MOVE, OnContextMove)
+  ON_COMMAND(IDM_OBJECT_DRAG, OnContextDrag)
+  ON_UPDATE_COMMAND_UI(IDM_EDIT_DELETE, OnUpdateEditDelete)
+  ON_UPDATE_COMMAND_UI(IDM_EDIT_COPY, OnUpdateHasSelection)
+  ON_UPDATE_COMMAND_UI(IDM_EDIT_CUT, OnUpdateHasSelection)
+  ON_UPDATE_COMMAND_UI(IDM_EDIT_MOVE, OnUpdateHasSelection)
+  ON_UPDATE_COMMAND_UI(IDM_EDIT_DRAG, OnUpdateHasSelection)
+  ON_UPDATE_COMMAND_UI(IDM_EDIT_PASTE, OnUpdateEditPaste)
 END_MESSAGE_MAP()
 
 namespace {

@@ -228,18 +228,53 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   static CString DisplayedTextOf(const CVlText* text, const CSymbolPart* part);
 
   // --- Actions that later commands fill in ---
-  BOOL CheckShapeEdit() { return TRUE; }
-  int FinishWireSegment(CVlText*& label) { label = nullptr; return 3; }
-  void FinishBusSegment() {}
-  void FinishRemarkLine() {}
-  void FinishRemarkArc() {}
-  void FinishRemarkCircle() {}
-  void FinishRemarkRect() {}
-  BOOL PrepareAutoWire(const CPoint&) { return FALSE; }
-  void SetLineMode(BYTE, BOOL) {}
+  // Wires, buses, remark shapes, line modes, drawing tools (PardoViewWire.cpp).
+  BOOL CheckShapeEdit();
+  int FinishWireSegment(CVlText*& label);
+  void FinishBusSegment();
+  void FinishRemarkLine();
+  void FinishRemarkArc();
+  void FinishRemarkCircle();
+  void FinishRemarkRect();
+  BOOL PrepareAutoWire(const CPoint& point);
+  void SetLineMode(BYTE mode, BOOL bus);
+  void InvalidateLine(const CWire* line);
+  void PlaceRemark(std::unique_ptr<CSchemaPart> shape);
+  void StartLineTool(BYTE action, BYTE drawMode);
+  void OnPlaceWire();
+  void OnPlaceBus();
+  void OnPlaceRemark(UINT id);
+  void OnLineModeCommand(UINT id);
+  void OnWireMode();
+  void OnBusMode();
+  void OnUpdateLineMode(CCmdUI* ui);
+  void OnUpdatePlaceWire(CCmdUI* ui);
+  void OnUpdatePlaceBus(CCmdUI* ui);
   void PlaceAttribute() {}
   void CreateShapeFromBox() {}
-  void StartPlacing(BOOL) {}
+  // Edit commands and floating placement (PardoViewEdit.cpp).
+  void StartPlacing(BOOL newObjects);
+  void OnEditUndo();
+  void OnEditRedo();
+  void OnUpdateEditUndo(CCmdUI* ui);
+  void OnUpdateEditRedo(CCmdUI* ui);
+  void OnEditDelete();
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditPaste();
+  void OnEditMove();
+  void OnEditDrag();
+  void OnContextCopy();
+  void OnContextCut();
+  void OnContextDelete();
+  void OnContextMove();
+  void OnContextDrag();
+  void OnUpdateHasSelection(CCmdUI* ui);
+  void OnUpdateEditDelete(CCmdUI* ui);
+  void OnUpdateEditPaste(CCmdUI* ui);
+  void CopySelection();
+  void StartMoveCommand(BOOL drag);
+  void SelectContextObject();
   void AskPlaceholderTexts(CSchemaPart*) {}
   void EditTextInPlace(CVlText*) {}
 

@@ -12,6 +12,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/TreeCtrl.h"
 
+class CFont;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -58,6 +59,10 @@ struct CVlControl::Widget : QObject {
   bool lastDown = false;
   bool lastFocus = false;
   int itemHeight = 0;  // owner-drawn fixed lists: measured once
+
+  CFont* appliedFont = nullptr;
+  // The window's font (SetFont) on the widget, once it changed.
+  void ApplyFont();
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Routes a key to the dialog keyboard; true when taken.

@@ -28,6 +28,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gdi/GdiDevice.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/gdi/MemoryDC.h"
 #include "platform/ui/ControlWidgets.h"
 #include "platform/ui/Dialog.h"
@@ -637,6 +639,18 @@ CVlControl::Widget::~Widget() {
   if (owner && owner->m_widget == this) owner->m_widget = nullptr;
 }
 
+void CVlControl::Widget::ApplyFont() {
+  CFont* font = owner ? owner->GetFont() : nullptr;
+  if (font == appliedFont || !widget) return;
+  appliedFont = font;
+  if (!font) return;
+  LOGFONT lf{};
+  if (!font->GetLogFont(&lf)) return;
+  const QFont q = vlgdi::ResolveFont(lf, 1.0, 1.0, 96).font;
+  widget->setFont(q);
+  for (QWidget* child : widget->findChildren<QWidget*>()) child->setFont(q);
+}
+
 bool CVlControl::Widget::DialogKey(QKeyEvent* e) {
   CWnd* parent = owner->GetParent();
   const Qt::KeyboardModifiers mods = e->modifiers();
@@ -745,8 +759,13 @@ bool CVlControl::Widget::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::Show:
     case QEvent::Polish:
-      // A style switched without a message (ModifyStyle) shows now.
-      if (watched == widget) owner->StyleChangedNow();
+    case QEvent::Paint:
+      // A style switched without a message (ModifyStyle) shows now, and so
+      // does a font given with SetFont.
+      if (watched == widget) {
+        if (event->type() != QEvent::Paint) owner->StyleChangedNow();
+        ApplyFont();
+      }
       break;
     case QEvent::FocusIn:
     case QEvent::FocusOut: {

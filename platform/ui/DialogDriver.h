@@ -32,4 +32,8 @@ CRect ControlRect(CDialog& dialog, int id);
 // controls included (0xFFFFFFFF outside).
 DWORD GrabbedPixel(CWnd* wnd, int x, int y);
 
+// The family and pixel size of the font a control's text shows in.
+CString ControlFontFamily(CWnd* control);
+int ControlFontPixels(CWnd* control);
+
 }  // namespace vltest

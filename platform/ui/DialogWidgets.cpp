@@ -2,6 +2,7 @@
 // the dialogs' part of the test driver.
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -78,6 +79,16 @@ CRect ControlRect(CDialog& dialog, int id) {
   c->GetWindowRect(&r);
   dialog.ScreenToClient(&r);
   return r;
+}
+
+CString ControlFontFamily(CWnd* control) {
+  QWidget* w = VlWidgetOf(control);
+  return w ? CString(w->font().family().toLatin1().constData()) : CString();
+}
+
+int ControlFontPixels(CWnd* control) {
+  QWidget* w = VlWidgetOf(control);
+  return w ? QFontInfo(w->font()).pixelSize() : 0;
 }
 
 DWORD GrabbedPixel(CWnd* wnd, int x, int y) {

@@ -1,10 +1,13 @@
 // The multi-document frames: the main frame with its MDI client, and the
 // child frames inside it.
+#include <QIcon>
 #include <QMdiArea>
+#include <QPixmap>
 #include <QMdiSubWindow>
 #include <algorithm>
 
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameIcon.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FramePrivate.h"
 #include "platform/ui/FrameWnd.h"
@@ -478,6 +481,19 @@ BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
   ON_WM_MDIACTIVATE()
   ON_WM_CLOSE()
 END_MESSAGE_MAP()
+
+BOOL VlSetFrameIcon(CFrameWnd* frame, UINT iconId) {
+  QWidget* widget = VlWidgetOf(frame);
+  if (widget == nullptr) return FALSE;
+  QIcon icon;
+  for (int size : {16, 24, 32, 48}) {
+    const QPixmap picture = VlRenderImage(iconId, size, size);
+    if (!picture.isNull()) icon.addPixmap(picture);
+  }
+  if (icon.isNull()) return FALSE;
+  widget->setWindowIcon(icon);
+  return TRUE;
+}
 
 CMDIChildWnd::CMDIChildWnd() = default;
 

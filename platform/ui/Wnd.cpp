@@ -1301,6 +1301,14 @@ void CWnd::BringWindowToTop() {
   if (QWidget* w = VlWidgetOf(this)) w->raise();
 }
 
+namespace {
+// A window with its own show state: a top-level window, or an MDI child
+// (a subwindow of the MDI area) that maximises and minimises inside it.
+bool HasShowState(const QWidget* w) {
+  return w->isWindow() || w->inherits("QMdiSubWindow");
+}
+}  // namespace
+
 BOOL CWnd::ShowWindow(int nCmdShow) {
   QWidget* w = VlWidgetOf(this);
   if (w == nullptr) return FALSE;
@@ -1328,7 +1336,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
       break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
-      if (w->isWindow() && (w->isMinimized() || w->isMaximized()))
+      if (HasShowState(w) && (w->isMinimized() || w->isMaximized()))
         w->showNormal();
       else
         w->show();
@@ -1349,12 +1357,12 @@ BOOL CWnd::IsWindowVisible() const {
 
 BOOL CWnd::IsIconic() const {
   QWidget* w = VlWidgetOf(this);
-  return w && w->isWindow() && w->isMinimized();
+  return w && HasShowState(w) && w->isMinimized();
 }
 
 BOOL CWnd::IsZoomed() const {
   QWidget* w = VlWidgetOf(this);
-  return w && w->isWindow() && w->isMaximized();
+  return w && HasShowState(w) && w->isMaximized();
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {

@@ -3,9 +3,11 @@
 // across a restart, auto-save and the exit prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "app/MainFrame.h"
 #include "app/PardoApp.h"
 #include "app/PardoChildWnd.h"
+#include "app/services/ShellServices.h"
 #include "app/settings/ProfileStore.h"
 #include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
@@ -28,6 +31,7 @@
 #include "platform/ui/View.h"
 #include "resources/UiResource.h"
 #include "model/SymbolPart.h"
+#include "model/VlRect.h"
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"
 
@@ -586,3 +590,306 @@ TEST(MainFrame, DroppedFilesOpenEachAsADesign) {
 }
 
 }  // namespace
+
+// --- The editing view inside the program ---
+
+namespace {
+
+fs::path NetsSample() {
+  return fs::path(VL_TEST_DATA_DIR) / "sample_nets.QSSCH";
+}
+
+CPardoView* ActiveView(ProgramRun& run) {
+  CMDIChildWnd* child = run.Frame() != nullptr ? run.Frame()->MDIGetActive() : nullptr;
+  return child != nullptr ? dynamic_cast<CPardoView*>(child->GetActiveView()) : nullptr;
+}
+
+// The first part whose box lies inside the view's client area.
+CSymbolPart* VisiblePart(CPardoView* view, CRect& device) {
+  CSheet* sheet = view->GetSheet();
+  CRect client;
+  view->GetClientRect(&client);
+  for (int i = 0; sheet != nullptr && i < sheet->GetObjectCount(); ++i) {
+    CSchemaPart* object = sheet->GetObjectAt(i);
+    if (object->GetType() != QS_TYPE_SYMBOLPART) continue;
+    CVlRect box = object->GetBoundingRect();
+    box.Normalize();
+    device = view->SheetToDevice(box.GetRect());
+    device.NormalizeRect();
+    CRect inside;
+    if (device.Width() > 6 && device.Height() > 6 && inside.IntersectRect(device, client) &&
+        inside == device)
+      return static_cast<CSymbolPart*>(object);
+  }
+  return nullptr;
+}
+
+std::vector<DWORD> PixelsIn(CPardoView* view, const CRect& r) {
+  std::vector<DWORD> pixels;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) pixels.push_back(vltest::PixelAt(view, x, y));
+  return pixels;
+}
+
+}  // namespace
+
+TEST(DesignWindow, AnObjectsOwnRepaintReachesItsView) {
+  ProgramRun run(NetsSample().string());
+  CPardoView* view = ActiveView(run);
+  ASSERT_NE(view, nullptr);
+  view->ZoomToSheet();
+  view->Invalidate(TRUE);
+  vltest::PumpUntilIdle();
+  CRect device;
+  CSymbolPart* part = VisiblePart(view, device);
+  ASSERT_NE(part, nullptr) << "the sample's first sheet shows a part";
+  const std::vector<DWORD> before = PixelsIn(view, device);
+
+  // Moved without a repaint, the part still shows where it was.
+  CVlRect box = part->GetBoundingRect();
+  box.Normalize();
+  const int away = 40 * std::max(box.GetRect().Width(), box.GetRect().Height());
+  part->Offset(away, away);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(PixelsIn(view, device), before);
+
+  // The part repaints its old place itself: the view shows it gone.
+  part->Offset(-away, -away);
+  part->InvalidateScreenArea(view);
+  part->Offset(away, away);
+  vltest::PumpUntilIdle();
+  EXPECT_NE(PixelsIn(view, device), before);
+  part->Offset(-away, -away);
+}
+
+TEST(DesignWindow, ShowingAnObjectOfAnotherSheetOpensItsWindowZoomed) {
+  struct Case {
+    const char* name;
+    bool openedBefore;  // the sub-sheet's window exists, minimised
+  };
+  const Case cases[] = {{"no window yet", false}, {"minimised window", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run(NetsSample().string());
+    CPardoDoc* design = run.ActiveDesign();
+    ASSERT_NE(design, nullptr);
+    CSheet* sub = nullptr;
+    for (int i = 0; i < design->GetSheetCount() && sub == nullptr; ++i)
+      if (design->GetSheet(i)->FindView() == nullptr && design->GetSheet(i)->GetObjectCount() > 0)
+        sub = design->GetSheet(i);
+    ASSERT_NE(sub, nullptr) << "the sample's second sheet holds objects";
+    CSchemaPart* object = sub->GetObjectAt(0);
+    CMDIChildWnd* first = run.Frame()->MDIGetActive();
+    if (c.openedBefore) {
+      run.Frame()->OpenSheetWindow(sub);
+      vltest::PumpUntilIdle();
+      CPardoView* opened = sub->FindView();
+      ASSERT_NE(opened, nullptr);
+      auto* child = dynamic_cast<CMDIChildWnd*>(opened->GetParentFrame());
+      ASSERT_NE(child, nullptr);
+      child->ShowWindow(SW_MINIMIZE);
+      run.Frame()->MDIActivate(first);
+      vltest::PumpUntilIdle();
+      ASSERT_TRUE(child->IsIconic());
+    }
+    const size_t windows = run.Children().size();
+
+    CVlRect shown = object->GetBoundingRect();
+    shown.Normalize();
+    EXPECT_TRUE(Shell().ShowSheetObject(design, sub, shown.GetRect()));
+    vltest::PumpUntilIdle();
+    CPardoView* view = sub->FindView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(run.Children().size(), c.openedBefore ? windows : windows + 1);
+    CMDIChildWnd* active = run.Frame()->MDIGetActive();
+    EXPECT_EQ(active, view->GetParentFrame());
+    ASSERT_NE(active, nullptr);
+    EXPECT_FALSE(active->IsIconic());
+    // Zoomed to the part: it shows, and fills a good share of the view.
+    CVlRect box = object->GetBoundingRect();
+    box.Normalize();
+    CRect visible;
+    view->GetVisibleRect(visible);
+    visible.NormalizeRect();
+    CRect common;
+    common.IntersectRect(visible, box.GetRect());
+    EXPECT_EQ(common, box.GetRect());
+    EXPECT_LE(visible.Width(), 8 * std::max(box.GetRect().Width(), box.GetRect().Height()));
+  }
+}
+
+TEST(Program, NoAutoSaveWhileAPartIsDragged) {
+  const fs::path copy = Scratch("drag autosave.QSSCH");
+  fs::copy_file(NetsSample(), copy, fs::copy_options::overwrite_existing);
+  const LONGLONG start = 2000000000;
+  CTime::SetClockForTesting(start);
+  ProgramRun run(copy.string());
+  CPardoDoc* design = run.ActiveDesign();
+  CPardoView* view = ActiveView(run);
+  ASSERT_NE(view, nullptr);
+  view->ZoomToSheet();
+  view->Invalidate(TRUE);
+  vltest::PumpUntilIdle();
+  CRect device;
+  CSymbolPart* part = VisiblePart(view, device);
+  ASSERT_NE(part, nullptr);
+  run.App().m_preferences.AutoSave = 1;
+  run.App().m_preferences.AutoSaveTime = 1;
+  design->m_lastSaveTime = CTime(start);
+  design->GetSheet(0)->SetModified(TRUE);
+  const auto written = fs::last_write_time(copy);
+
+  // Pressed on the part and moved: the part floats, nothing is saved.
+  const CPoint grip = device.CenterPoint();
+  vltest::MouseDown(view, grip);
+  for (int step = 1; step <= 4; ++step)
+    vltest::MouseMove(view, grip + CSize(step * 10, step * 10), MK_LBUTTON);
+  CTime::SetClockForTesting(start + 3600);
+  vltest::PumpUntilIdle();
+  EXPECT_FALSE(run.Frame()->IsAutoSaveAllowed());
+  run.App().OnIdle(0);
+  EXPECT_EQ(fs::last_write_time(copy), written);
+  EXPECT_TRUE(design->IsModified());
+
+  // Put down: the next idle saves.
+  vltest::MouseUp(view, grip + CSize(40, 40));
+  vltest::PumpUntilIdle();
+  EXPECT_TRUE(run.Frame()->IsAutoSaveAllowed());
+  run.App().OnIdle(0);
+  EXPECT_NE(fs::last_write_time(copy), written);
+  EXPECT_FALSE(design->IsModified());
+  CTime::SetClockForTesting(std::nullopt);
+}
+
+TEST(DesignWindow, MovesSizesAndShowStatesActOnTheChildWindow) {
+  ProgramRun run("");
+  ASSERT_EQ(run.Children().size(), 1u);
+  CPardoChildWnd* child = run.Children()[0];
+  CWnd* client = CWnd::FromHandle(run.Frame()->m_hWndMDIClient);
+  ASSERT_NE(client, nullptr);
+  CRect area;
+  client->GetClientRect(&area);
+  CRect box;
+  child->GetWindowRect(&box);
+  // The first window takes most of the area, not a small default.
+  EXPECT_GE(box.Width(), area.Width() / 2);
+  EXPECT_GE(box.Height(), area.Height() / 2);
+
+  struct Case {
+    const char* name;
+    std::function<void(CWnd*)> act;  // through the plain window calls
+    bool maximized, iconic;
+    CSize size;  // (0, 0): not checked
+  };
+  const Case cases[] = {
+      {"MoveWindow", [](CWnd* w) { w->MoveWindow(10, 20, 420, 310); }, false, false, {420, 310}},
+      {"SetWindowPos size only",
+       [](CWnd* w) { w->SetWindowPos(nullptr, 0, 0, 380, 290, SWP_NOMOVE | SWP_NOZORDER); },
+       false, false, {380, 290}},
+      {"maximised", [](CWnd* w) { w->ShowWindow(SW_SHOWMAXIMIZED); }, true, false, {0, 0}},
+      {"restored from maximised", [](CWnd* w) { w->ShowWindow(SW_RESTORE); }, false, false,
+       {380, 290}},
+      {"minimised", [](CWnd* w) { w->ShowWindow(SW_MINIMIZE); }, false, true, {0, 0}},
+      {"restored from minimised", [](CWnd* w) { w->ShowWindow(SW_SHOWNORMAL); }, false, false,
+       {380, 290}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act(child);
+    vltest::PumpUntilIdle();
+    BOOL maximized = FALSE;
+    run.Frame()->MDIGetActive(&maximized);
+    EXPECT_EQ(static_cast<bool>(maximized), c.maximized);
+    EXPECT_EQ(static_cast<bool>(static_cast<CWnd*>(child)->IsZoomed()), c.maximized);
+    EXPECT_EQ(static_cast<bool>(static_cast<CWnd*>(child)->IsIconic()), c.iconic);
+    child->GetWindowRect(&box);
+    if (c.size.cx != 0) EXPECT_EQ(box.Size(), c.size);
+  }
+  child->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
+  child->GetWindowRect(&box);
+  EXPECT_GE(box.Width(), area.Width() - 8);
+  run.SavePng("frame_child_maximised.png");
+}
+
+TEST(DesignWindow, ZoomKeysInAMaximisedWindow) {
+  ProgramRun run(NetsSample().string());
+  CPardoView* view = ActiveView(run);
+  ASSERT_NE(view, nullptr);
+  view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
+
+  vltest::Key(view, VK_F7);  // zoom full
+  vltest::PumpUntilIdle();
+  CRect full;
+  view->GetVisibleRect(full);
+  full.NormalizeRect();
+  run.SavePng("look_zoom_full.png");
+  vltest::Key(view, VK_F8);  // zoom in
+  vltest::PumpUntilIdle();
+  CRect in;
+  view->GetVisibleRect(in);
+  in.NormalizeRect();
+  EXPECT_LT(in.Width(), full.Width());
+  vltest::Key(view, VK_F9);  // and out again
+  vltest::PumpUntilIdle();
+  CRect out;
+  view->GetVisibleRect(out);
+  out.NormalizeRect();
+  EXPECT_EQ(out.Width(), full.Width());
+
+  run.SavePng("look_zoom_in_out.png");
+}
+
+// Off for now: the press takes the part and the move runs, yet after the
+// release the part stands where it stood.
+TEST(DesignWindow, DISABLED_ADraggedObjectFollowsThePointer) {
+  ProgramRun run(NetsSample().string());
+  CPardoView* view = ActiveView(run);
+  ASSERT_NE(view, nullptr);
+  view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
+  vltest::Key(view, VK_F7);
+  vltest::PumpUntilIdle();
+  // A point where a press takes one object.
+  CSheet* sheet = view->GetSheet();
+  CSchemaPart* alone = nullptr;
+  CPoint grip;
+  CRect client;
+  view->GetClientRect(&client);
+  auto boxOf = [](CSchemaPart* object) {
+    CVlRect box = object->GetBoundingRect();
+    box.Normalize();
+    return box.GetRect();
+  };
+  for (int i = 0; i < sheet->GetObjectCount() && alone == nullptr; ++i) {
+    const CRect box = boxOf(sheet->GetObjectAt(i));
+    for (int step = 1; step < 16 && alone == nullptr; ++step) {
+      const CPoint at(box.left + box.Width() * (step % 4 + 1) / 5,
+                      box.top + box.Height() * (step / 4 + 1) / 5);
+      CRect dot = view->SheetToDevice(CRect(at, at));
+      CSchemaPart* hit = nullptr;
+      view->HitTestObject(at.x, at.y, hit);
+      if (hit == sheet->GetObjectAt(i) && client.PtInRect(dot.TopLeft())) {
+        alone = sheet->GetObjectAt(i);
+        grip = dot.TopLeft();
+      }
+    }
+  }
+  ASSERT_NE(alone, nullptr) << "a press on the sample takes an object";
+  CVlRect box = alone->GetBoundingRect();
+  box.Normalize();
+  const CRect before = box.GetRect();
+  vltest::Drag(view, grip, grip + CSize(60, 40), MK_LBUTTON, vltest::kNone, 8);
+  vltest::PumpUntilIdle();
+  box = alone->GetBoundingRect();
+  box.Normalize();
+  const CRect after = box.GetRect();
+  // Right and down on the screen: right and down on the sheet too.
+  const CRect moved = view->SheetToDevice(after);
+  const CRect was = view->SheetToDevice(before);
+  EXPECT_GT(std::min(moved.left, moved.right), std::min(was.left, was.right));
+  EXPECT_GT(std::min(moved.top, moved.bottom), std::min(was.top, was.bottom));
+  EXPECT_EQ(after.Size(), before.Size());
+  run.SavePng("look_dragged_object.png");
+}

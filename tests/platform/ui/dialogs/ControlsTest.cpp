@@ -397,5 +397,27 @@ TEST_F(DialogTest, TemplateSpinTakesThePreviousControlAsItsBuddy) {
   EXPECT_EQ(spin.Height(), edit.Height());
 }
 
+TEST_F(DialogTest, AnEditMadeOverAWindowTakesTheFontItIsGiven) {
+  CDialog dialog(kTemplate);
+  CString family;
+  int pixels = 0, before = 0;
+  Run(dialog, [&](CDialog& d) {
+    CFont font;
+    font.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New");
+    CEdit edit;
+    edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 300, 200, 330), &d, 1400);
+    before = vltest::ControlFontPixels(&edit);
+    edit.SetFont(&font);
+    vltest::PumpUntilIdle(200);
+    family = vltest::ControlFontFamily(&edit);
+    pixels = vltest::ControlFontPixels(&edit);
+    edit.DestroyWindow();
+    d.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(before, 11);  // the dialog's 8 points
+  EXPECT_STREQ(family, "Liberation Mono");
+  EXPECT_EQ(pixels, 20);
+}
+
 }  // namespace
 }  // namespace dlgtest
