@@ -16,6 +16,8 @@
 // that path.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <vector>
 
@@ -177,8 +179,11 @@ class CConnection : public CObject {
   DWORD m_storeNumber = 0;
   // Ended by Destroy while held: freed by the last ReleaseRouteUse.
   BYTE m_retired = 0;
-  // The sheet index that files the point (it keeps this up to date).
+  // The sheet index that files the point, the point's order there and its
+  // cell (the index keeps these up to date).
   CSheetIndex* m_pIndex = nullptr;
+  std::uint64_t m_indexOrder = 0;
+  std::uint64_t m_indexCell = 0;
   // The change log the point is pending in (it keeps this up to date).
   CNetChangeLog* m_pLog = nullptr;
   // The log whose label step keeps offers of the point, and its slot there.

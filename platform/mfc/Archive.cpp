@@ -97,6 +97,8 @@ struct CArchive::Impl {
     const void* ptr;
   };
 
+  // Loading from memory: its bytes are read in place.
+  CMemFile* memory = nullptr;
   // Storing.
   std::vector<BYTE> buffer;
   size_t used = 0;
@@ -163,6 +165,7 @@ CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buf: the archive
     : m_impl(std::make_unique<Impl>()), m_file(file), m_mode(mode) {
   if (file == nullptr) throw CInvalidArgException(CString("An archive needs a file."));
   if (IsStoring()) m_impl->buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
+  if (IsLoading()) m_impl->memory = dynamic_cast<CMemFile*>(file);
   m_impl->uncaughtAtStart = std::uncaught_exceptions();
 }
 
@@ -206,11 +209,13 @@ void CArchive::Flush() {
 void CArchive::Close() {
   if (m_file == nullptr) return;
   if (IsStoring()) Flush();
+  m_impl->memory = nullptr;
   m_file = nullptr;
 }
 
 void CArchive::Abort() {
   m_impl->used = 0;
+  m_impl->memory = nullptr;
   m_file = nullptr;
 }
 
@@ -220,6 +225,14 @@ UINT CArchive::Read(void* buf, UINT count) {
   if (m_file == nullptr) Fail(CArchiveException::genericException, "the archive is closed");
   if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
   auto* out = static_cast<BYTE*>(buf);
+  if (CMemFile* memory = m_impl->memory) {
+    size_t left = 0;
+    const BYTE* from = memory->Unread(left);
+    const UINT n = static_cast<UINT>(std::min<size_t>(count, left));
+    if (n != 0) std::memcpy(out, from, n);
+    memory->Consume(n);
+    return n;
+  }
   UINT done = 0;
   while (done < count) {
     const UINT n = m_file->Read(out + done, count - done);
@@ -283,13 +296,23 @@ void StoreScalar(CArchive& ar, T v) {
   PutLE(bytes, v);
   ar.Write(bytes, sizeof(T));
 }
+}  // namespace
+
 template <typename T>
-T LoadScalar(CArchive& ar) {
+T CArchive::LoadLE() {
+  if (CMemFile* memory = m_impl->memory) {
+    size_t left = 0;
+    const BYTE* from = memory->Unread(left);
+    if (left >= sizeof(T)) {
+      memory->Consume(sizeof(T));
+      return GetLE<T>(from);
+    }
+  }
   BYTE bytes[sizeof(T)];
-  ar.EnsureRead(bytes, sizeof(T));
+  EnsureRead(bytes, sizeof(T));
   return GetLE<T>(bytes);
 }
-}  // namespace
+
 
 CArchive& CArchive::operator<<(BYTE v) {
   Write(&v, 1);
@@ -326,44 +349,44 @@ CArchive& CArchive::operator>>(BYTE& v) {
   return *this;
 }
 CArchive& CArchive::operator>>(char& v) {
-  v = static_cast<char>(LoadScalar<BYTE>(*this));
+  v = static_cast<char>(LoadLE<BYTE>());
   return *this;
 }
 CArchive& CArchive::operator>>(bool& v) {
-  v = LoadScalar<BYTE>(*this) != 0;
+  v = LoadLE<BYTE>() != 0;
   return *this;
 }
 CArchive& CArchive::operator>>(WORD& v) {
-  v = LoadScalar<WORD>(*this);
+  v = LoadLE<WORD>();
   return *this;
 }
 CArchive& CArchive::operator>>(SHORT& v) {
-  v = static_cast<SHORT>(LoadScalar<WORD>(*this));
+  v = static_cast<SHORT>(LoadLE<WORD>());
   return *this;
 }
 CArchive& CArchive::operator>>(DWORD& v) {
-  v = LoadScalar<DWORD>(*this);
+  v = LoadLE<DWORD>();
   return *this;
 }
 CArchive& CArchive::operator>>(LONG& v) {
-  v = static_cast<LONG>(LoadScalar<DWORD>(*this));
+  v = static_cast<LONG>(LoadLE<DWORD>());
   return *this;
 }
 CArchive& CArchive::operator>>(LONGLONG& v) {
-  v = static_cast<LONGLONG>(LoadScalar<ULONGLONG>(*this));
+  v = static_cast<LONGLONG>(LoadLE<ULONGLONG>());
   return *this;
 }
 CArchive& CArchive::operator>>(ULONGLONG& v) {
-  v = LoadScalar<ULONGLONG>(*this);
+  v = LoadLE<ULONGLONG>();
   return *this;
 }
 CArchive& CArchive::operator>>(float& v) {
-  const DWORD bits = LoadScalar<DWORD>(*this);
+  const DWORD bits = LoadLE<DWORD>();
   std::memcpy(&v, &bits, sizeof v);
   return *this;
 }
 CArchive& CArchive::operator>>(double& v) {
-  const ULONGLONG bits = LoadScalar<ULONGLONG>(*this);
+  const ULONGLONG bits = LoadLE<ULONGLONG>();
   std::memcpy(&v, &bits, sizeof v);
   return *this;
 }
@@ -380,9 +403,9 @@ void CArchive::WriteCount(DWORD_PTR count) {
 }
 
 DWORD_PTR CArchive::ReadCount() {
-  const WORD small = LoadScalar<WORD>(*this);
+  const WORD small = LoadLE<WORD>();
   if (small != 0xFFFF) return small;
-  return LoadScalar<DWORD>(*this);
+  return LoadLE<DWORD>();
 }
 
 DWORD_PTR CArchive::ReadCount(DWORD_PTR limit, UINT minElementSize) {
@@ -526,13 +549,13 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* sc
                                          DWORD* objTag) {
   if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
   Impl& d = *m_impl;
-  const WORD tag = LoadScalar<WORD>(*this);
+  const WORD tag = LoadLE<WORD>();
   const CRuntimeClass* cls = nullptr;
   UINT storedSchema = NO_SCHEMA;
 
   if (tag == kNewClassTag) {
-    const WORD wSchema = LoadScalar<WORD>(*this);
-    const WORD nameLength = LoadScalar<WORD>(*this);
+    const WORD wSchema = LoadLE<WORD>();
+    const WORD nameLength = LoadLE<WORD>();
     if (nameLength == 0 || nameLength > kMaxClassNameLength)
       Fail(CArchiveException::badClass, "class name of %u bytes", nameLength);
     char name[kMaxClassNameLength + 1] = {};
@@ -551,7 +574,7 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* sc
   } else {
     DWORD full = 0;
     if (tag == kBigObjectTag) {
-      full = LoadScalar<DWORD>(*this);
+      full = LoadLE<DWORD>();
     } else {
       full = (tag & kClassTag) ? (kBigClassTag | (tag & ~kClassTag)) : tag;
     }
