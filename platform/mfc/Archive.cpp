@@ -70,15 +70,13 @@ T GetLE(const BYTE* in) {
   return static_cast<T>(v);
 }
 
-size_t StackSize() {
-  const VlStackExtent stack = VlCurrentStack();
+size_t StackSize(const VlStackExtent& stack) {
   return stack.size != 0 ? stack.size : kDefaultStack;
 }
 
 // Fails when the frame of the caller is close to the end of its stack: the
 // last line of defence should the per-level estimate be too low.
-void CheckStackLeft() {
-  const VlStackExtent stack = VlCurrentStack();
+void CheckStackLeft(const VlStackExtent& stack) {
   if (stack.size == 0) return;
   const char* frame = static_cast<const char*>(__builtin_frame_address(0));
   if (frame < stack.low || frame > stack.low + stack.size) return;  // not on that stack
@@ -90,11 +88,12 @@ void CheckStackLeft() {
 }  // namespace
 
 struct CArchive::Impl {
-  enum class Kind : BYTE { object, cls };
+  // An object with its class (so that a reference is checked without
+  // reaching into the object), or a class (ptr) with no class beside it.
   struct Entry {
-    Kind kind;
-    UINT schema;  // of a class: the schema stored with it
     const void* ptr;
+    const CRuntimeClass* cls;
+    bool IsClass() const { return ptr != nullptr && cls == nullptr; }
   };
 
   // Loading from memory: its bytes are read in place.
@@ -105,7 +104,9 @@ struct CArchive::Impl {
   std::unordered_map<const CObject*, DWORD> objectIndex;
   std::unordered_map<const CRuntimeClass*, DWORD> classIndex;
   // Loading; entry 0 stands for null.
-  std::vector<Entry> entries{Entry{Kind::object, NO_SCHEMA, nullptr}};
+  std::vector<Entry> entries{Entry{nullptr, nullptr}};
+  // The schema stored with each class, by its index.
+  std::unordered_map<DWORD, UINT> classSchemas;
   // Index ranges [first, end) of objects made while an object that then
   // failed was read: it and everything it may have owned are gone. Sorted
   // and disjoint.
@@ -115,6 +116,16 @@ struct CArchive::Impl {
   };
   std::vector<Range> failed;
   ULONGLONG fileLength = ULLONG_MAX;  // not yet asked
+
+  // The stack the archive last ran on, asked again when a frame lies
+  // outside it.
+  VlStackExtent stack;
+  const VlStackExtent& Stack() {
+    const char* frame = static_cast<const char*>(__builtin_frame_address(0));
+    if (stack.size == 0 || frame < stack.low || frame > stack.low + stack.size)
+      stack = VlCurrentStack();
+    return stack;
+  }
 
   DWORD mapCount = 1;  // the next index of the shared index space
   UINT schema = NO_SCHEMA;
@@ -145,10 +156,10 @@ namespace {
 // One nesting level of objects, for the life of one Serialize call.
 class NestingLevel {
  public:
-  NestingLevel(UINT& depth, UINT maxDepth) : m_depth(depth) {
+  NestingLevel(UINT& depth, UINT maxDepth, const VlStackExtent& stack) : m_depth(depth) {
     if (depth >= maxDepth)
       Fail(CArchiveException::genericException, "objects nested more than %u deep", maxDepth);
-    CheckStackLeft();
+    CheckStackLeft(stack);
     ++m_depth;
   }
   ~NestingLevel() { --m_depth; }
@@ -284,7 +295,7 @@ ULONGLONG CArchive::BytesRemaining() const {
 }
 
 UINT CArchive::GetMaxDepth() const {
-  return static_cast<UINT>(std::min<size_t>(StackSize() / kStackPerLevel, UINT_MAX));
+  return static_cast<UINT>(std::min<size_t>(StackSize(m_impl->Stack()) / kStackPerLevel, UINT_MAX));
 }
 
 // ------------------------------------------------------------ scalars
@@ -570,7 +581,8 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* sc
            cls->m_lpszClassName, wSchema, current);
     storedSchema = wSchema;
     d.NextIndex();
-    d.entries.push_back({Impl::Kind::cls, storedSchema, cls});
+    d.classSchemas[static_cast<DWORD>(d.entries.size())] = storedSchema;
+    d.entries.push_back({cls, nullptr});
   } else {
     DWORD full = 0;
     if (tag == kBigObjectTag) {
@@ -585,10 +597,10 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* sc
       return nullptr;
     }
     const DWORD index = full & ~kBigClassTag;
-    if (index == 0 || index >= d.entries.size() || d.entries[index].kind != Impl::Kind::cls)
+    if (index == 0 || index >= d.entries.size() || !d.entries[index].IsClass())
       Fail(CArchiveException::badIndex, "class reference %u names no class", index);
     cls = static_cast<const CRuntimeClass*>(d.entries[index].ptr);
-    storedSchema = d.entries[index].schema;
+    storedSchema = d.classSchemas.at(index);
   }
 
   if (expected != nullptr && !cls->IsDerivedFrom(expected))
@@ -616,7 +628,7 @@ void CArchive::MapObject(const CObject* obj) {
     d.objectIndex[obj] = d.NextIndex();
   } else {
     d.NextIndex();
-    d.entries.push_back({Impl::Kind::object, NO_SCHEMA, obj});
+    d.entries.push_back({obj, obj != nullptr ? obj->GetRuntimeClass() : nullptr});
   }
 }
 
@@ -635,7 +647,7 @@ void CArchive::WriteObject(const CObject* obj) {
   if (!obj->IsSerializable())
     Fail(CArchiveException::badClass, "class %s cannot be stored", cls->m_lpszClassName);
   // Refused here as on loading: a stream written deeper could not be read.
-  NestingLevel level(d.depth, GetMaxDepth());
+  NestingLevel level(d.depth, GetMaxDepth(), d.Stack());
   WriteClass(cls);
   d.objectIndex.emplace(obj, d.NextIndex());
   const_cast<CObject*>(obj)->Serialize(*this);
@@ -651,23 +663,23 @@ CObject* CArchive::ReadObject(const CRuntimeClass* cls) {
       Fail(CArchiveException::badIndex, "object reference %u beyond the %zu entries read", tag,
            d.entries.size() - 1);
     const Impl::Entry& entry = d.entries[tag];
-    if (entry.kind == Impl::Kind::cls)
+    if (entry.IsClass())
       Fail(CArchiveException::badIndex, "object reference %u names a class", tag);
     if (d.HasFailed(tag))
       Fail(CArchiveException::badIndex, "object reference %u names an object that failed to load",
            tag);
     auto* obj = static_cast<CObject*>(const_cast<void*>(entry.ptr));
-    if (obj != nullptr && cls != nullptr && !obj->IsKindOf(cls))
+    if (obj != nullptr && cls != nullptr && !entry.cls->IsDerivedFrom(cls))
       Fail(CArchiveException::badClass, "object %u is a %s where %s was expected", tag,
-           obj->GetRuntimeClass()->m_lpszClassName, cls->m_lpszClassName);
+           entry.cls->m_lpszClassName, cls->m_lpszClassName);
     return obj;
   }
 
-  NestingLevel level(d.depth, GetMaxDepth());
+  NestingLevel level(d.depth, GetMaxDepth(), d.Stack());
   std::unique_ptr<CObject> obj(found->CreateObject());
   if (!obj) Fail(CArchiveException::badClass, "class %s cannot be created", found->m_lpszClassName);
   const DWORD index = d.NextIndex();
-  d.entries.push_back({Impl::Kind::object, NO_SCHEMA, obj.get()});
+  d.entries.push_back({obj.get(), obj->GetRuntimeClass()});
 
   const UINT outerSchema = d.schema;
   d.schema = schema;
