@@ -148,7 +148,8 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
   if (minX > maxX) std::swap(minX, maxX);
   if (minY > maxY) std::swap(minY, maxY);
   const CellRange range = RangeOf(minX, minY, maxX, maxY);
-  std::vector<PointSlot> hits;
+  std::vector<PointSlot>& hits = m_pointHits;
+  hits.clear();
   const auto take = [&](const std::vector<PointSlot>& slots) {
     for (const PointSlot& slot : slots) {
       const int x = slot.point->GetX(), y = slot.point->GetY();
@@ -293,7 +294,8 @@ void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,
                             std::vector<CWire*>& out) const {
   out.clear();
   const CellRange range = RangeOf(minX, minY, maxX, maxY);
-  std::vector<LineSlot> hits(m_longLines);
+  std::vector<LineSlot>& hits = m_lineHits;
+  hits.assign(m_longLines.begin(), m_longLines.end());
   if (range.Count() > static_cast<std::int64_t>(m_lineCells.size())) {
     for (const auto& [cell, slots] : m_lineCells) {
       const std::int64_t cx = static_cast<std::int32_t>(cell >> 32);

@@ -136,6 +136,10 @@ class CSheetIndex {
   std::unordered_map<const CWire*, LineEntry> m_lines;
   std::unordered_map<CellKey, std::vector<LineSlot>> m_lineCells;
   std::vector<LineSlot> m_longLines;
+  // What a query gathers before sorting, kept between queries so that
+  // each does not allocate anew.
+  std::vector<PointSlot> m_pointHits;
+  mutable std::vector<LineSlot> m_lineHits;
 
   static bool s_bypassed;
 };
