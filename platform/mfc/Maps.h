@@ -12,7 +12,7 @@
 #pragma once
 
 #include <algorithm>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/mfc/Arrays.h"
@@ -107,6 +107,7 @@ class MapOf : public CObject {
     std::vector<Assoc*>().swap(m_table);
     std::vector<Assoc*>().swap(m_found);
     m_pool.clear();
+    m_poolUsed = 0;
     m_free = nullptr;
     m_count = 0;
   }
@@ -194,7 +195,11 @@ class MapOf : public CObject {
     if (assoc != nullptr) {
       m_free = assoc->next;
     } else {
-      assoc = &m_pool.emplace_back();
+      if (m_pool.empty() || m_poolUsed == kPoolBlock) {
+        m_pool.push_back(std::make_unique<Assoc[]>(kPoolBlock));
+        m_poolUsed = 0;
+      }
+      assoc = &m_pool.back()[m_poolUsed++];
     }
     assoc->owner = this;
     assoc->next = nullptr;
@@ -215,7 +220,10 @@ class MapOf : public CObject {
 
   // Associations live in the pool so that their addresses (the POSITIONs)
   // stay fixed; removed ones wait on the free chain for reuse.
-  std::deque<Assoc> m_pool;
+  // Blocks of associations, made as needed: an empty map holds none.
+  static constexpr size_t kPoolBlock = 16;
+  std::vector<std::unique_ptr<Assoc[]>> m_pool;
+  size_t m_poolUsed = 0;  // in the last block
   Assoc* m_free = nullptr;
   std::vector<Assoc*> m_table;
   std::vector<Assoc*> m_found;  // the lookup table: hash value -> associations
