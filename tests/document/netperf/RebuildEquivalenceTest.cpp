@@ -25,8 +25,8 @@
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
 #include "sheet/Wire.h"
-#include "tests/model/symbol/SymbolFixture.h"
-#include "tests/support/FullWalkRebuild.h"
+#include "tests/support/SymbolFixture.h"
+#include "tests/support/reference/FullWalkRebuild.h"
 
 namespace netperf_test {
 namespace {

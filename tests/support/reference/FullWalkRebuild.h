@@ -6,7 +6,7 @@
 
 #include "document/PardoDoc.h"
 #include "sheet/SheetIndex.h"
-#include "tests/document/netperf/FullWalkNetUpdate.h"
+#include "tests/support/reference/FullWalkNetUpdate.h"
 
 namespace netperf_test {
 
