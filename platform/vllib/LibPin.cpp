@@ -89,3 +89,9 @@ void CLibPin::CopyFrom(const CDrawObject& other) {
   m_attributes.clear();
   for (const auto& a : pin->m_attributes) AddAttribute(a.get());
 }
+
+void CLibPin::TransformObject(const CPoint& before, const CPoint& after, int code) {
+  CPin::TransformObject(before, after, code);
+  m_number.TransformObject(before, after, code);
+  for (auto& a : m_attributes) a->TransformObject(before, after, code);
+}

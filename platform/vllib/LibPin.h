@@ -28,6 +28,8 @@ class CLibPin : public CPin {
   int GetObjectType() const override { return DRAWOBJ_LIBPIN; }
   BOOL IsEqual(const CDrawObject& other) const override;
   void CopyFrom(const CDrawObject& other) override;
+  // The number text and the attributes move with the pin.
+  void TransformObject(const CPoint& before, const CPoint& after, int code) override;
 
   // The number text (its string is the number of the first gate).
   virtual CText* GetNumber() { return &m_number; }

@@ -1,0 +1,102 @@
+// The libraries that ship with the program, as the editor loads them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "model/LibraryConverter.h"
+#include "model/Shape.h"
+#include "model/ShapePin.h"
+#include "model/SubShape.h"
+#include "model/VlAttribute.h"
+#include "platform/vllib/VlLibDll.h"
+
+namespace {
+
+CString Shipped(const char* file) {
+  return VlLibDll_GetShippedLibraryPath() + file;
+}
+
+TEST(ShippedLibrary, EverySymbolLoadsWithPinsOnTheGrid) {
+  for (const char* file : {"Discrete.qslib", "SheetSymbol.qslib"}) {
+    CLibElementArray elements;
+    ASSERT_TRUE(VlLibDll_ListLibrary(Shipped(file), elements)) << VlLibDll_GetLastError().GetString();
+    EXPECT_GT(elements.GetCount(), 0);
+    for (int i = 0; i < elements.GetCount(); ++i) {
+      const CString name = elements.GetAt(i)->GetSymbolName();
+      SCOPED_TRACE(name.GetString());
+      CShape shape;
+      ASSERT_TRUE(LibraryConverter().LoadSymbol(Shipped(file), name, shape));
+      EXPECT_EQ(shape.GetName(), name);
+      for (int s = 0; s < shape.GetSubShapeCount(); ++s)
+        for (int p = 0; p < shape.GetSubShape(s)->GetPinCount(); ++p) {
+          const CShapePin& pin = *shape.GetSubShape(s)->GetPin(p);
+          EXPECT_EQ(pin.GetX() % 25, 0);
+          EXPECT_EQ(pin.GetY() % 25, 0);
+        }
+    }
+  }
+}
+
+TEST(ShippedLibrary, HoldsTheEverydaySymbols) {
+  CLibElementArray elements;
+  ASSERT_TRUE(VlLibDll_ListLibrary(Shipped("Discrete.qslib"), elements));
+  std::set<std::string> names;
+  for (int i = 0; i < elements.GetCount(); ++i)
+    names.insert(elements.GetAt(i)->GetSymbolName().GetString());
+  for (const char* want : {"7400", "7404", "7432", "RES", "CAP", "DIODE", "LED", "NPN", "PNP",
+                           "CON2", "OPAMP_DUAL", "GND", "POWER"})
+    EXPECT_TRUE(names.count(want)) << want;
+}
+
+// The supply pins of a gate: hidden, one number in every gate, their net
+// named by QS_NETNAME.
+TEST(ShippedLibrary, The7400HasFourGatesSharingVccAndGnd) {
+  CShape shape;
+  ASSERT_TRUE(LibraryConverter().LoadSymbol(Shipped("Discrete.qslib"), "7400", shape));
+  EXPECT_EQ(shape.GetNameText().GetText(), "U");
+  ASSERT_EQ(shape.GetSubShapeCount(), 1);
+  const CSubShape& gate = *shape.GetSubShape(0);
+  EXPECT_EQ(gate.GetPartsPerPackage(), 4);
+  std::set<std::string> signalNumbers;
+  int supplies = 0;
+  for (int p = 0; p < gate.GetPinCount(); ++p) {
+    const CShapePin& pin = *gate.GetPin(p);
+    const CVlAttribute* net = pin.FindAttribute("QS_NETNAME");
+    if (net) {
+      ++supplies;
+      EXPECT_TRUE(pin.HasStyle(PIN_STYLE_HIDDEN));
+      const std::string number = net->GetText() == "VCC" ? "14" : "7";
+      EXPECT_TRUE(net->GetText() == "VCC" || net->GetText() == "GND");
+      for (int g = 0; g < 4; ++g) EXPECT_EQ(pin.GetNumberText(g)->GetText(), number.c_str());
+    } else {
+      for (int g = 0; g < 4; ++g) signalNumbers.insert(pin.GetNumberText(g)->GetText().GetString());
+    }
+  }
+  EXPECT_EQ(supplies, 2);
+  EXPECT_EQ(signalNumbers, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "8", "9", "10",
+                                                  "11", "12", "13"}));
+}
+
+TEST(ShippedLibrary, GroundAndPowerNameTheirNetsAndStayOutOfTheNetlist) {
+  struct Case {
+    const char* symbol;
+    int gate;
+    const char* net;
+  };
+  for (const Case c : {Case{"GND", 0, "GND"}, Case{"POWER", 0, "VCC"}, Case{"POWER", 1, "+5V"},
+                       Case{"POWER", 2, "+3.3V"}, Case{"POWER", 3, "+12V"}}) {
+    SCOPED_TRACE(std::string(c.symbol) + " " + c.net);
+    CShape shape;
+    ASSERT_TRUE(LibraryConverter().LoadSymbol(Shipped("Discrete.qslib"), c.symbol, shape));
+    EXPECT_FALSE(shape.GetShowInNetlist());
+    ASSERT_GT(shape.GetSubShapeCount(), c.gate);
+    const CSubShape& gate = *shape.GetSubShape(c.gate);
+    EXPECT_EQ(gate.GetName(), c.net);
+    ASSERT_EQ(gate.GetPinCount(), 1);
+    ASSERT_NE(gate.GetPin(0)->FindAttribute("QS_NETNAME"), nullptr);
+    EXPECT_EQ(gate.GetPin(0)->FindAttribute("QS_NETNAME")->GetText(), c.net);
+  }
+}
+
+}  // namespace
