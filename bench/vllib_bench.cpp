@@ -15,12 +15,22 @@ namespace {
 
 constexpr int kSymbols = 5000;
 
+// Removes the benchmark's folder when the program ends.
+struct Folder {
+  std::filesystem::path path;
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 // Made once: every symbol a copy of the shipped 7400 under its own name.
 const CString& BigLibrary() {
   static const CString path = [] {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vllib_bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    static Folder folder{dir};
     const CString lib((dir / "Big.qslib").c_str());
     CLibSymbol model;
     VlLibDll_GetSymbol(VlLibDll_GetShippedLibraryPath() + "Discrete.qslib", "7400", model, 1);
