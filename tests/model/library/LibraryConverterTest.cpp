@@ -18,6 +18,7 @@
 #include "platform/qsdraw/BBoxNC.h"
 #include "platform/vllib/LibAttribute.h"
 #include "platform/vllib/LibPin.h"
+#include "platform/vllib/LibText.h"
 #include "platform/vllib/VlLibDll.h"
 
 namespace fs = std::filesystem;
@@ -258,6 +259,100 @@ TEST_F(LibraryConverterTest, AFailedLoadLeavesTheShapeUntouched) {
   EXPECT_FALSE(converter.LoadSymbol(CString((m_dir / "none.qslib").c_str()), "7400", *shape));
   EXPECT_TRUE(shape->IsEqual(*copy));
   EXPECT_EQ(shape->GetSubShapeCount(), 1);
+}
+
+// One library symbol whose only gate holds the given object after its box.
+std::unique_ptr<CLibSymbol> SymbolWith(CDrawObject* object) {
+  auto symbol = std::make_unique<CLibSymbol>();
+  symbol->m_strName = "SYM";
+  auto shape = std::make_unique<CLibShape>();
+  auto box = std::make_unique<CBBoxNC>();
+  box->Set(0, 0, 100, 100);
+  shape->m_drawObjects.Add(box.release());
+  shape->m_drawObjects.Add(object);
+  symbol->m_shapes.Add(shape.release());
+  return symbol;
+}
+
+TEST(LibraryAttributes, EachAttributeTypeBecomesItsDesignAttribute) {
+  struct Case {
+    const char* name;
+    int type;
+    const char* keyword;
+    const char* text;
+    bool textVisible, keywordVisible;
+    const char* wantKeyword;  // null: it becomes the gate's name text
+    SHORT wantKind;
+    const char* wantValue;
+    BYTE wantDisplay;
+  };
+  const Case cases[] = {
+      {"value shown", 0, "qs_value", "10k", true, false, "QS_VALUE", QS_VALUE, "10K", 1},
+      {"keyword and value", 0, "FOO", "bar", true, true, "FOO", QS_TEXT_USER, "BAR", 2},
+      {"keyword only", 0, "FOO", "bar", false, true, "FOO", QS_TEXT_USER, "BAR", 0},
+      {"hidden", 0, "FOO", "bar", false, false, "FOO", QS_TEXT_USER, "BAR", 0},
+      {"device from an older writer", 4, "7400", "", false, true, "QS_DEVICE", QS_DEVICE, "7400",
+       1},
+      {"device from its text", 4, "7400", "74hc00", true, false, "QS_DEVICE", QS_DEVICE, "74HC00",
+       0},
+      {"package type", 6, "dip14", "", false, true, "QS_PKGTYPE", QS_PKGTYPE, "DIP14", 1},
+      {"gate name", 5, "U", "b", false, true, nullptr, QS_TEXT_NAME, "B", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* attribute = new CLibAttribute;
+    attribute->AddPoint(30, 40);
+    attribute->SetAttributeType(c.type);
+    attribute->SetKeyword(c.keyword);
+    attribute->SetText(c.text);
+    attribute->SetTextVisible(c.textVisible);
+    attribute->SetKeywordVisible(c.keywordVisible);
+    attribute->SetOrientation(90);
+    const auto symbol = SymbolWith(attribute);
+    CShape shape;
+    shape.Reset();
+    CLibraryConverter::SymbolToShape(*symbol, shape);
+    const CSubShape& gate = *shape.GetSubShape(shape.GetSubShapeCount() - 1);
+    const CVlText* read = nullptr;
+    if (c.wantKeyword) {
+      const CVlAttribute* found = gate.FindAttribute(c.wantKeyword);
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->GetTextType(), c.wantKind);
+      read = found;
+    } else {
+      read = &gate.GetNameText();
+      EXPECT_EQ(read->GetTextType(), QS_TEXT_NAME);
+    }
+    EXPECT_EQ(read->GetText(), c.wantValue);
+    EXPECT_EQ(read->GetDisplayMode(), c.wantDisplay);
+    EXPECT_TRUE(read->IsVertical());
+    EXPECT_EQ(read->GetAnchor(), CPoint(30, 40));
+  }
+}
+
+TEST(LibraryAttributes, APinKeepsItsTextsAsTextsAndItsAttributesAsAttributes) {
+  auto* pin = new CLibPin;
+  pin->AddPoint(0, 50);
+  pin->SetPartCount(1);
+  pin->SetNumberString(0, "3");
+  CLibText label;
+  label.SetText("clk");
+  pin->AddAttribute(&label);
+  CLibAttribute net;
+  net.SetKeyword("QS_NETNAME");
+  net.SetText("vcc");
+  pin->AddAttribute(&net);
+  const auto symbol = SymbolWith(pin);
+  CShape shape;
+  shape.Reset();
+  CLibraryConverter::SymbolToShape(*symbol, shape);
+  const CShapePin& read = *shape.GetSubShape(shape.GetSubShapeCount() - 1)->GetPin(0);
+  ASSERT_EQ(read.GetAttributeCount(), 2);
+  EXPECT_EQ(read.GetAttribute(0)->GetType(), QS_TYPE_TEXT);
+  EXPECT_EQ(read.GetAttribute(0)->GetText(), "CLK");
+  EXPECT_EQ(read.GetAttribute(1)->GetType(), QS_TYPE_ATTRIBUTE);
+  EXPECT_EQ(read.FindAttributeByType(QS_NETNAME)->GetText(), "VCC");
+  EXPECT_EQ(read.GetNumberText(0)->GetText(), "3");
 }
 
 TEST(LibraryConverterInstall, TheProcessConverterIsARealOneUntilAnotherIsInstalled) {
