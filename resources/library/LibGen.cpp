@@ -204,6 +204,17 @@ std::vector<Pin> QuadGatePins(int outStyle) {
   };
 }
 
+// The quad NOR's own pinout: the output comes first in each gate.
+std::vector<Pin> QuadNorPins() {
+  return {
+      {0, 25, 2, {"2", "5", "8", "11"}, IN},
+      {0, 75, 2, {"3", "6", "9", "12"}, IN},
+      {150, 50, 0, {"1", "4", "10", "13"}, OUT},
+      {75, 100, 1, {"14"}, POWER, 0, "VCC", true},
+      {75, 0, 3, {"7"}, POWER, 0, "GND", true},
+  };
+}
+
 Graphic Bubble(int x, int y) {
   return {ELLIPSE, {x, y - 10, x + 20, y + 10}};
 }
@@ -250,6 +261,20 @@ Gate TwoPin(std::vector<Graphic> body, int length, int height) {
           {{0, height / 2, 2, {"1"}}, {length, height / 2, 0, {"2"}}}};
 }
 
+Gate Mosfet(bool nChannel) {
+  Gate g{"A", 100, 150,
+         {{LINE, {0, 75, 40, 75}}, {LINE, {40, 40, 40, 110}}, {LINE, {55, 40, 55, 110}},
+          {LINE, {55, 50, 100, 50}}, {LINE, {100, 50, 100, 150}}, {LINE, {55, 100, 100, 100}},
+          {LINE, {100, 100, 100, 0}}},
+         {{0, 75, 2, {"1"}, IN}, {100, 150, 1, {"2"}}, {100, 0, 3, {"3"}}}};
+  // The arrow on the source: into the channel for N, out of it for P.
+  if (nChannel)
+    g.graphics.push_back({POLYGON, {55, 100, 75, 90, 75, 110}, true});
+  else
+    g.graphics.push_back({POLYGON, {100, 100, 80, 90, 80, 110}, true});
+  return g;
+}
+
 Gate Connector(int pins) {
   Gate g{"A", 50, 25 * (pins + 1), {{RECT, {0, 0, 50, 25 * (pins + 1)}}}, {}};
   for (int i = 0; i < pins; ++i) {
@@ -272,7 +297,17 @@ Gate Transistor(bool npn) {
   return g;
 }
 
-Gate OpAmp() {
+Gate OpAmp(bool dual) {
+  if (!dual)
+    return {"A", 150, 150,
+            {{POLYGON, {25, 0, 25, 150, 125, 75}}, {LINE, {0, 50, 25, 50}},
+             {LINE, {0, 100, 25, 100}}, {LINE, {125, 75, 150, 75}}, {LINE, {35, 100, 55, 100}},
+             {LINE, {45, 90, 45, 110}}, {LINE, {35, 50, 55, 50}}},
+            {{0, 100, 2, {"3"}, IN},
+             {0, 50, 2, {"2"}, IN},
+             {150, 75, 0, {"6"}, OUT},
+             {75, 150, 1, {"7"}, POWER, 0, "VCC", true},
+             {75, 0, 3, {"4"}, POWER, 0, "VEE", true}}};
   return {"A", 150, 150,
           {{POLYGON, {25, 0, 25, 150, 125, 75}}, {LINE, {0, 50, 25, 50}}, {LINE, {0, 100, 25, 100}},
            {LINE, {125, 75, 150, 75}}, {LINE, {35, 100, 55, 100}}, {LINE, {45, 90, 45, 110}},
@@ -312,16 +347,50 @@ std::vector<Symbol> Discrete() {
                         {LINE, {80, 55, 95, 70}}, {LINE, {95, 55, 110, 70}}},
                        150, 50)},
                true, "RED"});
+  s.push_back({"POT", "RV", "POT", 1,
+               {{"A", 150, 75,
+                 {{RECT, {25, 15, 125, 35}}, {LINE, {0, 25, 25, 25}}, {LINE, {125, 25, 150, 25}},
+                  {LINE, {75, 75, 75, 35}}, {POLYGON, {75, 35, 65, 50, 85, 50}, true}},
+                 {{0, 25, 2, {"1"}}, {150, 25, 0, {"3"}}, {75, 75, 1, {"2"}}}}},
+               true, "10K"});
+  s.push_back({"CAP_POL", "C", "CAP_ELKO", 1,
+               {TwoPin({{LINE, {65, 0, 65, 50}}, {POLYLINE, {90, 0, 80, 25, 90, 50}},
+                        {LINE, {0, 25, 65, 25}}, {LINE, {80, 25, 150, 25}},
+                        {LINE, {40, 40, 55, 40}}, {LINE, {47, 33, 47, 47}}},
+                       150, 50)},
+               true, "10U"});
+  s.push_back({"IND", "L", "IND", 1,
+               {TwoPin({{LINE, {0, 25, 25, 25}},
+                        {POLYLINE, {25, 25, 30, 40, 45, 45, 50, 25, 55, 40, 70, 45, 75, 25, 80, 40,
+                                    95, 45, 100, 25, 105, 40, 120, 45, 125, 25}},
+                        {LINE, {125, 25, 150, 25}}},
+                       150, 50)},
+               true, "10U"});
+  s.push_back({"ZENER", "D", "DO35", 1,
+               {TwoPin({{POLYGON, {50, 0, 50, 50, 100, 25}}, {POLYLINE, {90, 0, 100, 0, 100, 50, 110, 50}},
+                        {LINE, {0, 25, 50, 25}}, {LINE, {100, 25, 150, 25}}},
+                       150, 50)},
+               true, "5V1"});
   s.push_back({"NPN", "Q", "TO92", 1, {Transistor(true)}, true, "BC547"});
+  s.push_back({"NMOS", "Q", "TO92", 1, {Mosfet(true)}, true, "2N7000"});
+  s.push_back({"PMOS", "Q", "TO92", 1, {Mosfet(false)}, true, "BS250"});
   s.push_back({"PNP", "Q", "TO92", 1, {Transistor(false)}, true, "BC557"});
   s.push_back({"CON2", "J", "CON2", 1, {Connector(2)}});
+  s.push_back({"CON3", "J", "CON3", 1, {Connector(3)}});
   s.push_back({"CON4", "J", "CON4", 1, {Connector(4)}});
+  s.push_back({"CON6", "J", "CON6", 1, {Connector(6)}});
+  s.push_back({"CON8", "J", "CON8", 1, {Connector(8)}});
+  s.push_back({"CON10", "J", "CON10", 1, {Connector(10)}});
   s.push_back({"7400", "U", "DIP14", 4, {AndGate(true)}, true, "74HC00"});
+  Gate nor = OrGate(true, false);
+  nor.pins = QuadNorPins();
+  s.push_back({"7402", "U", "DIP14", 4, {nor}, true, "74HC02"});
   s.push_back({"7408", "U", "DIP14", 4, {AndGate(false)}, true, "74HC08"});
   s.push_back({"7432", "U", "DIP14", 4, {OrGate(false, false)}, true, "74HC32"});
   s.push_back({"7486", "U", "DIP14", 4, {OrGate(false, true)}, true, "74HC86"});
   s.push_back({"7404", "U", "DIP14", 6, {Inverter()}, true, "74HC04"});
-  s.push_back({"OPAMP_DUAL", "U", "DIP8", 2, {OpAmp()}, true, "LM358"});
+  s.push_back({"OPAMP", "U", "DIP8", 1, {OpAmp(false)}, true, "TL071"});
+  s.push_back({"OPAMP_DUAL", "U", "DIP8", 2, {OpAmp(true)}, true, "LM358"});
   // Ground and power name the net their pin joins and are no parts.
   s.push_back({"GND", "#GND", "-", 1,
                {{"GND", 50, 50,

@@ -1,6 +1,7 @@
 // The libraries that ship with the program, as the editor loads them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -44,38 +45,59 @@ TEST(ShippedLibrary, HoldsTheEverydaySymbols) {
   std::set<std::string> names;
   for (int i = 0; i < elements.GetCount(); ++i)
     names.insert(elements.GetAt(i)->GetSymbolName().GetString());
-  for (const char* want : {"7400", "7404", "7432", "RES", "CAP", "DIODE", "LED", "NPN", "PNP",
-                           "CON2", "OPAMP_DUAL", "GND", "POWER"})
+  for (const char* want :
+       {"RES", "POT", "CAP", "CAP_POL", "IND", "DIODE", "ZENER", "LED", "NPN", "PNP", "NMOS", "PMOS",
+        "OPAMP", "OPAMP_DUAL", "7400", "7402", "7404", "7408", "7432", "7486", "CON2", "CON3",
+        "CON4", "CON6", "CON8", "CON10", "GND", "POWER"})
     EXPECT_TRUE(names.count(want)) << want;
 }
 
-// The supply pins of a gate: hidden, one number in every gate, their net
-// named by QS_NETNAME.
-TEST(ShippedLibrary, The7400HasFourGatesSharingVccAndGnd) {
-  CShape shape;
-  ASSERT_TRUE(LibraryConverter().LoadSymbol(Shipped("Discrete.qslib"), "7400", shape));
-  EXPECT_EQ(shape.GetNameText().GetText(), "U");
-  ASSERT_EQ(shape.GetSubShapeCount(), 1);
-  const CSubShape& gate = *shape.GetSubShape(0);
-  EXPECT_EQ(gate.GetPartsPerPackage(), 4);
-  std::set<std::string> signalNumbers;
-  int supplies = 0;
-  for (int p = 0; p < gate.GetPinCount(); ++p) {
-    const CShapePin& pin = *gate.GetPin(p);
-    const CVlAttribute* net = pin.FindAttribute("QS_NETNAME");
-    if (net) {
-      ++supplies;
-      EXPECT_TRUE(pin.HasStyle(PIN_STYLE_HIDDEN));
-      const std::string number = net->GetText() == "VCC" ? "14" : "7";
-      EXPECT_TRUE(net->GetText() == "VCC" || net->GetText() == "GND");
-      for (int g = 0; g < 4; ++g) EXPECT_EQ(pin.GetNumberText(g)->GetText(), number.c_str());
-    } else {
-      for (int g = 0; g < 4; ++g) signalNumbers.insert(pin.GetNumberText(g)->GetText().GetString());
+// The supply pins of a package: hidden, one number in every gate, their
+// net named by QS_NETNAME; every other pin number used once.
+TEST(ShippedLibrary, LogicPackagesShareTheirSupplyPinsAmongTheGates) {
+  struct Case {
+    const char* symbol;
+    int gates;
+    std::map<std::string, std::string> supplies;  // net -> pin number
+    std::set<std::string> signals;
+  };
+  const std::set<std::string> dip14 = {"1", "2", "3", "4", "5", "6", "8", "9", "10", "11", "12", "13"};
+  const std::map<std::string, std::string> logic = {{"VCC", "14"}, {"GND", "7"}};
+  const Case cases[] = {
+      {"7400", 4, logic, dip14},
+      {"7402", 4, logic, dip14},
+      {"7408", 4, logic, dip14},
+      {"7432", 4, logic, dip14},
+      {"7486", 4, logic, dip14},
+      {"7404", 6, logic, dip14},
+      {"OPAMP_DUAL", 2, {{"VCC", "8"}, {"VEE", "4"}}, {"1", "2", "3", "5", "6", "7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    CShape shape;
+    ASSERT_TRUE(LibraryConverter().LoadSymbol(Shipped("Discrete.qslib"), c.symbol, shape));
+    EXPECT_EQ(shape.GetNameText().GetText(), "U");
+    ASSERT_EQ(shape.GetSubShapeCount(), 1);
+    const CSubShape& gate = *shape.GetSubShape(0);
+    EXPECT_EQ(gate.GetPartsPerPackage(), c.gates);
+    std::multiset<std::string> signals;
+    std::map<std::string, std::string> supplies;
+    for (int p = 0; p < gate.GetPinCount(); ++p) {
+      const CShapePin& pin = *gate.GetPin(p);
+      if (const CVlAttribute* net = pin.FindAttribute("QS_NETNAME")) {
+        EXPECT_TRUE(pin.HasStyle(PIN_STYLE_HIDDEN));
+        const std::string number = pin.GetNumberText(0)->GetText().GetString();
+        for (int g = 1; g < c.gates; ++g)
+          EXPECT_EQ(pin.GetNumberText(g)->GetText(), number.c_str());
+        supplies[net->GetText().GetString()] = number;
+      } else {
+        for (int g = 0; g < c.gates; ++g) signals.insert(pin.GetNumberText(g)->GetText().GetString());
+      }
     }
+    EXPECT_EQ(supplies, c.supplies);
+    EXPECT_EQ(std::set<std::string>(signals.begin(), signals.end()), c.signals);
+    EXPECT_EQ(signals.size(), c.signals.size());  // no number twice
   }
-  EXPECT_EQ(supplies, 2);
-  EXPECT_EQ(signalNumbers, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "8", "9", "10",
-                                                  "11", "12", "13"}));
 }
 
 TEST(ShippedLibrary, GroundAndPowerNameTheirNetsAndStayOutOfTheNetlist) {
