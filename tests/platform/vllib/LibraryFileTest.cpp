@@ -1,10 +1,12 @@
 // The symbol-library module on real files: writing and reading back,
 // replacing one symbol, damaged files, folders and concurrent use.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -223,6 +225,27 @@ TEST_F(LibraryFileTest, AddLibraryRefusesAnExistingFileAndAWriteKeepsTheMode) {
   ASSERT_EQ(::stat(m_lib.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(LibraryFileTest, AFullDiskLeavesTheLibraryAsItWasAndNoTemporaryFile) {
+  MakeThree();
+  const Bytes before = ReadBytes(m_lib);
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = before.size() / 2;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::vector<std::unique_ptr<CLibSymbol>> s;
+  s.push_back(MakeSymbol("NEW", 1));
+  const BOOL written = AddSymbols(m_lib, std::move(s));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written);
+  EXPECT_NE(std::string(VlLibDll_GetLastError().GetString()).find("cannot be written"),
+            std::string::npos);
+  EXPECT_EQ(ReadBytes(m_lib), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 }
 
