@@ -13,6 +13,7 @@
 #include "model/SymbolPart.h"
 #include "model/VlAttribute.h"
 #include "sheet/Connection.h"
+#include "sheet/DocSymbolIndex.h"
 #include "sheet/Sheet.h"
 #include "sheet/Wire.h"
 
@@ -57,6 +58,8 @@ class BenchChainDesign {
     return sheet;
   }
   void AddChainsTo(CSheet* sheet, int chains, bool labels = false) {
+    // Ids are drawn from one index for the whole run, not one per symbol.
+    CDocSymbolIndex ids(m_doc.get());
     for (int c = 0; c < chains; ++c) {
       CPoint at = ChainStart(c);
       PlaceResistor(sheet, at.x - kResistorWidth, at.y - 50);

@@ -350,9 +350,10 @@ void CPardoDoc::LoadDesign(CArchive& ar) {
   m_symbolMap.Serialize(ar);
   MapToUpper(m_symbolMap);
 
-  ReadObjects<CSheet>(ar, RUNTIME_CLASS(CSheet), "CSheet", [this](CSheet* sheet) {
-    for (const auto& listed : m_sheets)
-      if (listed.get() == sheet) Refuse("sheet listed twice");
+  std::unordered_set<const CSheet*> listedSheets;
+  for (const auto& listed : m_sheets) listedSheets.insert(listed.get());
+  ReadObjects<CSheet>(ar, RUNTIME_CLASS(CSheet), "CSheet", [&](CSheet* sheet) {
+    if (!listedSheets.insert(sheet).second) Refuse("sheet listed twice");
     m_sheets.emplace_back(sheet);
   });
   if (m_sheets.empty()) Refuse("design without sheets");
@@ -404,22 +405,18 @@ void CPardoDoc::FileLabelEntry(CObject* entry, std::unordered_set<const CObject*
   std::unique_ptr<CLabelInfo> info(static_cast<CLabelInfo*>(entry));
   if (IndexLabelInfo(info)) return;
   // Refused: an entry also read with an older net record is dropped there.
-  for (CLabelInfo* kept : m_readLabelInfos)
-    if (kept == info.get()) {
-      (void)info.release();
-      return;
-    }
+  if (m_readLabelInfoSet.count(info.get()) != 0) (void)info.release();
 }
 
 void CPardoDoc::LoadLabels(CArchive& ar) {
   // Both sections are read into arrays of our own first; only a complete,
   // sound pair is filed, and on failure every entry read is dropped.
   std::vector<std::unique_ptr<CObArray>> arrays;
-  auto keep = [&arrays](CObject* object) {
+  std::unordered_set<const CObject*> kept;
+  auto keep = [&arrays, &kept](CObject* object) {
     if (object == nullptr) return static_cast<CObArray*>(nullptr);
     if (!object->IsKindOf(RUNTIME_CLASS(CObArray))) Refuse("label array expected");
-    for (const auto& array : arrays)
-      if (array.get() == object) return static_cast<CObArray*>(nullptr);
+    if (!kept.insert(object).second) return static_cast<CObArray*>(nullptr);
     arrays.emplace_back(static_cast<CObArray*>(object));
     return arrays.back().get();
   };
@@ -450,9 +447,7 @@ void CPardoDoc::LoadLabels(CArchive& ar) {
         CObject* entry = array->GetAt(i);
         if (entry == nullptr || !entry->IsKindOf(RUNTIME_CLASS(CLabelInfo))) continue;
         if (!dropped.insert(entry).second) continue;
-        bool kept = false;
-        for (CLabelInfo* read : m_readLabelInfos) kept = kept || read == entry;
-        if (!kept) delete entry;
+        if (m_readLabelInfoSet.count(entry) == 0) delete entry;
       }
     throw;
   }
@@ -471,11 +466,7 @@ void CPardoDoc::LoadFlatLabels(CArchive& ar) {
     CObject* entry = entries->GetAt(i);
     if (entry == nullptr || !entry->IsKindOf(RUNTIME_CLASS(CLabelInfo))) continue;
     if (OwnerOfEntry(entry) == nullptr) {
-      if (seen.insert(entry).second) {
-        bool kept = false;
-        for (CLabelInfo* read : m_readLabelInfos) kept = kept || read == entry;
-        if (!kept) delete entry;
-      }
+      if (seen.insert(entry).second && m_readLabelInfoSet.count(entry) == 0) delete entry;
       continue;
     }
     FileLabelEntry(entry, seen);
@@ -496,13 +487,12 @@ void CPardoDoc::ReadOleItems(CArchive& ar) {
   DWORD count = 0;
   ar >> count;
   if (count > ar.BytesRemaining() / kMinObjectBytes) Refuse("item count beyond the file");
+  std::unordered_set<const CObject*> known;
+  for (const auto& listed : m_oleItems) known.insert(listed.get());
   for (DWORD i = 0; i < count; ++i) {
     Enter(static_cast<int>(i + 1), "CPardoCntrItem");
     CObject* object = ar.ReadObject(RUNTIME_CLASS(CPardoCntrItem));
     if (object == nullptr) continue;
-    auto* item = static_cast<CPardoCntrItem*>(object);
-    bool known = false;
-    for (const auto& listed : m_oleItems) known = known || listed.get() == item;
-    if (!known) m_oleItems.emplace_back(item);
+    if (known.insert(object).second) m_oleItems.emplace_back(static_cast<CPardoCntrItem*>(object));
   }
 }

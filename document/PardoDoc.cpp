@@ -168,13 +168,12 @@ void CPardoDoc::DeleteEmptyNets() {
 // --- Label entries of older net records ---
 
 void CPardoDoc::KeepReadLabelInfo(CLabelInfo* entry) {
-  if (entry &&
-      std::find(m_readLabelInfos.begin(), m_readLabelInfos.end(), entry) == m_readLabelInfos.end())
-    m_readLabelInfos.push_back(entry);
+  if (entry && m_readLabelInfoSet.insert(entry).second) m_readLabelInfos.push_back(entry);
 }
 
 void CPardoDoc::DropReadLabelInfos() {
   for (CLabelInfo* entry : m_readLabelInfos)
     if (!m_labelIndex.Holds(entry)) delete entry;
   m_readLabelInfos.clear();
+  m_readLabelInfoSet.clear();
 }

@@ -431,6 +431,7 @@ class CPardoDoc : public CDocument {
   // changed ones.
   std::vector<CConnection*> m_labelVisitedPoints;
   std::vector<CLabelInfo*> m_readLabelInfos;
+  std::unordered_set<const CObject*> m_readLabelInfoSet;  // the same entries
   // Declared before the nets so that it outlives them: a net leaves it as
   // it ends. Every net of m_nets is adopted by it.
   CNetRegistry m_netRegistry;

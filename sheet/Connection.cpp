@@ -536,6 +536,9 @@ void CConnection::Serialize(CArchive& ar) {
     }
     m_objects = std::move(objects);
     ar >> m_x >> m_y >> m_storeNumber;
+    // A sheet read while this point's objects were may have listed (and
+    // filed) the point before its position was known.
+    if (m_pIndex) CSheetIndex::PointMoved(this);
     m_pSheet = static_cast<CSheet*>(ar.ReadObject(RUNTIME_CLASS(CSheet)));
     LONG active = 0;
     ar >> active;

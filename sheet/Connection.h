@@ -16,6 +16,8 @@
 // that path.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <vector>
 
@@ -177,10 +179,16 @@ class CConnection : public CObject {
   DWORD m_storeNumber = 0;
   // Ended by Destroy while held: freed by the last ReleaseRouteUse.
   BYTE m_retired = 0;
-  // The sheet index that files the point (it keeps this up to date).
+  // The sheet index that files the point, the point's order there and its
+  // cell (the index keeps these up to date).
   CSheetIndex* m_pIndex = nullptr;
-  // The change log the point is pending in (it keeps this up to date).
+  std::uint64_t m_indexOrder = 0;
+  std::uint64_t m_indexCell = 0;
+  // The change log the point is pending in, the channels pending and the
+  // point's slot in the log's list (the log keeps these up to date).
   CNetChangeLog* m_pLog = nullptr;
+  std::uint8_t m_logChannels = 0;
+  size_t m_logSlot = 0;
   // The log whose label step keeps offers of the point, and its slot there.
   CNetChangeLog* m_pLabelLog = nullptr;
   size_t m_labelKeptAt = 0;

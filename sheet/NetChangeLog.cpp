@@ -14,7 +14,10 @@ std::atomic<unsigned> g_labelGeneration{1};
 }  // namespace
 
 CNetChangeLog::~CNetChangeLog() {
-  for (const auto& [point, channels] : m_pending) point->m_pLog = nullptr;
+  for (CConnection* point : m_pending) {
+    point->m_pLog = nullptr;
+    point->m_logChannels = 0;
+  }
   ReleaseAllLabels();
 }
 
@@ -24,9 +27,24 @@ void CNetChangeLog::Touch(CConnection* point) {
     // A point is pending in one log at a time: the one of its sheet now.
     if (point->m_pLog != nullptr) point->m_pLog->Forget(point);
     point->m_pLog = this;
+    point->m_logChannels = 0;
   }
-  m_pending[point] = kAllChannels;
+  if (point->m_logChannels == 0) {
+    point->m_logSlot = m_pending.size();
+    m_pending.push_back(point);
+  }
+  point->m_logChannels = kAllChannels;
   m_any = kAllChannels;
+}
+
+void CNetChangeLog::Unlist(CConnection* point) {
+  const size_t at = point->m_logSlot;
+  CConnection* last = m_pending.back();
+  m_pending[at] = last;
+  last->m_logSlot = at;
+  m_pending.pop_back();
+  point->m_logChannels = 0;
+  point->m_pLog = nullptr;
 }
 
 namespace {
@@ -59,8 +77,7 @@ void CNetChangeLog::Forget(CConnection* point) {
   if (point == nullptr) return;
   LabelPointEnded(point);
   if (point->m_pLog != this) return;
-  m_pending.erase(point);
-  point->m_pLog = nullptr;
+  Unlist(point);
 }
 
 bool CNetChangeLog::TakeWhole(Channel channel) {
@@ -90,17 +107,20 @@ bool CNetChangeLog::IsPending(Channel channel) const {
 void CNetChangeLog::Drop(Channel channel, std::vector<CConnection*>* taken) {
   if ((m_any & Bit(channel)) == 0) return;
   m_any = 0;
-  for (auto at = m_pending.begin(); at != m_pending.end();) {
-    if ((at->second & Bit(channel)) != 0 && taken != nullptr) taken->push_back(at->first);
-    at->second &= static_cast<std::uint8_t>(~Bit(channel));
-    if (at->second == 0) {
-      at->first->m_pLog = nullptr;
-      at = m_pending.erase(at);
+  // Kept points close up in their order.
+  size_t kept = 0;
+  for (CConnection* point : m_pending) {
+    if ((point->m_logChannels & Bit(channel)) != 0 && taken != nullptr) taken->push_back(point);
+    point->m_logChannels &= static_cast<std::uint8_t>(~Bit(channel));
+    if (point->m_logChannels == 0) {
+      point->m_pLog = nullptr;
     } else {
-      m_any |= at->second;
-      ++at;
+      m_any |= point->m_logChannels;
+      point->m_logSlot = kept;
+      m_pending[kept++] = point;
     }
   }
+  m_pending.resize(kept);
 }
 
 // --- Kept label points ---

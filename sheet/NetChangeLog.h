@@ -89,7 +89,10 @@ class CNetChangeLog {
   // to `taken` when given.
   void Drop(Channel channel, std::vector<CConnection*>* taken = nullptr);
 
-  std::unordered_map<CConnection*, std::uint8_t> m_pending;
+  // The pending points; each keeps its channels and its slot here.
+  std::vector<CConnection*> m_pending;
+  // Takes the point off the list (the last one moves into its slot).
+  void Unlist(CConnection* point);
   // Channels pending for at least one point.
   std::uint8_t m_any = 0;
   std::uint8_t m_whole = kAllChannels;

@@ -12,7 +12,28 @@ void CNetNumberList::AddUnique(const CNet* net) {
 }
 
 BOOL CNetNumberList::Contains(int number) const {
-  for (INT_PTR i = 0; i < GetSize(); ++i)
-    if (static_cast<int>(GetAt(i)) == number) return TRUE;
-  return FALSE;
+  Follow();
+  return m_listed.count(static_cast<DWORD>(number)) != 0 ? TRUE : FALSE;
+}
+
+INT_PTR CNetNumberList::Add(DWORD number) {
+  Follow();
+  const INT_PTR at = CDWordArray::Add(number);
+  m_listed.insert(number);
+  m_followed = GetSize();
+  return at;
+}
+
+void CNetNumberList::RemoveAll() {
+  CDWordArray::RemoveAll();
+  m_listed.clear();
+  m_followed = 0;
+}
+
+void CNetNumberList::Follow() const {
+  if (GetSize() < m_followed) {
+    m_listed.clear();
+    m_followed = 0;
+  }
+  for (; m_followed < GetSize(); ++m_followed) m_listed.insert(GetAt(m_followed));
 }

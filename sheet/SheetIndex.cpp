@@ -13,13 +13,6 @@ bool CSheetIndex::s_bypassed = false;
 
 namespace {
 
-// The index that files each line. A line does not know its sheet, and it
-// must reach its index when it moves or ends.
-std::unordered_map<const CWire*, CSheetIndex*>& LineHomes() {
-  static std::unordered_map<const CWire*, CSheetIndex*> homes;
-  return homes;
-}
-
 CWire* AsLine(CSchemaPart* object) {
   if (!object) return nullptr;
   const BYTE type = object->GetType();
@@ -36,8 +29,19 @@ void SortByOrder(std::vector<Slot>& slots) {
 }  // namespace
 
 CSheetIndex::~CSheetIndex() {
-  for (auto& [point, entry] : m_points) const_cast<CConnection*>(point)->m_pIndex = nullptr;
+  ReleasePoints();
   ClearLines();
+}
+
+void CSheetIndex::ReleasePoints() {
+  for (auto& [cell, slots] : m_pointCells)
+    for (const PointSlot& slot : slots)
+      if (slot.point->m_pIndex == this) {
+        slot.point->m_pIndex = nullptr;
+        slot.point->m_indexOrder = 0;
+      }
+  m_pointCells.clear();
+  m_pointCount = 0;
 }
 
 // --- Cells ---
@@ -66,22 +70,23 @@ CSheetIndex::CellRange CSheetIndex::RangeOf(int minX, int minY, int maxX, int ma
 // --- Points ---
 
 void CSheetIndex::FilePoint(CConnection* point, std::uint64_t order) {
-  if (point->m_pIndex && point->m_pIndex != this) {
+  if (CSheetIndex* first = point->m_pIndex; first != nullptr && first != this) {
     // Listed by a second sheet: the first one files its list anew when
     // next asked.
-    point->m_pIndex->UnfilePoint(point, false);
-    point->m_pIndex->m_pointsStale = true;
+    first->UnfilePoint(point);
+    first->m_pointsStale = true;
   }
   const CellKey cell = Key(CellOf(point->GetX()), CellOf(point->GetY()));
-  m_points[point] = {order, cell};
+  if (point->m_pIndex != this) ++m_pointCount;
   m_pointCells[cell].push_back({point, order});
   point->m_pIndex = this;
+  point->m_indexOrder = order;
+  point->m_indexCell = cell;
 }
 
-void CSheetIndex::UnfilePoint(CConnection* point, bool clearOwner) {
-  const auto it = m_points.find(point);
-  if (it == m_points.end()) return;
-  const auto cell = m_pointCells.find(it->second.cell);
+void CSheetIndex::UnfilePoint(CConnection* point) {
+  if (point->m_pIndex != this) return;
+  const auto cell = m_pointCells.find(point->m_indexCell);
   if (cell != m_pointCells.end()) {
     std::vector<PointSlot>& slots = cell->second;
     for (size_t i = 0; i < slots.size(); ++i) {
@@ -92,24 +97,23 @@ void CSheetIndex::UnfilePoint(CConnection* point, bool clearOwner) {
     }
     if (slots.empty()) m_pointCells.erase(cell);
   }
-  m_points.erase(it);
-  if (clearOwner) point->m_pIndex = nullptr;
+  --m_pointCount;
+  point->m_indexOrder = 0;
+  point->m_pIndex = nullptr;
 }
 
 void CSheetIndex::AddPoint(CConnection* point) {
   if (!point || m_pointsStale) return;
-  if (point->m_pIndex == this) UnfilePoint(point, true);
+  if (point->m_pIndex == this) UnfilePoint(point);
   FilePoint(point, m_nextPointOrder++);
 }
 
 void CSheetIndex::RemovePoint(CConnection* point) {
-  if (point && point->m_pIndex == this) UnfilePoint(point, true);
+  if (point && point->m_pIndex == this) UnfilePoint(point);
 }
 
 void CSheetIndex::ResetPoints(const std::vector<CConnection*>& points) {
-  for (auto& [point, entry] : m_points) const_cast<CConnection*>(point)->m_pIndex = nullptr;
-  m_points.clear();
-  m_pointCells.clear();
+  ReleasePoints();
   m_pointsStale = false;
   for (CConnection* point : points)
     if (point && point->m_pIndex != this) FilePoint(point, m_nextPointOrder++);
@@ -117,8 +121,7 @@ void CSheetIndex::ResetPoints(const std::vector<CConnection*>& points) {
 
 std::uint64_t CSheetIndex::PointOrder(const CConnection* point) {
   EnsurePoints();
-  const auto it = m_points.find(point);
-  return it == m_points.end() ? 0 : it->second.order;
+  return point != nullptr && point->m_pIndex == this ? point->m_indexOrder : 0;
 }
 
 void CSheetIndex::EnsurePoints() {
@@ -128,17 +131,15 @@ void CSheetIndex::EnsurePoints() {
 void CSheetIndex::PointMoved(CConnection* point) {
   CSheetIndex* index = point ? point->m_pIndex : nullptr;
   if (!index) return;
-  const auto it = index->m_points.find(point);
-  if (it == index->m_points.end()) return;
   const CellKey cell = Key(CellOf(point->GetX()), CellOf(point->GetY()));
-  if (cell == it->second.cell) return;
-  const std::uint64_t order = it->second.order;
-  index->UnfilePoint(point, false);
+  if (cell == point->m_indexCell) return;
+  const std::uint64_t order = point->m_indexOrder;
+  index->UnfilePoint(point);
   index->FilePoint(point, order);
 }
 
 void CSheetIndex::PointEnded(CConnection* point) {
-  if (point && point->m_pIndex) point->m_pIndex->UnfilePoint(point, true);
+  if (point && point->m_pIndex) point->m_pIndex->UnfilePoint(point);
 }
 
 void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<CConnection*>& out) {
@@ -147,7 +148,8 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
   if (minX > maxX) std::swap(minX, maxX);
   if (minY > maxY) std::swap(minY, maxY);
   const CellRange range = RangeOf(minX, minY, maxX, maxY);
-  std::vector<PointSlot> hits;
+  std::vector<PointSlot>& hits = m_pointHits;
+  hits.clear();
   const auto take = [&](const std::vector<PointSlot>& slots) {
     for (const PointSlot& slot : slots) {
       const int x = slot.point->GetX(), y = slot.point->GetY();
@@ -185,12 +187,10 @@ CConnection* CSheetIndex::NextPointAt(int x, int y, std::uint64_t& order) {
 // --- Lines ---
 
 void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
-  auto& homes = LineHomes();
-  const auto home = homes.find(line);
-  if (home != homes.end() && home->second != this) {
+  if (CSheetIndex* first = line->m_pLineIndex; first != nullptr && first != this) {
     // In a second store: the first one files its store anew.
-    home->second->UnfileLine(line);
-    home->second->m_linesValid = false;
+    first->UnfileLine(line);
+    first->m_linesValid = false;
   }
   LineEntry entry{order, true, {0, 0, -1, -1}};
   const CVlLine& geometry = line->GetLine();
@@ -211,7 +211,7 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
         m_lineCells[Key(cx, cy)].push_back({line, order});
   }
   m_lines[line] = entry;
-  homes[line] = this;
+  line->m_pLineIndex = this;
 }
 
 void CSheetIndex::UnfileLine(const CWire* line) {
@@ -238,17 +238,12 @@ void CSheetIndex::UnfileLine(const CWire* line) {
       }
   }
   m_lines.erase(it);
-  auto& homes = LineHomes();
-  const auto home = homes.find(line);
-  if (home != homes.end() && home->second == this) homes.erase(home);
+  if (line->m_pLineIndex == this) const_cast<CWire*>(line)->m_pLineIndex = nullptr;
 }
 
 void CSheetIndex::ClearLines() {
-  auto& homes = LineHomes();
-  for (const auto& [line, entry] : m_lines) {
-    const auto home = homes.find(line);
-    if (home != homes.end() && home->second == this) homes.erase(home);
-  }
+  for (const auto& [line, entry] : m_lines)
+    if (line->m_pLineIndex == this) const_cast<CWire*>(line)->m_pLineIndex = nullptr;
   m_lines.clear();
   m_lineCells.clear();
   m_longLines.clear();
@@ -279,19 +274,15 @@ void CSheetIndex::InvalidateLines() {
 }
 
 void CSheetIndex::LineMoved(const CWire* line) {
-  auto& homes = LineHomes();
-  const auto home = homes.find(line);
-  if (home == homes.end()) return;
-  CSheetIndex* index = home->second;
+  CSheetIndex* index = line->m_pLineIndex;
+  if (index == nullptr) return;
   const std::uint64_t order = index->OrderOf(line);
   index->UnfileLine(line);
   index->FileLine(const_cast<CWire*>(line), order);
 }
 
 void CSheetIndex::LineEnded(const CWire* line) {
-  auto& homes = LineHomes();
-  const auto home = homes.find(line);
-  if (home != homes.end()) home->second->UnfileLine(line);
+  if (line->m_pLineIndex != nullptr) line->m_pLineIndex->UnfileLine(line);
 }
 
 std::uint64_t CSheetIndex::OrderOf(const CWire* line) const {
@@ -303,7 +294,8 @@ void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,
                             std::vector<CWire*>& out) const {
   out.clear();
   const CellRange range = RangeOf(minX, minY, maxX, maxY);
-  std::vector<LineSlot> hits(m_longLines);
+  std::vector<LineSlot>& hits = m_lineHits;
+  hits.assign(m_longLines.begin(), m_longLines.end());
   if (range.Count() > static_cast<std::int64_t>(m_lineCells.size())) {
     for (const auto& [cell, slots] : m_lineCells) {
       const std::int64_t cx = static_cast<std::int32_t>(cell >> 32);

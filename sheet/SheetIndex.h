@@ -66,7 +66,7 @@ class CSheetIndex {
   // The filed point at (x, y) that comes next after `order` in list order
   // (0 starts); `order` becomes its order. Null when there is none.
   CConnection* NextPointAt(int x, int y, std::uint64_t& order);
-  int GetPointCount() const { return static_cast<int>(m_points.size()); }
+  int GetPointCount() const { return m_pointCount; }
   // The order of a point filed here, that is listed by the sheet; 0 when it
   // is not.
   std::uint64_t PointOrder(const CConnection* point);
@@ -101,10 +101,6 @@ class CSheetIndex {
     CConnection* point;
     std::uint64_t order;
   };
-  struct PointEntry {
-    std::uint64_t order;
-    CellKey cell;
-  };
   struct LineSlot {
     CWire* line;
     std::uint64_t order;
@@ -120,7 +116,9 @@ class CSheetIndex {
   static CellRange RangeOf(int minX, int minY, int maxX, int maxY);
   void EnsurePoints();
   void FilePoint(CConnection* point, std::uint64_t order);
-  void UnfilePoint(CConnection* point, bool clearOwner);
+  void UnfilePoint(CConnection* point);
+  // Every filed point lets go of this index.
+  void ReleasePoints();
   void FileLine(CWire* line, std::uint64_t order);
   void UnfileLine(const CWire* line);
   void ClearLines();
@@ -128,7 +126,8 @@ class CSheetIndex {
   const std::vector<CConnection*>* m_list;
   bool m_pointsStale = false;
   std::uint64_t m_nextPointOrder = 1;
-  std::unordered_map<const CConnection*, PointEntry> m_points;
+  // A filed point keeps its order and cell itself (CConnection::m_pIndex).
+  int m_pointCount = 0;
   std::unordered_map<CellKey, std::vector<PointSlot>> m_pointCells;
 
   bool m_linesValid = true;
@@ -137,6 +136,10 @@ class CSheetIndex {
   std::unordered_map<const CWire*, LineEntry> m_lines;
   std::unordered_map<CellKey, std::vector<LineSlot>> m_lineCells;
   std::vector<LineSlot> m_longLines;
+  // What a query gathers before sorting, kept between queries so that
+  // each does not allocate anew.
+  std::vector<PointSlot> m_pointHits;
+  mutable std::vector<LineSlot> m_lineHits;
 
   static bool s_bypassed;
 };

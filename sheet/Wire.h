@@ -17,6 +17,7 @@
 
 class CNet;
 class CPreferences;
+class CSheetIndex;
 
 class CWire : public CSchemaAttributePart, public CConnectionLine {
   DECLARE_SERIAL(CWire)
@@ -148,4 +149,8 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   void LineChanged();
   void CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, CSheet* sheet,
                       std::vector<CNet*>* nets);
+
+  // The sheet index that files the line (it keeps this up to date).
+  CSheetIndex* m_pLineIndex = nullptr;
+  friend class CSheetIndex;
 };

@@ -70,15 +70,13 @@ T GetLE(const BYTE* in) {
   return static_cast<T>(v);
 }
 
-size_t StackSize() {
-  const VlStackExtent stack = VlCurrentStack();
+size_t StackSize(const VlStackExtent& stack) {
   return stack.size != 0 ? stack.size : kDefaultStack;
 }
 
 // Fails when the frame of the caller is close to the end of its stack: the
 // last line of defence should the per-level estimate be too low.
-void CheckStackLeft() {
-  const VlStackExtent stack = VlCurrentStack();
+void CheckStackLeft(const VlStackExtent& stack) {
   if (stack.size == 0) return;
   const char* frame = static_cast<const char*>(__builtin_frame_address(0));
   if (frame < stack.low || frame > stack.low + stack.size) return;  // not on that stack
@@ -90,20 +88,25 @@ void CheckStackLeft() {
 }  // namespace
 
 struct CArchive::Impl {
-  enum class Kind : BYTE { object, cls };
+  // An object with its class (so that a reference is checked without
+  // reaching into the object), or a class (ptr) with no class beside it.
   struct Entry {
-    Kind kind;
-    UINT schema;  // of a class: the schema stored with it
     const void* ptr;
+    const CRuntimeClass* cls;
+    bool IsClass() const { return ptr != nullptr && cls == nullptr; }
   };
 
+  // Loading from memory: its bytes are read in place.
+  CMemFile* memory = nullptr;
   // Storing.
   std::vector<BYTE> buffer;
   size_t used = 0;
   std::unordered_map<const CObject*, DWORD> objectIndex;
   std::unordered_map<const CRuntimeClass*, DWORD> classIndex;
   // Loading; entry 0 stands for null.
-  std::vector<Entry> entries{Entry{Kind::object, NO_SCHEMA, nullptr}};
+  std::vector<Entry> entries{Entry{nullptr, nullptr}};
+  // The schema stored with each class, by its index.
+  std::unordered_map<DWORD, UINT> classSchemas;
   // Index ranges [first, end) of objects made while an object that then
   // failed was read: it and everything it may have owned are gone. Sorted
   // and disjoint.
@@ -113,6 +116,16 @@ struct CArchive::Impl {
   };
   std::vector<Range> failed;
   ULONGLONG fileLength = ULLONG_MAX;  // not yet asked
+
+  // The stack the archive last ran on, asked again when a frame lies
+  // outside it.
+  VlStackExtent stack;
+  const VlStackExtent& Stack() {
+    const char* frame = static_cast<const char*>(__builtin_frame_address(0));
+    if (stack.size == 0 || frame < stack.low || frame > stack.low + stack.size)
+      stack = VlCurrentStack();
+    return stack;
+  }
 
   DWORD mapCount = 1;  // the next index of the shared index space
   UINT schema = NO_SCHEMA;
@@ -143,10 +156,10 @@ namespace {
 // One nesting level of objects, for the life of one Serialize call.
 class NestingLevel {
  public:
-  NestingLevel(UINT& depth, UINT maxDepth) : m_depth(depth) {
+  NestingLevel(UINT& depth, UINT maxDepth, const VlStackExtent& stack) : m_depth(depth) {
     if (depth >= maxDepth)
       Fail(CArchiveException::genericException, "objects nested more than %u deep", maxDepth);
-    CheckStackLeft();
+    CheckStackLeft(stack);
     ++m_depth;
   }
   ~NestingLevel() { --m_depth; }
@@ -163,6 +176,7 @@ CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buf: the archive
     : m_impl(std::make_unique<Impl>()), m_file(file), m_mode(mode) {
   if (file == nullptr) throw CInvalidArgException(CString("An archive needs a file."));
   if (IsStoring()) m_impl->buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
+  if (IsLoading()) m_impl->memory = dynamic_cast<CMemFile*>(file);
   m_impl->uncaughtAtStart = std::uncaught_exceptions();
 }
 
@@ -206,11 +220,13 @@ void CArchive::Flush() {
 void CArchive::Close() {
   if (m_file == nullptr) return;
   if (IsStoring()) Flush();
+  m_impl->memory = nullptr;
   m_file = nullptr;
 }
 
 void CArchive::Abort() {
   m_impl->used = 0;
+  m_impl->memory = nullptr;
   m_file = nullptr;
 }
 
@@ -220,6 +236,14 @@ UINT CArchive::Read(void* buf, UINT count) {
   if (m_file == nullptr) Fail(CArchiveException::genericException, "the archive is closed");
   if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
   auto* out = static_cast<BYTE*>(buf);
+  if (CMemFile* memory = m_impl->memory) {
+    size_t left = 0;
+    const BYTE* from = memory->Unread(left);
+    const UINT n = static_cast<UINT>(std::min<size_t>(count, left));
+    if (n != 0) std::memcpy(out, from, n);
+    memory->Consume(n);
+    return n;
+  }
   UINT done = 0;
   while (done < count) {
     const UINT n = m_file->Read(out + done, count - done);
@@ -271,7 +295,7 @@ ULONGLONG CArchive::BytesRemaining() const {
 }
 
 UINT CArchive::GetMaxDepth() const {
-  return static_cast<UINT>(std::min<size_t>(StackSize() / kStackPerLevel, UINT_MAX));
+  return static_cast<UINT>(std::min<size_t>(StackSize(m_impl->Stack()) / kStackPerLevel, UINT_MAX));
 }
 
 // ------------------------------------------------------------ scalars
@@ -283,13 +307,23 @@ void StoreScalar(CArchive& ar, T v) {
   PutLE(bytes, v);
   ar.Write(bytes, sizeof(T));
 }
+}  // namespace
+
 template <typename T>
-T LoadScalar(CArchive& ar) {
+T CArchive::LoadLE() {
+  if (CMemFile* memory = m_impl->memory) {
+    size_t left = 0;
+    const BYTE* from = memory->Unread(left);
+    if (left >= sizeof(T)) {
+      memory->Consume(sizeof(T));
+      return GetLE<T>(from);
+    }
+  }
   BYTE bytes[sizeof(T)];
-  ar.EnsureRead(bytes, sizeof(T));
+  EnsureRead(bytes, sizeof(T));
   return GetLE<T>(bytes);
 }
-}  // namespace
+
 
 CArchive& CArchive::operator<<(BYTE v) {
   Write(&v, 1);
@@ -326,44 +360,44 @@ CArchive& CArchive::operator>>(BYTE& v) {
   return *this;
 }
 CArchive& CArchive::operator>>(char& v) {
-  v = static_cast<char>(LoadScalar<BYTE>(*this));
+  v = static_cast<char>(LoadLE<BYTE>());
   return *this;
 }
 CArchive& CArchive::operator>>(bool& v) {
-  v = LoadScalar<BYTE>(*this) != 0;
+  v = LoadLE<BYTE>() != 0;
   return *this;
 }
 CArchive& CArchive::operator>>(WORD& v) {
-  v = LoadScalar<WORD>(*this);
+  v = LoadLE<WORD>();
   return *this;
 }
 CArchive& CArchive::operator>>(SHORT& v) {
-  v = static_cast<SHORT>(LoadScalar<WORD>(*this));
+  v = static_cast<SHORT>(LoadLE<WORD>());
   return *this;
 }
 CArchive& CArchive::operator>>(DWORD& v) {
-  v = LoadScalar<DWORD>(*this);
+  v = LoadLE<DWORD>();
   return *this;
 }
 CArchive& CArchive::operator>>(LONG& v) {
-  v = static_cast<LONG>(LoadScalar<DWORD>(*this));
+  v = static_cast<LONG>(LoadLE<DWORD>());
   return *this;
 }
 CArchive& CArchive::operator>>(LONGLONG& v) {
-  v = static_cast<LONGLONG>(LoadScalar<ULONGLONG>(*this));
+  v = static_cast<LONGLONG>(LoadLE<ULONGLONG>());
   return *this;
 }
 CArchive& CArchive::operator>>(ULONGLONG& v) {
-  v = LoadScalar<ULONGLONG>(*this);
+  v = LoadLE<ULONGLONG>();
   return *this;
 }
 CArchive& CArchive::operator>>(float& v) {
-  const DWORD bits = LoadScalar<DWORD>(*this);
+  const DWORD bits = LoadLE<DWORD>();
   std::memcpy(&v, &bits, sizeof v);
   return *this;
 }
 CArchive& CArchive::operator>>(double& v) {
-  const ULONGLONG bits = LoadScalar<ULONGLONG>(*this);
+  const ULONGLONG bits = LoadLE<ULONGLONG>();
   std::memcpy(&v, &bits, sizeof v);
   return *this;
 }
@@ -380,9 +414,9 @@ void CArchive::WriteCount(DWORD_PTR count) {
 }
 
 DWORD_PTR CArchive::ReadCount() {
-  const WORD small = LoadScalar<WORD>(*this);
+  const WORD small = LoadLE<WORD>();
   if (small != 0xFFFF) return small;
-  return LoadScalar<DWORD>(*this);
+  return LoadLE<DWORD>();
 }
 
 DWORD_PTR CArchive::ReadCount(DWORD_PTR limit, UINT minElementSize) {
@@ -526,13 +560,13 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* sc
                                          DWORD* objTag) {
   if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
   Impl& d = *m_impl;
-  const WORD tag = LoadScalar<WORD>(*this);
+  const WORD tag = LoadLE<WORD>();
   const CRuntimeClass* cls = nullptr;
   UINT storedSchema = NO_SCHEMA;
 
   if (tag == kNewClassTag) {
-    const WORD wSchema = LoadScalar<WORD>(*this);
-    const WORD nameLength = LoadScalar<WORD>(*this);
+    const WORD wSchema = LoadLE<WORD>();
+    const WORD nameLength = LoadLE<WORD>();
     if (nameLength == 0 || nameLength > kMaxClassNameLength)
       Fail(CArchiveException::badClass, "class name of %u bytes", nameLength);
     char name[kMaxClassNameLength + 1] = {};
@@ -547,11 +581,12 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* sc
            cls->m_lpszClassName, wSchema, current);
     storedSchema = wSchema;
     d.NextIndex();
-    d.entries.push_back({Impl::Kind::cls, storedSchema, cls});
+    d.classSchemas[static_cast<DWORD>(d.entries.size())] = storedSchema;
+    d.entries.push_back({cls, nullptr});
   } else {
     DWORD full = 0;
     if (tag == kBigObjectTag) {
-      full = LoadScalar<DWORD>(*this);
+      full = LoadLE<DWORD>();
     } else {
       full = (tag & kClassTag) ? (kBigClassTag | (tag & ~kClassTag)) : tag;
     }
@@ -562,10 +597,10 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* sc
       return nullptr;
     }
     const DWORD index = full & ~kBigClassTag;
-    if (index == 0 || index >= d.entries.size() || d.entries[index].kind != Impl::Kind::cls)
+    if (index == 0 || index >= d.entries.size() || !d.entries[index].IsClass())
       Fail(CArchiveException::badIndex, "class reference %u names no class", index);
     cls = static_cast<const CRuntimeClass*>(d.entries[index].ptr);
-    storedSchema = d.entries[index].schema;
+    storedSchema = d.classSchemas.at(index);
   }
 
   if (expected != nullptr && !cls->IsDerivedFrom(expected))
@@ -593,7 +628,7 @@ void CArchive::MapObject(const CObject* obj) {
     d.objectIndex[obj] = d.NextIndex();
   } else {
     d.NextIndex();
-    d.entries.push_back({Impl::Kind::object, NO_SCHEMA, obj});
+    d.entries.push_back({obj, obj != nullptr ? obj->GetRuntimeClass() : nullptr});
   }
 }
 
@@ -612,7 +647,7 @@ void CArchive::WriteObject(const CObject* obj) {
   if (!obj->IsSerializable())
     Fail(CArchiveException::badClass, "class %s cannot be stored", cls->m_lpszClassName);
   // Refused here as on loading: a stream written deeper could not be read.
-  NestingLevel level(d.depth, GetMaxDepth());
+  NestingLevel level(d.depth, GetMaxDepth(), d.Stack());
   WriteClass(cls);
   d.objectIndex.emplace(obj, d.NextIndex());
   const_cast<CObject*>(obj)->Serialize(*this);
@@ -628,23 +663,23 @@ CObject* CArchive::ReadObject(const CRuntimeClass* cls) {
       Fail(CArchiveException::badIndex, "object reference %u beyond the %zu entries read", tag,
            d.entries.size() - 1);
     const Impl::Entry& entry = d.entries[tag];
-    if (entry.kind == Impl::Kind::cls)
+    if (entry.IsClass())
       Fail(CArchiveException::badIndex, "object reference %u names a class", tag);
     if (d.HasFailed(tag))
       Fail(CArchiveException::badIndex, "object reference %u names an object that failed to load",
            tag);
     auto* obj = static_cast<CObject*>(const_cast<void*>(entry.ptr));
-    if (obj != nullptr && cls != nullptr && !obj->IsKindOf(cls))
+    if (obj != nullptr && cls != nullptr && !entry.cls->IsDerivedFrom(cls))
       Fail(CArchiveException::badClass, "object %u is a %s where %s was expected", tag,
-           obj->GetRuntimeClass()->m_lpszClassName, cls->m_lpszClassName);
+           entry.cls->m_lpszClassName, cls->m_lpszClassName);
     return obj;
   }
 
-  NestingLevel level(d.depth, GetMaxDepth());
+  NestingLevel level(d.depth, GetMaxDepth(), d.Stack());
   std::unique_ptr<CObject> obj(found->CreateObject());
   if (!obj) Fail(CArchiveException::badClass, "class %s cannot be created", found->m_lpszClassName);
   const DWORD index = d.NextIndex();
-  d.entries.push_back({Impl::Kind::object, NO_SCHEMA, obj.get()});
+  d.entries.push_back({obj.get(), obj->GetRuntimeClass()});
 
   const UINT outerSchema = d.schema;
   d.schema = schema;

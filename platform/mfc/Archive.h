@@ -153,6 +153,10 @@ class CArchive {
 
   // Implementation state is private; see Archive.cpp.
  private:
+  // A little-endian value of the stream.
+  template <typename T>
+  T LoadLE();
+
   struct Impl;
   std::unique_ptr<Impl> m_impl;
   CFile* m_file;

@@ -76,15 +76,24 @@ class CMemFile : public CFile {
   BOOL Open(const char*, UINT, CFileException* = nullptr) override { return FALSE; }
   void Close() override {}
   void Abort() override {}
-  UINT Read(void* buf, UINT count) override;
+  // Final: an archive reads the bytes of a memory file straight (Unread).
+  UINT Read(void* buf, UINT count) final;
   void Write(const void* buf, UINT count) override;
-  ULONGLONG Seek(LONGLONG offset, UINT from) override;
-  ULONGLONG GetPosition() const override { return m_pos; }
-  ULONGLONG GetLength() const override { return m_data.size(); }
+  ULONGLONG Seek(LONGLONG offset, UINT from) final;
+  ULONGLONG GetPosition() const final { return m_pos; }
+  ULONGLONG GetLength() const final { return m_data.size(); }
   void SetLength(ULONGLONG newLength) override;
   void Flush() override {}
 
   const std::vector<BYTE>& Data() const { return m_data; }
+  // The bytes from the position to the end (count of them in `left`), and
+  // the position moved past bytes taken from there: what Read does, without
+  // the copy.
+  const BYTE* Unread(size_t& left) const {
+    left = m_pos < m_data.size() ? m_data.size() - m_pos : 0;
+    return m_data.data() + (left != 0 ? m_pos : 0);
+  }
+  void Consume(size_t count) { m_pos += count; }
   std::vector<BYTE> Detach();
 
  private:

@@ -5,9 +5,14 @@
 // of its bucket; iteration walks the buckets upwards, each from head to tail.
 // Strings hash as h = h * 33 + byte; pointers and words as their low 32 bits
 // shifted right by four. The maps do not own the objects they point to.
+//
+// The fixed table keeps the order; finding a key goes through a second
+// table that grows with the map (keyed by the full hash value), so a large
+// map still costs a constant per lookup, insertion and removal.
 #pragma once
 
-#include <deque>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/mfc/Arrays.h"
@@ -37,6 +42,9 @@ class MapOf : public CObject {
  protected:
   struct Assoc {
     Assoc* next = nullptr;
+    Assoc** link = nullptr;  // what points to this one in its bucket
+    Assoc* nextFound = nullptr;  // in the lookup table's slot
+    UINT hash = 0;
     UINT bucket = 0;
     const MapOf* owner = nullptr;  // null while the association is free
     KEY key{};
@@ -68,14 +76,7 @@ class MapOf : public CObject {
   VALUE& operator[](ARG_KEY key) {
     UINT bucket = 0;
     Assoc* assoc = Find(key, bucket);
-    if (assoc == nullptr) {
-      if (m_table.empty()) m_table.assign(m_hashSize, nullptr);
-      assoc = NewAssoc();
-      assoc->bucket = bucket;
-      assoc->key = KEY(key);
-      assoc->next = m_table[bucket];
-      m_table[bucket] = assoc;
-    }
+    if (assoc == nullptr) assoc = Insert(key, HASH(key));
     return assoc->value;
   }
   void SetAt(ARG_KEY key, ARG_VALUE value) {
@@ -86,33 +87,27 @@ class MapOf : public CObject {
   // lookup beside the map): the bucket is not searched.
   void SetAtNew(ARG_KEY key, ARG_VALUE value) {
     VALUE copy(value);
-    if (m_table.empty()) m_table.assign(m_hashSize, nullptr);
-    const UINT bucket = HASH(key) % m_hashSize;
-    Assoc* assoc = NewAssoc();
-    assoc->bucket = bucket;
-    assoc->key = KEY(key);
-    assoc->next = m_table[bucket];
-    m_table[bucket] = assoc;
-    assoc->value = std::move(copy);
+    Insert(key, HASH(key))->value = std::move(copy);
   }
   // FALSE when the key is not there.
   BOOL RemoveKey(ARG_KEY key) {
-    if (m_table.empty()) return FALSE;
-    UINT bucket = HASH(key) % m_hashSize;
-    for (Assoc** link = &m_table[bucket]; *link != nullptr; link = &(*link)->next) {
-      if ((*link)->key == key) {
-        Assoc* assoc = *link;
-        *link = assoc->next;
-        FreeAssoc(assoc);
-        return TRUE;
-      }
-    }
-    return FALSE;
+    UINT bucket = 0;
+    Assoc* assoc = Find(key, bucket);
+    if (assoc == nullptr) return FALSE;
+    *assoc->link = assoc->next;
+    if (assoc->next != nullptr) assoc->next->link = assoc->link;
+    Assoc** slot = &m_found[assoc->hash & (m_found.size() - 1)];
+    while (*slot != assoc) slot = &(*slot)->nextFound;
+    *slot = assoc->nextFound;
+    FreeAssoc(assoc);
+    return TRUE;
   }
   // Keeps the table size for the next insertion.
   void RemoveAll() {
     std::vector<Assoc*>().swap(m_table);
+    std::vector<Assoc*>().swap(m_found);
     m_pool.clear();
+    m_poolUsed = 0;
     m_free = nullptr;
     m_count = 0;
   }
@@ -158,18 +153,53 @@ class MapOf : public CObject {
 
  private:
   Assoc* Find(ARG_KEY key, UINT& bucket) const {
-    bucket = HASH(key) % m_hashSize;
-    if (m_table.empty()) return nullptr;
-    for (Assoc* a = m_table[bucket]; a != nullptr; a = a->next)
-      if (a->key == key) return a;
+    const UINT hash = HASH(key);
+    bucket = hash % m_hashSize;
+    if (m_found.empty()) return nullptr;
+    for (Assoc* a = m_found[hash & (m_found.size() - 1)]; a != nullptr; a = a->nextFound)
+      if (a->hash == hash && a->key == key) return a;
     return nullptr;
+  }
+  // A new association at the head of its bucket.
+  Assoc* Insert(ARG_KEY key, UINT hash) {
+    if (m_table.empty()) m_table.assign(m_hashSize, nullptr);
+    if (static_cast<size_t>(m_count) >= m_found.size()) GrowFound();
+    Assoc* assoc = NewAssoc();
+    assoc->hash = hash;
+    assoc->bucket = hash % m_hashSize;
+    assoc->key = KEY(key);
+    Assoc*& head = m_table[assoc->bucket];
+    assoc->next = head;
+    if (head != nullptr) head->link = &assoc->next;
+    assoc->link = &head;
+    head = assoc;
+    Assoc*& slot = m_found[hash & (m_found.size() - 1)];
+    assoc->nextFound = slot;
+    slot = assoc;
+    return assoc;
+  }
+  // Twice the slots (a power of two, at least 16), every association
+  // filed again.
+  void GrowFound() {
+    std::vector<Assoc*> found(std::max<size_t>(16, m_found.size() * 2), nullptr);
+    const size_t mask = found.size() - 1;
+    for (Assoc* head : m_table)
+      for (Assoc* a = head; a != nullptr; a = a->next) {
+        a->nextFound = found[a->hash & mask];
+        found[a->hash & mask] = a;
+      }
+    m_found.swap(found);
   }
   Assoc* NewAssoc() {
     Assoc* assoc = m_free;
     if (assoc != nullptr) {
       m_free = assoc->next;
     } else {
-      assoc = &m_pool.emplace_back();
+      if (m_pool.empty() || m_poolUsed == kPoolBlock) {
+        m_pool.push_back(std::make_unique<Assoc[]>(kPoolBlock));
+        m_poolUsed = 0;
+      }
+      assoc = &m_pool.back()[m_poolUsed++];
     }
     assoc->owner = this;
     assoc->next = nullptr;
@@ -180,6 +210,8 @@ class MapOf : public CObject {
     assoc->key = KEY{};
     assoc->value = VALUE{};
     assoc->owner = nullptr;
+    assoc->link = nullptr;
+    assoc->nextFound = nullptr;
     assoc->next = m_free;
     m_free = assoc;
     // As the framework does: an emptied map gives back its table and pool.
@@ -188,9 +220,13 @@ class MapOf : public CObject {
 
   // Associations live in the pool so that their addresses (the POSITIONs)
   // stay fixed; removed ones wait on the free chain for reuse.
-  std::deque<Assoc> m_pool;
+  // Blocks of associations, made as needed: an empty map holds none.
+  static constexpr size_t kPoolBlock = 16;
+  std::vector<std::unique_ptr<Assoc[]>> m_pool;
+  size_t m_poolUsed = 0;  // in the last block
   Assoc* m_free = nullptr;
   std::vector<Assoc*> m_table;
+  std::vector<Assoc*> m_found;  // the lookup table: hash value -> associations
   UINT m_hashSize = kDefaultHashTableSize;
   INT_PTR m_count = 0;
 };

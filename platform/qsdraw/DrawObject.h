@@ -101,6 +101,9 @@ class CDrawObject : public CUndoableObject {
   // borders included.
   virtual BOOL ObjectInRect(int left, int top, int right, int bottom) const;
   virtual BOOL IsObjectType(int type) const { return GetObjectType() == type; }
+  // The form that lets a kind answer for a family of codes (a library
+  // pin, text or attribute also for the plain code 4 below its own).
+  virtual BOOL IsObjectType(int type, int) const { return IsObjectType(type); }
   virtual int GetObjectType() const = 0;
   // 0 for no limit.
   virtual int GetMaxPoints() const = 0;

@@ -32,26 +32,34 @@ CString Upper(const CString& key) {
 // on the map's iteration order.
 template <class Map, class Value>
 int RebuildUpper(Map& map, CStringArray* renamed) {
-  std::vector<std::pair<CString, Value>> entries;
+  struct Entry {
+    CString key;
+    CString upper;
+    Value value;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<size_t>(map.GetCount()));
   POSITION pos = map.GetStartPosition();
   while (pos) {
     CString key;
     Value value{};
     map.GetNextAssoc(pos, key, value);
-    entries.emplace_back(key, value);
+    CString upper = Upper(key);
+    entries.push_back({std::move(key), std::move(upper), std::move(value)});
   }
   // Keys that are upper-case already first, then the others; byte order
   // within each group.
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    const bool aUpper = Upper(a.first) == a.first;
-    const bool bUpper = Upper(b.first) == b.first;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const bool aUpper = a.upper == a.key;
+    const bool bUpper = b.upper == b.key;
     if (aUpper != bUpper) return aUpper;
-    return a.first < b.first;
+    return a.key < b.key;
   });
   map.RemoveAll();
   int clashes = 0;
-  for (const auto& [key, value] : entries) {
-    const CString upper = Upper(key);
+  for (const Entry& entry : entries) {
+    const CString& upper = entry.upper;
+    const Value& value = entry.value;
     Value existing{};
     if (!map.Lookup(upper, existing)) {
       map.SetAt(upper, value);

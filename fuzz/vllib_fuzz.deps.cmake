@@ -1,0 +1,1 @@
+set(VL_DEPS vl_vllib vl_qsdraw vl_mfc)

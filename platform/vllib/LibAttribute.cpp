@@ -1,0 +1,3 @@
+#include "platform/vllib/LibAttribute.h"
+
+IMPLEMENT_SERIAL(CLibAttribute, CAttribute, VERSIONABLE_SCHEMA | 1)

@@ -1,0 +1,3 @@
+#include "platform/vllib/LibText.h"
+
+IMPLEMENT_SERIAL(CLibText, CText, VERSIONABLE_SCHEMA | 1)
