@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "resources/UiTables.h"
 
 extern char** environ;

@@ -16,7 +16,7 @@
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/View.h"
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"
 

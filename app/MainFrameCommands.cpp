@@ -20,7 +20,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/OleDropTarget.h"
 #include "platform/ui/View.h"
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "sheet/NetNumberList.h"
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"

@@ -19,7 +19,7 @@
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/View.h"
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "resources/UiTables.h"
 #include "view/PardoView.h"
@@ -133,7 +133,7 @@ BOOL CPardoApp::InitInstance() {
   LoadStdProfileSettings(4);
 
   m_pDesignTemplate = new CMultiDocTemplate(
-      IDR_PARDOTYPE, const_cast<CRuntimeClass*>(RUNTIME_CLASS(CPardoDoc)),
+      IDR_PARDO_TYPE, const_cast<CRuntimeClass*>(RUNTIME_CLASS(CPardoDoc)),
       const_cast<CRuntimeClass*>(RUNTIME_CLASS(CPardoChildWnd)),
       const_cast<CRuntimeClass*>(RUNTIME_CLASS(CPardoView)));
   AddDocTemplate(m_pDesignTemplate);

@@ -6,7 +6,7 @@
 #include "app/PardoApp.h"
 #include "document/PardoDoc.h"
 #include "platform/ui/FrameIcon.h"
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"
 

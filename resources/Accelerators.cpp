@@ -2,7 +2,7 @@
 // none of their own); 5, 4 and 6 serve embedding.
 #include <iterator>
 
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "resources/UiTables.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The menu bars and the context menus.
 #include <iterator>
 
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "resources/UiTables.h"
 
 namespace {
@@ -228,7 +228,7 @@ constexpr VlTableView<VlMenuEntry> View(const VlMenuEntry (&a)[N]) {
 }
 
 constexpr VlMenuTable kMenus[] = {
-    {IDR_MAINFRAME, View(kMenu424)},    {IDR_PARDOTYPE, View(kMenu425)},
+    {IDR_MAINFRAME, View(kMenu424)},    {IDR_PARDO_TYPE, View(kMenu425)},
     {IDR_CONTEXTMENUS, View(kMenu445)}, {IDR_SRVR_EMBEDDED, View(kMenu5)},
     {IDR_SRVR_INPLACE, View(kMenu4)},   {IDR_CNTR_INPLACE, View(kMenu6)},
 };

@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 
 namespace {
 

@@ -128,3 +128,262 @@ constexpr UINT IDS_NO_PINS_WITHOUT_NET_NAME = 61773;
 // made."
 constexpr UINT IDS_SAME_SHAPE_SELECTED = 61776;
 constexpr UINT IDS_NO_ATTRIBUTE_TO_REPLACE = 61777;  // "No Attribute was found to replace."
+
+// --- The window layer's resources: menus, keys, toolbars, pictures, cursors,
+// bars, panes and every command of the menus, keys and toolbars ---
+
+// --- Resources by number ---
+constexpr UINT IDR_MAINFRAME = 424;   // main frame: menu, keys, icon, title, Standard bar
+constexpr UINT IDR_CONTEXTMENUS = 445;
+constexpr UINT IDR_SRVR_INPLACE = 4;  // kept as data for embedding
+constexpr UINT IDR_SRVR_EMBEDDED = 5;
+constexpr UINT IDR_CNTR_INPLACE = 6;
+constexpr UINT IDR_SELECTIONBAR = 488;
+constexpr UINT IDR_VIEWBAR = 491;
+constexpr UINT IDR_PLACEBAR = 493;
+constexpr UINT IDI_MAINFRAME = 424;
+constexpr UINT IDI_DESIGN = 518;
+
+// Sub-menus of menu 445, by position.
+constexpr int kContextInSheet = 0;
+constexpr int kContextPart = 1;
+constexpr int kContextWire = 2;
+constexpr int kContextBus = 3;
+constexpr int kContextSheet = 4;
+constexpr int kContextLine = 5;
+constexpr int kContextArc = 6;
+constexpr int kContextRect = 7;
+constexpr int kContextToolBars = 8;
+constexpr int kContextWireBusPlace = 9;
+constexpr int kContextSelectionPlace = 10;
+constexpr int kContextPlaceRemarkLine = 11;
+constexpr int kContextAttributePlace = 12;
+constexpr int kContextHierarchy = 13;
+
+// --- Cursors ---
+constexpr UINT IDC_CROSSHAIR = 433;
+constexpr UINT IDC_PAN_LEFT = 463;
+constexpr UINT IDC_PAN_NONE = 495;
+constexpr UINT IDC_PAN_UP = 496;
+constexpr UINT IDC_PAN_RIGHT = 497;
+constexpr UINT IDC_PAN_DOWN = 498;
+constexpr UINT IDC_PAN_UPLEFT = 499;
+constexpr UINT IDC_PAN_DOWNRIGHT = 500;
+constexpr UINT IDC_PAN_UPRIGHT = 501;
+constexpr UINT IDC_PAN_DOWNLEFT = 502;
+
+// --- Toolbar pictures (20 x 20), in the order of the bars' buttons ---
+constexpr UINT IDP_TB_NEW = 1000;
+constexpr UINT IDP_TB_OPEN = 1001;
+constexpr UINT IDP_TB_SAVE = 1002;
+constexpr UINT IDP_TB_SAVEALL = 1003;
+constexpr UINT IDP_TB_CUT = 1004;
+constexpr UINT IDP_TB_COPY = 1005;
+constexpr UINT IDP_TB_PASTE = 1006;
+constexpr UINT IDP_TB_PRINT = 1007;
+constexpr UINT IDP_TB_UNDO = 1008;
+constexpr UINT IDP_TB_REDO = 1009;
+constexpr UINT IDP_TB_ROOTSHEET = 1010;
+constexpr UINT IDP_TB_FILTER_SYMBOLS = 1011;
+constexpr UINT IDP_TB_FILTER_WIRES = 1012;
+constexpr UINT IDP_TB_FILTER_BUSES = 1013;
+constexpr UINT IDP_TB_FILTER_LINES = 1014;
+constexpr UINT IDP_TB_FILTER_ATTRIBUTES = 1015;
+constexpr UINT IDP_TB_ZOOMIN = 1016;
+constexpr UINT IDP_TB_ZOOMOUT = 1017;
+constexpr UINT IDP_TB_GRID = 1018;
+constexpr UINT IDP_TB_SELECT = 1019;
+constexpr UINT IDP_TB_PLACE_SYMBOL = 1020;
+constexpr UINT IDP_TB_PLACE_WIRE = 1021;
+constexpr UINT IDP_TB_PLACE_BUS = 1022;
+constexpr UINT IDP_TB_PLACE_ATTRIBUTE = 1023;
+constexpr UINT IDP_TB_PLACE_NETNAME = 1024;
+
+// --- The main frame's bars and panes (control ids) ---
+constexpr UINT IDW_STANDARDBAR = 50000;
+constexpr UINT IDW_SELECTIONBAR = 50001;
+constexpr UINT IDW_VIEWBAR = 50002;
+constexpr UINT IDW_PLACEBAR = 50003;
+constexpr UINT IDD_HIERARCHYBAR = 428;
+constexpr UINT IDD_SYMBOLSBAR = 430;
+constexpr UINT IDD_BIRDSEYEBAR = 432;
+
+// --- Strings ---
+constexpr UINT IDS_OPEN_FILE_TITLE = 61440;
+constexpr UINT IDS_ALL_FILES_FILTER = 61442;
+
+// --- Framework commands ---
+constexpr UINT IDM_FILE_NEW = 57600;
+constexpr UINT IDM_FILE_OPEN = 57601;
+constexpr UINT IDM_FILE_CLOSE = 57602;
+constexpr UINT IDM_FILE_SAVE = 57603;
+constexpr UINT IDM_FILE_SAVE_AS = 57604;
+constexpr UINT IDM_FILE_PRINT_SETUP = 57606;
+constexpr UINT IDM_FILE_PRINT = 57607;
+constexpr UINT IDM_FILE_PRINT_PREVIEW = 57609;
+constexpr UINT IDM_FILE_UPDATE = 57610;
+constexpr UINT IDM_FILE_SAVE_COPY_AS = 57611;
+constexpr UINT IDM_FILE_MRU_FILE1 = 57616;
+constexpr UINT IDM_EDIT_COPY = 57634;
+constexpr UINT IDM_EDIT_CUT = 57635;
+constexpr UINT IDM_EDIT_PASTE = 57637;
+constexpr UINT IDM_EDIT_UNDO = 57643;
+constexpr UINT IDM_EDIT_REDO = 57644;
+constexpr UINT IDM_WINDOW_NEW = 57648;
+constexpr UINT IDM_WINDOW_ARRANGE = 57649;
+constexpr UINT IDM_WINDOW_CASCADE = 57650;
+constexpr UINT IDM_WINDOW_TILE_HORZ = 57651;
+constexpr UINT IDM_APP_ABOUT = 57664;
+constexpr UINT IDM_APP_EXIT = 57665;
+constexpr UINT IDM_HELP_INDEX = 57666;
+constexpr UINT IDM_HELP_USING = 57668;
+constexpr UINT IDM_CONTEXT_HELP = 57669;
+constexpr UINT IDM_HELP = 57670;
+constexpr UINT IDM_NEXT_PANE = 57680;
+constexpr UINT IDM_PREV_PANE = 57681;
+constexpr UINT IDM_OLE_INSERT_NEW = 57856;
+constexpr UINT IDM_OLE_EDIT_LINKS = 57857;
+constexpr UINT IDM_OLE_VERB_FIRST = 57872;
+constexpr UINT IDM_VIEW_TOOLBAR = 59392;
+constexpr UINT IDM_VIEW_STATUS_BAR = 59393;
+
+// --- The program's commands ---
+constexpr UINT IDM_CANCEL_ACTION = 32668;
+constexpr UINT IDM_CANCEL_EDIT_SRVR = 32769;
+constexpr UINT IDM_EDIT_MOVE = 32770;
+constexpr UINT IDM_EDIT_DRAG = 32771;
+constexpr UINT IDM_EDIT_DELETE = 32773;
+constexpr UINT IDM_KEY_END = 32775;
+constexpr UINT IDM_ZOOM_FULL = 32778;
+constexpr UINT IDM_ZOOM_IN_KEY = 32779;
+constexpr UINT IDM_ZOOM_OUT_KEY = 32780;
+constexpr UINT IDM_KEY_HOME = 32781;
+constexpr UINT IDM_KEY_LEFT = 32782;
+constexpr UINT IDM_KEY_PAGE_DOWN = 32783;
+constexpr UINT IDM_FIND_NET = 32784;
+constexpr UINT IDM_KEY_PAGE_UP = 32785;
+constexpr UINT IDM_FIND_SYMBOL = 32786;
+constexpr UINT IDM_KEY_RIGHT = 32787;
+constexpr UINT IDM_KEY_SPACE = 32789;
+constexpr UINT IDM_PLACE_WIRE = 32790;
+constexpr UINT IDM_KEY_UP = 32791;
+constexpr UINT IDM_PLACE_BUS = 32792;
+constexpr UINT IDM_PLACE_POWER = 32793;
+constexpr UINT IDM_PLACE_GND = 32794;
+constexpr UINT IDM_SHEET_PROPERTIES = 32795;
+constexpr UINT IDM_PLACE_ATTRIBUTE = 32796;
+constexpr UINT IDM_OBJECT_COPY = 32797;
+constexpr UINT IDM_OBJECT_CUT = 32799;
+constexpr UINT IDM_PART_PROPERTIES = 32803;
+constexpr UINT IDM_NEW_SYMBOL = 32805;
+constexpr UINT IDM_BUS_PROPERTIES = 32809;
+constexpr UINT IDM_NEW_BUS = 32810;
+constexpr UINT IDM_NEW_WIRE = 32813;
+constexpr UINT IDM_PLACE_SUBSHEET = 32814;
+constexpr UINT IDM_SUBSHEET_PROPERTIES = 32815;
+constexpr UINT IDM_WIRE_NET_NAME = 32816;
+constexpr UINT IDM_WIRE_PROPERTIES = 32818;
+constexpr UINT IDM_ZOOM_WINDOW = 32824;
+constexpr UINT IDM_REDRAW = 32826;
+constexpr UINT IDM_RULE_CHECK = 32831;
+constexpr UINT IDM_WINDOW_TILE = 32833;
+constexpr UINT IDM_GOTO_PARENT_SHEET = 32838;
+constexpr UINT IDM_GOTO_SUBSHEET = 32839;
+constexpr UINT IDM_VIEW_PROJECT = 32842;
+constexpr UINT IDM_DOCUMENT_INFO = 32843;
+constexpr UINT IDM_PLACE_SYMBOL = 32850;
+constexpr UINT IDM_VIEW_SYMBOL_BROWSER = 32851;
+constexpr UINT IDM_VIEW_BIRDS_EYE = 32857;
+constexpr UINT IDM_WINDOW_CLOSE_ALL = 32858;
+constexpr UINT IDM_WINDOW_CLOSE = 32859;
+constexpr UINT IDM_KEY_ROTATE = 32860;
+constexpr UINT IDM_KEY_MIRROR = 32861;
+constexpr UINT IDM_FILE_SAVE_ALL = 32863;
+constexpr UINT IDM_PLACE_LINE = 32864;
+constexpr UINT IDM_PLACE_ARC = 32865;
+constexpr UINT IDM_PLACE_CIRCLE = 32866;
+constexpr UINT IDM_PLACE_RECTANGLE = 32867;
+constexpr UINT IDM_LINE_PROPERTIES = 32868;
+constexpr UINT IDM_RECT_PROPERTIES = 32869;
+constexpr UINT IDM_ARC_PROPERTIES = 32870;
+constexpr UINT IDM_KEY_CTRL_ALT_R = 32877;
+constexpr UINT IDM_WIRE_CANCEL = 32878;
+constexpr UINT IDM_WIRE_MODE = 32879;
+constexpr UINT IDM_BUS_MODE = 32880;
+constexpr UINT IDM_WIRE_AUTO = 32881;
+constexpr UINT IDM_WIRE_ORTHO = 32882;
+constexpr UINT IDM_WIRE_45 = 32883;
+constexpr UINT IDM_WIRE_ANY_ANGLE = 32884;
+constexpr UINT IDM_PLACE_CANCEL = 32885;
+constexpr UINT IDM_PLACE_MIRROR = 32886;
+constexpr UINT IDM_PLACE_ROTATE = 32887;
+constexpr UINT IDM_HIGHLIGHT_NET = 32889;
+constexpr UINT IDM_VARIANT_SETTINGS = 32894;
+constexpr UINT IDM_WIRE_RULE_CHECK = 32896;
+constexpr UINT IDM_KEY_DOWN = 32903;
+constexpr UINT IDM_AXDOC_SAVE = 32905;
+constexpr UINT IDM_AXDOC_SAVE_AS = 32906;
+constexpr UINT IDM_AXDOC_CLOSE = 32907;
+constexpr UINT IDM_AXDOC_PRINT = 32908;
+constexpr UINT IDM_AXDOC_PRINT_PREVIEW = 32909;
+constexpr UINT IDM_TOOLS_OPTIONS = 32910;
+constexpr UINT IDM_TOOLS_CUSTOMIZE = 32911;
+constexpr UINT IDM_ZOOM_IN = 32925;
+constexpr UINT IDM_ZOOM_OUT = 32926;
+constexpr UINT IDM_CLEAR_HIGHLIGHTS = 32927;
+constexpr UINT IDM_LIBRARY_MANAGER = 32930;
+constexpr UINT IDM_EXPORT_LIBRARY = 32931;
+constexpr UINT IDM_FILTER_SYMBOLS = 32939;
+constexpr UINT IDM_FILTER_WIRES = 32940;
+constexpr UINT IDM_FILTER_BUSES = 32941;
+constexpr UINT IDM_FILTER_LINES = 32942;
+constexpr UINT IDM_FILTER_ATTRIBUTES = 32943;
+constexpr UINT IDM_VIEW_VIEWBAR = 32944;
+constexpr UINT IDM_VISUAL_GRID = 32945;
+constexpr UINT IDM_VIEW_PLACEBAR = 32946;
+constexpr UINT IDM_VIEW_SELECTIONBAR = 32948;
+constexpr UINT IDM_SELECT_MODE = 32949;
+constexpr UINT IDM_SELECT_ALL = 32950;
+constexpr UINT IDM_OBJECT_MOVE = 32957;
+constexpr UINT IDM_OBJECT_DELETE = 32958;
+constexpr UINT IDM_BACK_ANNOTATE = 32962;
+constexpr UINT IDM_SWAP_GATE = 32963;
+constexpr UINT IDM_ADD_SHEET = 32965;
+constexpr UINT IDM_REMOVE_SHEET = 32966;
+constexpr UINT IDM_KEY_ENTER = 32968;
+constexpr UINT IDM_TO_ROOT_SHEET = 32969;
+constexpr UINT IDM_RENAME_NETLABELS = 32970;
+constexpr UINT IDM_RENUMBER_SYMBOLS = 32971;
+constexpr UINT IDM_RENUMBER_SHEET = 32972;
+constexpr UINT IDM_OBJECT_DRAG = 32975;
+constexpr UINT IDM_TOGGLE_TRACE_LOG = 32976;
+constexpr UINT IDM_CLEAR_TRACE_LOG = 32977;
+constexpr UINT IDM_SYMBOL_INFO = 32978;
+constexpr UINT IDM_CHANGE_SHAPE = 32979;
+constexpr UINT IDM_CREATE_SYMBOL = 32980;
+constexpr UINT IDM_EDIT_SHAPE = 32981;
+constexpr UINT IDM_KEY_CTRL_G = 32982;
+constexpr UINT IDM_KEY_CTRL_ALT_P = 32983;
+constexpr UINT IDM_REMOVE_UNUSED_SHAPES = 32984;
+constexpr UINT IDM_PLACE_TEXT = 32985;
+constexpr UINT IDM_PLACE_NETNAME = 32986;
+constexpr UINT IDM_CLEAR_UNDO = 32988;
+constexpr UINT IDM_TOGGLE_HELP_IDS = 32989;
+constexpr UINT IDM_IMPORT_LIBRARY = 32990;
+constexpr UINT IDM_ATTRIBUTE_REPLACE = 32991;
+constexpr UINT IDM_KEY_CTRL_ALT_E = 32992;
+constexpr UINT IDM_SHOW_BUS_NETS = 32993;
+
+// Add-in commands.
+constexpr UINT IDM_ADDIN_FIRST = 40000;
+constexpr UINT IDM_ADDIN_LAST = 41000;
+
+// The pan cursors by direction: none, up, down, left, right, up-left,
+// up-right, down-left, down-right.
+constexpr UINT IDC_PAN_CURSORS[9] = {IDC_PAN_NONE,   IDC_PAN_UP,      IDC_PAN_DOWN,
+                                     IDC_PAN_LEFT,   IDC_PAN_RIGHT,   IDC_PAN_UPLEFT,
+                                     IDC_PAN_UPRIGHT, IDC_PAN_DOWNLEFT, IDC_PAN_DOWNRIGHT};
+
+// "Give or select netname": the name of a wire that meets a bus.
+constexpr UINT IDD_NET_NAME = 487;
+constexpr UINT IDC_NET_NAME_COMBO = 1400;

@@ -1,7 +1,7 @@
 // The four toolbars of the main frame and the pictures their buttons show.
 #include <iterator>
 
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "resources/UiTables.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogTemplate.h"
-#include "resources/EditIds.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
@@ -101,7 +101,7 @@ void CNetNameDlg::OnOK() {
   // A net needs a name the layout program can read.
   if (m_strNetName.IsEmpty()) return;
   if (m_strNetName.FindOneOf(" \t\r\n") >= 0) {
-    Shell().MessageBox(VlLookupString(IDS_VALUE_CHARS_REFUSED), MB_OK | MB_ICONEXCLAMATION);
+    Shell().MessageBox(VlLookupString(IDS_INCOMPATIBLE_CHARACTERS), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   CPardoDoc* doc = m_pSheet != nullptr ? m_pSheet->GetDocument() : nullptr;

@@ -12,8 +12,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/qsdraw/ColorArray.h"
 #include "platform/ui/WinApp.h"
-#include "resources/UiResource.h"
-#include "resources/ViewIds.h"
+#include "resources/Resource.h"
 #include "sheet/Net.h"
 #include "model/VlRect.h"
 #include "sheet/Sheet.h"
@@ -50,32 +49,32 @@ BEGIN_MESSAGE_MAP(CPardoView, CView)
   ON_WM_SETCURSOR()
   ON_WM_CAPTURECHANGED()
   ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
-  ON_COMMAND(ID_VIEW_CANCEL, OnCancel)
-  ON_COMMAND(ID_VIEW_CANCEL_ESC, OnCancel)
-  ON_COMMAND(ID_VIEW_ZOOM_FULL, OnZoomFull)
-  ON_COMMAND(ID_VIEW_ZOOM_IN_POINTER, OnZoomInPointer)
-  ON_COMMAND(ID_VIEW_ZOOM_OUT_POINTER, OnZoomOutPointer)
-  ON_COMMAND(ID_VIEW_ZOOM_IN, OnZoomInCentre)
-  ON_COMMAND(ID_VIEW_ZOOM_OUT, OnZoomOutCentre)
-  ON_COMMAND(ID_VIEW_ZOOM_WINDOW, OnZoomWindow)
-  ON_COMMAND(ID_VIEW_REDRAW, OnRedraw)
-  ON_COMMAND(ID_VIEW_KEY_LEFT, OnKeyLeft)
-  ON_COMMAND(ID_VIEW_KEY_RIGHT, OnKeyRight)
-  ON_COMMAND(ID_VIEW_KEY_UP, OnKeyUpArrow)
-  ON_COMMAND(ID_VIEW_KEY_DOWN, OnKeyDownArrow)
-  ON_COMMAND(ID_VIEW_ROTATE, OnRotate)
-  ON_COMMAND(ID_VIEW_ROTATE_F2, OnRotate)
-  ON_COMMAND(ID_VIEW_MIRROR, OnMirror)
-  ON_COMMAND(ID_VIEW_MIRROR_F5, OnMirror)
-  ON_COMMAND(ID_VIEW_CYCLE_LINE_MODE, OnCycleLineMode)
-  ON_COMMAND_RANGE(ID_VIEW_FILTER_PARTS, ID_VIEW_FILTER_ATTRIBUTES, OnFilter)
-  ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_FILTER_PARTS, ID_VIEW_FILTER_ATTRIBUTES, OnUpdateFilter)
-  ON_COMMAND(ID_VIEW_SELECT_MODE, OnSelectMode)
-  ON_UPDATE_COMMAND_UI(ID_VIEW_SELECT_MODE, OnUpdateSelectMode)
-  ON_COMMAND(ID_VIEW_SELECT_ALL, OnSelectAll)
-  ON_COMMAND(ID_VIEW_ENTER, OnEnterKey)
-  ON_COMMAND(ID_VIEW_FINE_SNAP, OnFineSnap)
-  ON_COMMAND(ID_VIEW_NO_CONNECTION_SNAP, OnNoConnectionSnap)
+  ON_COMMAND(IDM_CANCEL_ACTION, OnCancel)
+  ON_COMMAND(IDM_WIRE_CANCEL, OnCancel)
+  ON_COMMAND(IDM_ZOOM_FULL, OnZoomFull)
+  ON_COMMAND(IDM_ZOOM_IN_KEY, OnZoomInPointer)
+  ON_COMMAND(IDM_ZOOM_OUT_KEY, OnZoomOutPointer)
+  ON_COMMAND(IDM_ZOOM_IN, OnZoomInCentre)
+  ON_COMMAND(IDM_ZOOM_OUT, OnZoomOutCentre)
+  ON_COMMAND(IDM_ZOOM_WINDOW, OnZoomWindow)
+  ON_COMMAND(IDM_REDRAW, OnRedraw)
+  ON_COMMAND(IDM_KEY_LEFT, OnKeyLeft)
+  ON_COMMAND(IDM_KEY_RIGHT, OnKeyRight)
+  ON_COMMAND(IDM_KEY_UP, OnKeyUpArrow)
+  ON_COMMAND(IDM_KEY_DOWN, OnKeyDownArrow)
+  ON_COMMAND(IDM_KEY_ROTATE, OnRotate)
+  ON_COMMAND(IDM_PLACE_ROTATE, OnRotate)
+  ON_COMMAND(IDM_KEY_MIRROR, OnMirror)
+  ON_COMMAND(IDM_PLACE_MIRROR, OnMirror)
+  ON_COMMAND(IDM_KEY_SPACE, OnCycleLineMode)
+  ON_COMMAND_RANGE(IDM_FILTER_SYMBOLS, IDM_FILTER_ATTRIBUTES, OnFilter)
+  ON_UPDATE_COMMAND_UI_RANGE(IDM_FILTER_SYMBOLS, IDM_FILTER_ATTRIBUTES, OnUpdateFilter)
+  ON_COMMAND(IDM_SELECT_MODE, OnSelectMode)
+  ON_UPDATE_COMMAND_UI(IDM_SELECT_MODE, OnUpdateSelectMode)
+  ON_COMMAND(IDM_SELECT_ALL, OnSelectAll)
+  ON_COMMAND(IDM_KEY_ENTER, OnEnterKey)
+  ON_COMMAND(IDM_KEY_CTRL_G, OnFineSnap)
+  ON_COMMAND(IDM_KEY_CTRL_ALT_P, OnNoConnectionSnap)
   // Drawing tools and line modes (PardoViewWire.cpp).
   ON_COMMAND(IDM_PLACE_WIRE, OnPlaceWire)
   ON_COMMAND(IDM_NEW_WIRE, OnPlaceWire)
@@ -120,11 +119,11 @@ CString g_viewClass;
 }  // namespace
 
 CPardoView::CPardoView() {
-  m_hCursorCross = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_VIEW_CROSS));
+  m_hCursorCross = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_CROSSHAIR));
   if (m_hCursorCross == nullptr) m_hCursorCross = LoadCursor(nullptr, IDC_CROSS);
   m_hCursorArrow = LoadCursor(nullptr, IDC_ARROW);
   for (int i = 0; i < 9; ++i) {
-    m_hPanCursors[i] = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_VIEW_PAN[i]));
+    m_hPanCursors[i] = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_PAN_CURSORS[i]));
     if (m_hPanCursors[i] == nullptr) m_hPanCursors[i] = LoadCursor(nullptr, IDC_SIZEALL);
   }
   m_autoWire.Init(nullptr, this, &m_routeGrid);
@@ -340,7 +339,7 @@ void CPardoView::OnDraw(CDC* dc) {
         draw.DrawVisibleGrid();
       } else {
         CString text;
-        text.LoadString(IDS_VIEW_GRID_TOO_DENSE);
+        text.LoadString(IDS_GRID_TOO_DENSE);
         frame.SetStatusText(text);
       }
     }

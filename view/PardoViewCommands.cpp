@@ -1,7 +1,7 @@
 #include "app/services/ShellServices.h"
 #include "app/settings/Preferences.h"
 #include "model/SchemaPart.h"
-#include "resources/ViewIds.h"
+#include "resources/Resource.h"
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"
 #include "view/ViewFrame.h"
@@ -9,11 +9,11 @@
 namespace {
 int* FilterField(CPreferences& prefs, UINT id) {
   switch (id) {
-    case ID_VIEW_FILTER_PARTS: return &prefs.FilterParts;
-    case ID_VIEW_FILTER_WIRES: return &prefs.FilterWires;
-    case ID_VIEW_FILTER_BUSSES: return &prefs.FilterBusses;
-    case ID_VIEW_FILTER_REMARKS: return &prefs.FilterRemarkLines;
-    case ID_VIEW_FILTER_ATTRIBUTES: return &prefs.FilterAttributes;
+    case IDM_FILTER_SYMBOLS: return &prefs.FilterParts;
+    case IDM_FILTER_WIRES: return &prefs.FilterWires;
+    case IDM_FILTER_BUSES: return &prefs.FilterBusses;
+    case IDM_FILTER_LINES: return &prefs.FilterRemarkLines;
+    case IDM_FILTER_ATTRIBUTES: return &prefs.FilterAttributes;
     default: return nullptr;
   }
 }

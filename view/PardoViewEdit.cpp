@@ -10,9 +10,8 @@
 #include "model/VlText.h"
 #include "platform/qsgen/UndoStorArray.h"
 #include "platform/ui/Clipboard.h"
-#include "resources/EditIds.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
-#include "resources/UiResource.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
 #include "sheet/NetNumberList.h"
@@ -97,7 +96,7 @@ void CPardoView::OnEditDelete() {
   m_pSheet->GetSelection(&objects, &texts);
   for (INT_PTR i = 0; i < objects.GetSize(); ++i) {
     if (!IsSheetSymbol(static_cast<CSchemaPart*>(objects.GetAt(i)))) continue;
-    if (Shell().MessageBox(VlLookupString(IDS_DELETE_SHEET_SYMBOL), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (Shell().MessageBox(VlLookupString(IDS_REMOVE_SHEET_SYMBOL), MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
     break;
   }

@@ -12,9 +12,8 @@
 #include "model/VlAttribute.h"
 #include "model/VlLine.h"
 #include "model/VlRect.h"
-#include "resources/EditIds.h"
+#include "resources/Resource.h"
 #include "resources/StringTable.h"
-#include "resources/UiResource.h"
 #include "sheet/Bus.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
@@ -292,7 +291,7 @@ void CPardoView::SetLineMode(BYTE mode, BOOL bus) {
 
 BOOL CPardoView::CheckShapeEdit() {
   if (m_nAction != kActNewShape && m_nAction != kActEditShape) return TRUE;
-  if (Shell().MessageBox(VlLookupString(IDS_END_SHAPE_EDIT), MB_OKCANCEL) != IDOK) return FALSE;
+  if (Shell().MessageBox(VlLookupString(IDS_SHAPE_STILL_LOADED), MB_OKCANCEL) != IDOK) return FALSE;
   m_nAction = kActSelect;
   return TRUE;
 }

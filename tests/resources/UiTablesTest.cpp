@@ -7,7 +7,7 @@
 
 #include "platform/mfc/String.h"
 #include "platform/ui/ResourceTables.h"
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "resources/UiTables.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "platform/ui/OleDropTarget.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/View.h"
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "model/SymbolPart.h"
 #include "model/VlRect.h"
 #include "sheet/Sheet.h"

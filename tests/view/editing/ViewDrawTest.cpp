@@ -47,7 +47,7 @@ TEST_F(ViewDrawTest, SampleDesignPaintsAsTheSheetDrawsItself) {
   ReadDesignFile(*m_doc, (std::string(VL_TEST_DATA_DIR) + "/sample_nets.QSSCH").c_str());
   m_sheet = m_doc->GetSheet(0);
   OpenView(100);
-  Command(ID_VIEW_ZOOM_FULL);
+  Command(IDM_ZOOM_FULL);
   SavePng("sample_nets_zoom_full");
   std::vector<DWORD> shown = Pixels();
   CClientDC client(m_view);
@@ -86,17 +86,17 @@ TEST_F(ViewDrawTest, ZoomCommandsStepWithinTheirLimits) {
   OpenView(100);
   struct Step { const char* name; UINT command; int from, to; };
   const Step steps[] = {
-      {"in doubles", ID_VIEW_ZOOM_IN, 100, 200},    {"in at 400", ID_VIEW_ZOOM_IN, 400, 800},
-      {"in at 800 does nothing", ID_VIEW_ZOOM_IN, 800, 800},
-      {"out halves", ID_VIEW_ZOOM_OUT, 100, 50},    {"out at 12", ID_VIEW_ZOOM_OUT, 12, 6},
-      {"out at 6 does nothing", ID_VIEW_ZOOM_OUT, 6, 6}, {"out at 13", ID_VIEW_ZOOM_OUT, 13, 6},
+      {"in doubles", IDM_ZOOM_IN, 100, 200},    {"in at 400", IDM_ZOOM_IN, 400, 800},
+      {"in at 800 does nothing", IDM_ZOOM_IN, 800, 800},
+      {"out halves", IDM_ZOOM_OUT, 100, 50},    {"out at 12", IDM_ZOOM_OUT, 12, 6},
+      {"out at 6 does nothing", IDM_ZOOM_OUT, 6, 6}, {"out at 13", IDM_ZOOM_OUT, 13, 6},
   };
   for (const Step& s : steps) {
     m_sheet->SetZoom(s.from);
     Command(s.command);
     EXPECT_EQ(m_sheet->GetZoom(), s.to) << s.name;
   }
-  Command(ID_VIEW_ZOOM_FULL);
+  Command(IDM_ZOOM_FULL);
   const int full = m_sheet->GetZoom();
   EXPECT_GE(full, 6);
   EXPECT_LT(full, 100);  // 5446 units do not fit 600 pixels at 100
@@ -104,14 +104,14 @@ TEST_F(ViewDrawTest, ZoomCommandsStepWithinTheirLimits) {
 
 TEST_F(ViewDrawTest, ZoomWindowByDraggingAndAZeroBox) {
   OpenView(100);
-  Command(ID_VIEW_ZOOM_WINDOW);
+  Command(IDM_ZOOM_WINDOW);
   EXPECT_EQ(m_view->GetAction(), CPardoView::kActZoomWindow);
   vltest::Drag(m_view, CPoint(100, 100), CPoint(400, 300));
   vltest::PumpUntilIdle();
   EXPECT_EQ(m_view->GetAction(), CPardoView::kActSelect);
   EXPECT_GT(m_sheet->GetZoom(), 100);
   EXPECT_LE(m_sheet->GetZoom(), 250);
-  Command(ID_VIEW_ZOOM_WINDOW);
+  Command(IDM_ZOOM_WINDOW);
   vltest::Click(m_view, CPoint(200, 200));
   vltest::PumpUntilIdle();
   EXPECT_EQ(m_sheet->GetZoom(), 1500);
@@ -198,7 +198,7 @@ TEST_F(ViewDrawTest, PointerSnapsFromTheFrameCornerWithStatusCoordinates) {
                         {"12 idle", 12, 10, false},    {"13 idle", 13, 15, false},
                         {"fine", 13, 13, true}};
   for (const Case& c : cases) {
-    if (m_view->IsFineSnap() != (c.fine ? 1 : 0)) Command(ID_VIEW_FINE_SNAP);
+    if (m_view->IsFineSnap() != (c.fine ? 1 : 0)) Command(IDM_KEY_CTRL_G);
     vltest::MouseMove(m_view, Dev(corner.x + 40, corner.y + 40));
     vltest::MouseMove(m_view, Dev(corner.x + c.offset, corner.y + c.offset));
     vltest::PumpUntilIdle();
@@ -206,13 +206,13 @@ TEST_F(ViewDrawTest, PointerSnapsFromTheFrameCornerWithStatusCoordinates) {
         << c.name;
     EXPECT_EQ(ViewFrame().m_lastCoordinates, CPoint(c.snapped, c.snapped)) << c.name;
   }
-  if (m_view->IsFineSnap()) Command(ID_VIEW_FINE_SNAP);
+  if (m_view->IsFineSnap()) Command(IDM_KEY_CTRL_G);
   // During an action the grid of 25 applies.
-  Command(ID_VIEW_ZOOM_WINDOW);
+  Command(IDM_ZOOM_WINDOW);
   vltest::MouseMove(m_view, Dev(corner.x + 13, corner.y + 12));
   vltest::PumpUntilIdle();
   EXPECT_EQ(m_view->GetCurrentPoint(), CPoint(corner.x + 25, corner.y + 0));
-  Command(ID_VIEW_CANCEL);
+  Command(IDM_CANCEL_ACTION);
 }
 
 }  // namespace

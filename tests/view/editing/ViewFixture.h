@@ -11,7 +11,7 @@
 #include "model/VlRect.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Wnd.h"
-#include "resources/ViewIds.h"
+#include "resources/Resource.h"
 #include "tests/support/DesignFixture.h"
 #include "view/PardoView.h"
 #include "view/ViewFrame.h"

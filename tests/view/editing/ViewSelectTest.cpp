@@ -95,7 +95,7 @@ TEST_F(ViewSelectTest, AShiftClickHitsWhereItClicksWhileTheFeedbackIsHidden) {
 TEST_F(ViewSelectTest, SelectAllAndEnterClicksAtThePointer) {
   if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
   using Objs = std::vector<CSchemaPart*>;
-  Command(ID_VIEW_SELECT_ALL);
+  Command(IDM_SELECT_ALL);
   EXPECT_EQ(Selected(), (Objs{m_part, m_left, m_right, m_across}));
   EXPECT_TRUE(m_view->GetHasSelection());
   vltest::MouseMove(m_view, Body());
@@ -104,7 +104,7 @@ TEST_F(ViewSelectTest, SelectAllAndEnterClicksAtThePointer) {
   EXPECT_TRUE(Selected().empty());
   vltest::MouseMove(m_view, Body());
   vltest::PumpUntilIdle();
-  Command(ID_VIEW_ENTER);
+  Command(IDM_KEY_ENTER);
   vltest::MouseUp(m_view, Body());
   vltest::PumpUntilIdle();
   EXPECT_EQ(Selected(), Objs{m_part}) << "Enter presses the left button where the pointer is";
@@ -119,7 +119,7 @@ TEST_F(ViewSelectTest, BoxSelectsUnderTheFilterAndTheFilterReselects) {
   vltest::PumpUntilIdle();
   EXPECT_EQ(Selected(), (Objs{m_part, m_left, m_right, m_across}));
   // The filter button reselects inside the last box.
-  Command(ID_VIEW_FILTER_WIRES);
+  Command(IDM_FILTER_WIRES);
   EXPECT_EQ(m_shell.Preferences().FilterWires, 0);
   EXPECT_EQ(Selected(), Objs{m_part});
   // Ctrl toggles inside the box; wires stay out while filtered.
@@ -129,11 +129,11 @@ TEST_F(ViewSelectTest, BoxSelectsUnderTheFilterAndTheFilterReselects) {
   // A filtered type is not hit by a click either.
   Click(Dev(m_outline.CenterPoint().x, m_outline.top + 25));
   EXPECT_EQ(Selected(), Objs{m_part}) << "the wire is filtered out, the part is under it";
-  Command(ID_VIEW_FILTER_WIRES);
-  Command(ID_VIEW_FILTER_PARTS);
+  Command(IDM_FILTER_WIRES);
+  Command(IDM_FILTER_SYMBOLS);
   Click(Body());
   EXPECT_TRUE(Selected().empty());
-  Command(ID_VIEW_FILTER_PARTS);
+  Command(IDM_FILTER_SYMBOLS);
   // Shift on empty space keeps the selection and starts a box.
   Click(Body());
   vltest::Drag(m_view, Dev(m_pin2.x + 50, m_pin2.y + 25), Dev(m_pin2.x + 200, m_pin2.y - 25),
@@ -164,8 +164,8 @@ TEST_F(ViewSelectTest, DragStartsPastTheDistanceAndReroutesAsOneUndoStep) {
   EXPECT_FALSE(ViewFrame().IsAutoSaveAllowed()) << "a lifted selection is not saved";
   const std::vector<DWORD> floating = Pixels();
   // Four quarter turns and two mirrors leave the ghost where it was.
-  for (int i = 0; i < 4; ++i) Command(ID_VIEW_ROTATE_F2);
-  for (int i = 0; i < 2; ++i) Command(ID_VIEW_MIRROR_F5);
+  for (int i = 0; i < 4; ++i) Command(IDM_PLACE_ROTATE);
+  for (int i = 0; i < 2; ++i) Command(IDM_PLACE_MIRROR);
   EXPECT_EQ(m_view->GetOrientation(), 0);
   EXPECT_EQ(Pixels(), floating);
   vltest::MouseMove(m_view, grip + CPoint(100, -100), MK_LBUTTON);
@@ -202,7 +202,7 @@ TEST_F(ViewSelectTest, ShiftMakesADragAMoveAndCancelPutsEverythingBack) {
   vltest::MouseMove(m_view, grip + CPoint(80, 0), MK_LBUTTON);
   vltest::PumpUntilIdle();
   EXPECT_EQ(m_view->GetAction(), CPardoView::kActMove);
-  Command(ID_VIEW_CANCEL);
+  Command(IDM_CANCEL_ACTION);
   vltest::MouseUp(m_view, grip + CPoint(80, 0));
   vltest::PumpUntilIdle();
   EXPECT_EQ(m_view->GetAction(), CPardoView::kActSelect);
@@ -241,7 +241,7 @@ TEST_F(ViewSelectTest, MiddleClickRotatesTheFloatingSelectionAndMiddleDragPans) 
   vltest::PumpUntilIdle();
   EXPECT_GT(m_sheet->GetScrollOrigin().x, origin.x) << "a middle drag pans";
   EXPECT_EQ(m_view->GetOrientation(), 1) << "and does not rotate";
-  Command(ID_VIEW_CANCEL);
+  Command(IDM_CANCEL_ACTION);
   vltest::MouseUp(m_view, at + CPoint(60, 0));
   vltest::PumpUntilIdle();
   EXPECT_EQ(vltest::TimerCount(), 0);
@@ -266,7 +266,7 @@ TEST_F(ViewSelectTest, AutoScrollAtTheEdgeWithOneTimerThatStops) {
 }
 
 TEST_F(ViewSelectTest, ScrollBarPacingKeepsAZoomWindowBox) {
-  Command(ID_VIEW_ZOOM_WINDOW);
+  Command(IDM_ZOOM_WINDOW);
   m_shell.Preferences().ScrollDelay = 200;
   m_view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
   vltest::MouseMove(m_view, CPoint(300, 200));
@@ -275,7 +275,7 @@ TEST_F(ViewSelectTest, ScrollBarPacingKeepsAZoomWindowBox) {
   vltest::PumpFor(300);
   EXPECT_EQ(m_view->GetScrollTimer(), 0);
   m_shell.Preferences().ScrollDelay = 0;
-  Command(ID_VIEW_CANCEL);
+  Command(IDM_CANCEL_ACTION);
 }
 
 TEST_F(ViewSelectTest, TheWiresNetIsOwnedUntilPlacedAndNamedByNumberAfter) {
@@ -287,7 +287,7 @@ TEST_F(ViewSelectTest, TheWiresNetIsOwnedUntilPlacedAndNamedByNumberAfter) {
   ASSERT_NE(m_view->GetCurrentNet(), nullptr);
   EXPECT_EQ(m_view->GetCurrentNet()->GetName().Left(2), CString("$$"));
   EXPECT_EQ(m_doc->GetNetCount(), nets);
-  Command(ID_VIEW_CANCEL);
+  Command(IDM_CANCEL_ACTION);
   EXPECT_EQ(m_view->GetCurrentNet(), nullptr);
   EXPECT_EQ(m_doc->GetNetCount(), nets);
   // A wire starting on a net: that net, by number; once it is gone the
@@ -306,14 +306,14 @@ TEST_F(ViewSelectTest, TheWiresNetIsOwnedUntilPlacedAndNamedByNumberAfter) {
   m_doc->DeleteEmptyNets();
   EXPECT_EQ(m_view->GetCurrentNet(), m_doc->FindNetByNumber(number))
       << "looked up by number, never a pointer kept from before";
-  Command(ID_VIEW_CANCEL);
+  Command(IDM_CANCEL_ACTION);
 }
 
 TEST_F(ViewSelectTest, CursorKeyStepsFiveUnitsOrAMultiple) {
   vltest::MouseMove(m_view, CPoint(300, 200));
   vltest::PumpUntilIdle();
   const CPoint at = m_view->GetCurrentPoint();
-  Command(ID_VIEW_KEY_RIGHT);
+  Command(IDM_KEY_RIGHT);
   EXPECT_EQ(m_view->GetCurrentPoint().y, at.y);
   const int step = m_view->GetCurrentPoint().x - at.x;
   EXPECT_GE(step, 5);
@@ -322,7 +322,7 @@ TEST_F(ViewSelectTest, CursorKeyStepsFiveUnitsOrAMultiple) {
   m_view->Invalidate();
   vltest::PumpUntilIdle();
   const CPoint far = m_view->GetCurrentPoint();
-  Command(ID_VIEW_KEY_RIGHT);
+  Command(IDM_KEY_RIGHT);
   const int coarse = m_view->GetCurrentPoint().x - far.x;
   EXPECT_GT(coarse, 5) << "5 units are less than 2 pixels at zoom 25";
   EXPECT_EQ(coarse % 5, 0);

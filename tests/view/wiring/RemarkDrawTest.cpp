@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "sheet/SheetArc.h"
 #include "sheet/SheetLine.h"
 #include "sheet/SheetRect.h"
@@ -47,7 +47,7 @@ TEST_P(RemarkDrawTest, ClicksPlaceTheShapeAsDrawn) {
   m_shell.Preferences().LineMode = CPardoView::kDrawAnyAngle;
   Command(GetParam().command);
   for (const CPoint& p : GetParam().clicks) ClickAt(p);
-  Command(ID_VIEW_CANCEL_ESC);
+  Command(IDM_WIRE_CANCEL);
   ASSERT_EQ(m_sheet->GetObjectCount(), 1);
   CSchemaPart* object = m_sheet->GetObjectAt(0);
   ASSERT_EQ(object->GetType(), GetParam().type);

@@ -6,7 +6,7 @@
 
 #include "app/settings/Preferences.h"
 #include "model/SymbolPart.h"
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "sheet/Net.h"
 #include "sheet/Wire.h"
 #include "tests/view/editing/ViewFixture.h"
@@ -105,7 +105,7 @@ TEST_P(WireDrawTest, ClicksFromPinToPinJoinTheirNets) {
   ExpectUniqueNetNumbers();
   SavePng(std::string("wire_") + GetParam().name);
   // Esc ends the wire: a further click starts a new one and places nothing.
-  Command(ID_VIEW_CANCEL_ESC);
+  Command(IDM_WIRE_CANCEL);
   const int wires = WireCount();
   ClickAt(CPoint(from.x, from.y - 100));
   EXPECT_EQ(WireCount(), wires);
@@ -117,7 +117,7 @@ TEST_F(WireDrawTest, F2SwitchesWireAndBusKeepingTheSegmentAndABusNeverRoutes) {
   Command(IDM_PLACE_WIRE);
   ClickAt(PinAt(m_r1, 1));
   ASSERT_TRUE(m_view->m_bActionStarted);
-  Command(ID_VIEW_ROTATE_F2);
+  Command(IDM_PLACE_ROTATE);
   EXPECT_EQ(m_view->GetAction(), CPardoView::kActBus);
   EXPECT_EQ(m_view->GetDrawMode(), CPardoView::kDrawOrtho);
   EXPECT_TRUE(m_view->m_bActionStarted);
@@ -125,17 +125,17 @@ TEST_F(WireDrawTest, F2SwitchesWireAndBusKeepingTheSegmentAndABusNeverRoutes) {
   EXPECT_EQ(SegsOfType(QS_TYPE_BUS), (std::vector<Seg>{{200, 50, 200, 150}}));
   EXPECT_TRUE(SegsOfType(QS_TYPE_WIRE).empty());
   // Back to a wire: the mode stays orthogonal.
-  Command(ID_VIEW_ROTATE_F2);
+  Command(IDM_PLACE_ROTATE);
   EXPECT_EQ(m_view->GetAction(), CPardoView::kActWire);
   EXPECT_EQ(m_view->GetDrawMode(), CPardoView::kDrawOrtho);
   // The mode command cycles orthogonal, 45 degrees, any angle, auto.
   const BYTE cycle[] = {CPardoView::kDraw45, CPardoView::kDrawAnyAngle, CPardoView::kDrawAutoWire,
                         CPardoView::kDrawOrtho};
   for (BYTE mode : cycle) {
-    Command(ID_VIEW_CYCLE_LINE_MODE);
+    Command(IDM_KEY_SPACE);
     EXPECT_EQ(m_view->GetDrawMode(), mode);
   }
-  Command(ID_VIEW_CANCEL_ESC);
+  Command(IDM_WIRE_CANCEL);
   EXPECT_FALSE(m_view->m_bActionStarted);
 }
 
@@ -159,7 +159,7 @@ TEST_P(WireCutTest, DrawnBackOverAWireCutsOnlyWhenTheEndIsThePointer) {
     vltest::Click(m_view, Dev(p));
     vltest::PumpUntilIdle();
   }
-  Command(ID_VIEW_CANCEL_ESC);
+  Command(IDM_WIRE_CANCEL);
   EXPECT_EQ(SegsOfType(QS_TYPE_WIRE), GetParam().after);
   ExpectNetsNameTheirPoints();
 }

@@ -9,8 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogDriver.h"
-#include "resources/EditIds.h"
-#include "resources/UiResource.h"
+#include "resources/Resource.h"
 #include "sheet/Bus.h"
 #include "sheet/Net.h"
 #include "sheet/Wire.h"
@@ -43,7 +42,7 @@ class WireEditTest : public ViewTest {
     m_shell.Preferences().LineMode = CPardoView::kDrawOrtho;
     Command(IDM_PLACE_WIRE);
     for (const CPoint& p : clicks) ClickAt(p);
-    Command(ID_VIEW_CANCEL_ESC);
+    Command(IDM_WIRE_CANCEL);
   }
 
 
@@ -85,7 +84,7 @@ TEST_F(WireEditTest, DeleteThenUndoBringsTheWireAndItsNetBack) {
   const std::vector<Seg> drawn = SegsOfType(QS_TYPE_WIRE);
   ASSERT_EQ(drawn, (std::vector<Seg>{{200, 50, 300, 50}, {300, 50, 300, 200}}));
   ASSERT_EQ(PinNet(m_r1, 1), PinNet(m_r2, 0));
-  Command(ID_VIEW_SELECT_MODE);
+  Command(IDM_SELECT_MODE);
   ClickAt(CPoint(300, 125));
   ASSERT_EQ(Selected().size(), 1u);
   Command(IDM_EDIT_DELETE);
@@ -100,7 +99,7 @@ TEST_F(WireEditTest, DeleteThenUndoBringsTheWireAndItsNetBack) {
 
 TEST_F(WireEditTest, CopyAndPastePlaceARenamedPartWhereClicked) {
   if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
-  Command(ID_VIEW_SELECT_MODE);
+  Command(IDM_SELECT_MODE);
   vltest::Click(m_view, Dev(m_r1->GetPlacedOutline().GetRect().CenterPoint()));
   vltest::PumpUntilIdle();
   ASSERT_EQ(Selected().size(), 1u);
@@ -131,7 +130,7 @@ TEST_F(WireEditTest, UndoDuringAFloatingMoveTakesBackTheMoveOnly) {
   const std::vector<Seg> drawn = SegsOfType(QS_TYPE_WIRE);
   ASSERT_FALSE(drawn.empty());
   const CPoint pin = PinAt(m_r2, 0);
-  Command(ID_VIEW_SELECT_MODE);
+  Command(IDM_SELECT_MODE);
   vltest::Click(m_view, Dev(m_r2->GetPlacedOutline().GetRect().CenterPoint()));
   vltest::PumpUntilIdle();
   ASSERT_EQ(Selected().size(), 1u);
