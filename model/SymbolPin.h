@@ -5,6 +5,8 @@
 // the others of the same number.
 #pragma once
 
+#include <vector>
+
 #include "model/SchemaAttributePart.h"
 #include "model/VlText.h"
 #include "platform/mfc/Arrays.h"
@@ -47,13 +49,26 @@ class CJointlyHeld {
     m_pOwner = owner;
     return KeepOrDelete();
   }
+  // Keeps the object while it reads its users: one that fails half read
+  // and leaves it must not end it (the archive does, or its owner).
+  class ReadHold {
+   public:
+    explicit ReadHold(CJointlyHeld& held) : m_held(held) { ++m_held.m_nReadHolds; }
+    ~ReadHold() { --m_held.m_nReadHolds; }
+    ReadHold(const ReadHold&) = delete;
+    ReadHold& operator=(const ReadHold&) = delete;
+
+   private:
+    CJointlyHeld& m_held;
+  };
 
   Owner* m_pOwner = nullptr;
   CObArray m_users;
 
  private:
+  int m_nReadHolds = 0;
   bool KeepOrDelete() {
-    if (m_pOwner != nullptr || !m_users.IsEmpty()) return true;
+    if (m_pOwner != nullptr || !m_users.IsEmpty() || m_nReadHolds > 0) return true;
     delete static_cast<Self*>(this);
     return false;
   }
@@ -203,5 +218,7 @@ class CSymbolPin : public CSchemaAttributePart, public CJointlyHeld<CSymbolPin, 
   BYTE m_nSwapId = 0;
   BYTE m_nInternalConnect = 0;
   CVlText m_numberText;
+  // The part pins the file listed, in its order (compared, never followed).
+  std::vector<const CObject*> m_readOrder;
   int m_nPinSerial = 0;
 };
