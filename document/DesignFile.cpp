@@ -1,7 +1,10 @@
 // Reading and writing the whole design: the top level of the "Contents"
 // stream of a design file. Each object writes its own fields.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,16 +56,45 @@ void WriteObjects(CArchive& ar, const std::vector<std::unique_ptr<Owned>>& objec
   for (const auto& object : objects) ar.WriteObject(object.get());
 }
 
-// Reads a counted run of objects of one class, each handed over as read.
+// Reads a counted run of objects the design owns, of one class, each
+// handed over as read.
 template <class T, class Take>
 void ReadObjects(CArchive& ar, const CRuntimeClass* cls, const char* type, Take take) {
   Enter(0, type);
   const DWORD_PTR count = ar.ReadCount(ar.BytesRemaining(), kMinObjectBytes);
   for (DWORD_PTR i = 0; i < count; ++i) {
     Enter(static_cast<int>(i + 1), type);
-    CObject* object = ar.ReadObject(cls);
-    if (object == nullptr) Refuse("empty element");
-    take(static_cast<T*>(object));
+    take(static_cast<T*>(ar.ReadOwned(cls)));
+  }
+}
+
+// Reads a counted map of objects the design owns, all of exactly one class,
+// into `into`. An entry of the file replaces one made before reading (the
+// built-in sheet shape); two of the file under one name make it damaged,
+// the second kept under a spare name until the design is cleared.
+void ReadOwnedMap(CArchive& ar, CMapStringToOb& into, const CRuntimeClass* cls, const char* type) {
+  Enter(0, type);
+  const DWORD_PTR count = ar.ReadCount(ar.BytesRemaining(), kMinObjectBytes + 1);
+  std::unordered_set<std::string> fromFile;
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    Enter(static_cast<int>(i + 1), type);
+    CString key;
+    ar >> key;
+    CObject* value = ar.ReadOwned(cls, TRUE);
+    CObject* old = nullptr;
+    if (into.Lookup(key, old)) {
+      if (fromFile.count(key.GetString()) == 0) {
+        delete old;
+      } else {
+        CString spare = key;
+        do spare += '\n';
+        while (into.Lookup(spare, old));
+        into.SetAt(spare, value);
+        Refuse("a name listed twice");
+      }
+    }
+    into.SetAt(key, value);
+    fromFile.insert(key.GetString());
   }
 }
 
@@ -155,14 +187,45 @@ void CPardoDoc::Serialize(CArchive& ar) {
     Shell().MessageBox(text, MB_OK);
     if (ar.IsLoading()) {
       // What was read so far is dropped: the document goes on as a new,
-      // usable design.
+      // usable design. Objects no owner took (read only through references,
+      // or failed half read) join the lists they belong in, so that they end
+      // in the design's safe order.
       m_oleItems.clear();
       DropReadLabelInfos();
+      std::vector<std::unique_ptr<CObject>> strays;
+      for (CObject* object : ar.TakeUnadopted()) TakeUnadopted(object, strays);
+      // The strays end first, newest first, while the design they may look
+      // into is whole.
+      for (auto& stray : strays) stray.reset();
       ClearDesign();
       StartNewDesign();
       Shell().ShowSheetInView(this, GetSheet(0));
     }
     throw;
+  }
+}
+
+void CPardoDoc::TakeUnadopted(CObject* object, std::vector<std::unique_ptr<CObject>>& strays) {
+  auto spareKey = [](CMapStringToOb& map) {
+    CString key("\n");
+    CObject* taken = nullptr;
+    while (map.Lookup(key, taken)) key += '\n';
+    return key;
+  };
+  if (auto* sheet = dynamic_cast<CSheet*>(object)) {
+    // As a sheet of this design it ends the parts of its symbols' own way.
+    sheet->SetDocument(this);
+    m_sheets.emplace_back(sheet);
+  } else if (auto* net = dynamic_cast<CNet*>(object)) {
+    m_nets.emplace_back(net);
+  } else if (auto* variant = dynamic_cast<CDocVariant*>(object)) {
+    m_variants.emplace_back(variant);
+  } else if (dynamic_cast<CSymbol*>(object) != nullptr) {
+    m_symbolMap.SetAt(spareKey(m_symbolMap), object);
+  } else if (dynamic_cast<CShape*>(object) != nullptr) {
+    m_shapes.SetAt(spareKey(m_shapes), object);
+  } else {
+    strays.emplace_back(object);
   }
 }
 
@@ -233,12 +296,44 @@ void CPardoDoc::StoreLabels(CArchive& ar) {
       ownerArrays.push_back(static_cast<const CObArray*>(found));
     }
   }
+  // Owners no text leads to follow in the order of the sheets and what is
+  // on them, never in the order of their addresses: two processes saving
+  // one design write the same bytes.
+  std::vector<std::pair<const void*, const CObArray*>> rest;
   position = byOwner.GetStartPosition();
   while (position != nullptr) {
     void* owner = nullptr;
     void* array = nullptr;
     byOwner.GetNextAssoc(position, owner, array);
-    if (taken.insert(owner).second) ownerArrays.push_back(static_cast<const CObArray*>(array));
+    if (taken.insert(owner).second) rest.emplace_back(owner, static_cast<const CObArray*>(array));
+  }
+  if (!rest.empty()) {
+    std::unordered_map<const void*, size_t> walk;
+    auto note = [&walk](const void* object) { walk.emplace(object, walk.size()); };
+    for (const auto& sheet : m_sheets) {
+      note(sheet.get());
+      for (int i = 0; i < sheet->GetObjectCount(); ++i) {
+        CSchemaPart* object = sheet->GetObjectAt(i);
+        note(object);
+        if (auto* part = dynamic_cast<CSymbolPart*>(object))
+          for (int p = 0; p < part->GetPartPinCount(); ++p) note(part->GetPartPin(p));
+      }
+    }
+    auto rank = [&walk](const void* owner) {
+      const auto found = walk.find(owner);
+      return found != walk.end() ? found->second : walk.size();
+    };
+    auto firstText = [](const CObArray* entries) {
+      const auto* info =
+          entries->GetSize() > 0 ? static_cast<const CLabelInfo*>(entries->GetAt(0)) : nullptr;
+      return info != nullptr && info->GetLabel() != nullptr ? CString(info->GetLabel()->GetText()) : CString();
+    };
+    std::stable_sort(rest.begin(), rest.end(), [&](const auto& a, const auto& b) {
+      const size_t ra = rank(a.first), rb = rank(b.first);
+      if (ra != rb) return ra < rb;
+      return firstText(a.second) < firstText(b.second);
+    });
+    for (const auto& [owner, array] : rest) ownerArrays.push_back(array);
   }
   ar << static_cast<DWORD>(ownerArrays.size());
   for (const CObArray* entries : ownerArrays) ar.WriteObject(entries);
@@ -262,6 +357,8 @@ void CPardoDoc::StoreOleItems(CArchive& ar) {
 }
 
 void CPardoDoc::LoadDesign(CArchive& ar) {
+  // Nothing read is deleted half way: a failure ends it all at once.
+  ar.KeepFailedObjects(TRUE);
   Enter(0, "schema");
   DWORD schema = 0;
   if (!ar.PeekDword(schema)) Refuse("file too short");
@@ -319,35 +416,10 @@ void CPardoDoc::LoadDesign(CArchive& ar) {
       }
     }
 
-  Enter(0, "CShape");
-  {
-    // A shape read under the name of the built-in one replaces it.
-    CMapStringToOb shapes;
-    try {
-      shapes.Serialize(ar);
-    } catch (...) {
-      POSITION position = shapes.GetStartPosition();
-      while (position != nullptr) {
-        CString name;
-        CObject* shape = nullptr;
-        shapes.GetNextAssoc(position, name, shape);
-        delete shape;
-      }
-      throw;
-    }
-    POSITION position = shapes.GetStartPosition();
-    while (position != nullptr) {
-      CString name;
-      CObject* shape = nullptr;
-      shapes.GetNextAssoc(position, name, shape);
-      CObject* old = nullptr;
-      if (m_shapes.Lookup(name, old)) delete old;
-      m_shapes.SetAt(name, shape);
-    }
-  }
+  // A shape read under the name of the built-in one replaces it.
+  ReadOwnedMap(ar, m_shapes, RUNTIME_CLASS(CShape), "CShape");
   MapToUpper(m_shapes);
-  Enter(0, "CSymbol");
-  m_symbolMap.Serialize(ar);
+  ReadOwnedMap(ar, m_symbolMap, RUNTIME_CLASS(CSymbol), "CSymbol");
   MapToUpper(m_symbolMap);
 
   std::unordered_set<const CSheet*> listedSheets;
@@ -398,6 +470,11 @@ void CPardoDoc::LoadDesign(CArchive& ar) {
     CheckAllNets();
   }
   if (hasSchema) LoadOleItems(ar);
+  // Whatever was read only through a reference must have found its owner.
+  Enter(0, "design");
+  ar.CheckAllAdopted();
+  // What failed inside a section that was skipped (the embedded items).
+  for (CObject* object : ar.TakeUnadopted()) delete object;
 }
 
 void CPardoDoc::FileLabelEntry(CObject* entry, std::unordered_set<const CObject*>& seen) {

@@ -20,7 +20,7 @@ void CPardoCntrItem::Serialize(CArchive& ar) {
     return;
   }
   ar >> m_itemNumber;
-  m_pSheet = static_cast<CSheet*>(ar.ReadObject(RUNTIME_CLASS(CSheet)));
+  m_pSheet = static_cast<CSheet*>(ar.ReadReference(RUNTIME_CLASS(CSheet)));
   LONG left = 0, top = 0, right = 0, bottom = 0;
   ar >> left >> top >> right >> bottom;
   m_rect = CRect(left, top, right, bottom);

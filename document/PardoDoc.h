@@ -354,6 +354,9 @@ class CPardoDoc : public CDocument {
   // The sections of the file (DesignFile.cpp).
   void StoreDesign(CArchive& ar);
   void LoadDesign(CArchive& ar);
+  // After a failed load: files an object no owner adopted where the
+  // design's own kind of it lives, else into `strays`.
+  void TakeUnadopted(CObject* object, std::vector<std::unique_ptr<CObject>>& strays);
   void StoreLabels(CArchive& ar);
   void StoreOleItems(CArchive& ar);
   void LoadLabels(CArchive& ar);

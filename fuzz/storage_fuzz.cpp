@@ -7,6 +7,12 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/storage/ReadStorage.h"
 
+// The leak suppressed for libgsf's compound-file open is only recognised
+// with a full stack: libgsf and glib keep no frame pointers.
+extern "C" const char* __asan_default_options() {
+  return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 void Walk(const CReadStorage& storage, int depth) {

@@ -9,12 +9,7 @@ IMPLEMENT_SERIAL(C2DDraw, CObject, VERSIONABLE_SCHEMA | C2DDraw::kSchema)
 namespace vl_owned {
 
 CObject* ReadOwnedObject(CArchive& ar, const CRuntimeClass* cls) {
-  CObject* read = ar.ReadObject(cls);
-  if (read == nullptr) AfxThrowArchiveException(CArchiveException::badIndex, "missing object");
-  if (!ar.AdoptObject(read))
-    AfxThrowArchiveException(CArchiveException::badIndex,
-                             "an object owned twice where an owned one belongs");
-  return read;
+  return ar.ReadOwned(cls);
 }
 
 DWORD_PTR ReadOwnedCount(CArchive& ar) {

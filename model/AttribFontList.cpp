@@ -64,11 +64,7 @@ void CAttribFontInfo::Serialize(CArchive& ar) {
     ar << static_cast<LONG>(m_nUseCount) << static_cast<LONG>(m_nId);
     return;
   }
-  CObject* read = ar.ReadObject(RUNTIME_CLASS(CSerialFont));
-  if (read == nullptr)
-    AfxThrowArchiveException(CArchiveException::badClass, "an attribute font without its font");
-  // The archive hands the object out once: it is this entry's from now on.
-  m_pFont.reset(static_cast<CSerialFont*>(read));
+  m_pFont.reset(static_cast<CSerialFont*>(ar.ReadOwned(RUNTIME_CLASS(CSerialFont))));
   LONG useCount = 0;
   LONG id = 0;
   ar >> useCount >> id;
@@ -199,6 +195,12 @@ void CAttribFontList::AdoptLoadedFont(CSerialFont* font) {
   m_loadedFonts.emplace_back(font);
 }
 
+BOOL CAttribFontList::HoldsLoadedFont(const CSerialFont* font) const {
+  for (const auto& kept : m_loadedFonts)
+    if (kept.get() == font) return TRUE;
+  return FALSE;
+}
+
 void CAttribFontList::Serialize(CArchive& ar) {
   CObject::Serialize(ar);
   if (ar.IsStoring()) {
@@ -211,9 +213,7 @@ void CAttribFontList::Serialize(CArchive& ar) {
   m_bLoading = TRUE;
   const DWORD_PTR count = ar.ReadCount(kMaxEntries, kMinEntryBytes);
   for (DWORD_PTR i = 0; i < count; ++i) {
-    CObject* read = ar.ReadObject(RUNTIME_CLASS(CAttribFontInfo));
-    if (read == nullptr)
-      AfxThrowArchiveException(CArchiveException::badClass, "an empty attribute font entry");
+    CObject* read = ar.ReadOwned(RUNTIME_CLASS(CAttribFontInfo));
     // A damaged file may name an entry, or an entry's font, twice; what is
     // owned already must not be deleted a second time.
     for (const auto& kept : m_entries)

@@ -104,6 +104,7 @@ class CAttribFontList : public CObject {
   // entry here. Later references in the same archive may name it, so it is
   // kept until the list is read again, finishes loading or is destroyed.
   void AdoptLoadedFont(CSerialFont* font);
+  BOOL HoldsLoadedFont(const CSerialFont* font) const;
   int GetLoadedFontCount() const { return static_cast<int>(m_loadedFonts.size()); }
 
   // The framework object array of the entries. The stored use counts are

@@ -37,12 +37,26 @@ class CJointlyHeld {
     return KeepOrDelete();
   }
 
+  // Keeps the object while it reads its users: one that fails half read
+  // and leaves it must not end it (the archive does, or its owner).
+  class ReadHold {
+   public:
+    explicit ReadHold(CJointlyHeld& held) : m_held(held) { ++m_held.m_nReadHolds; }
+    ~ReadHold() { --m_held.m_nReadHolds; }
+    ReadHold(const ReadHold&) = delete;
+    ReadHold& operator=(const ReadHold&) = delete;
+
+   private:
+    CJointlyHeld& m_held;
+  };
+
   Owner* m_pOwner = nullptr;
   CObArray m_users;
 
  private:
+  int m_nReadHolds = 0;
   bool KeepOrDelete() {
-    if (m_pOwner != nullptr || !m_users.IsEmpty()) return true;
+    if (m_pOwner != nullptr || !m_users.IsEmpty() || m_nReadHolds > 0) return true;
     delete static_cast<Self*>(this);
     return false;
   }

@@ -47,13 +47,7 @@ void CSchemaAttributePart::Serialize(CArchive& ar) {
     DeleteAllAttributes();
     const DWORD_PTR count = ar.ReadCount(kMaxElements, kMinElementBytes);
     for (DWORD_PTR i = 0; i < count; ++i) {
-      CObject* read = ar.ReadObject(RUNTIME_CLASS(CVlText));
-      if (read == nullptr)
-        AfxThrowArchiveException(CArchiveException::badClass, "an empty attribute entry");
-      auto* element = static_cast<CVlText*>(read);
-      // A damaged file may list one element twice; it is owned once.
-      if (HasAttribute(element))
-        AfxThrowArchiveException(CArchiveException::badIndex, "an attribute listed twice");
+      auto* element = static_cast<CVlText*>(ar.ReadOwned(RUNTIME_CLASS(CVlText)));
       AppendOwned(std::unique_ptr<CVlText>(element));
     }
   }

@@ -102,18 +102,10 @@ void CSymbol::Serialize(CArchive& ar) {
     m_variantMap.Serialize(ar);
   } else {
     RemoveAll();
-    try {
-      LoadSymbolData(ar);
-    } catch (...) {
-      // A part in a slot that does not name this symbol yet is still being
-      // read around it (its owner reference led here): the archive ends
-      // it, so the slot lets go of it.
-      for (INT_PTR j = 0; j < m_parts.GetSize(); ++j) {
-        auto* part = static_cast<CSymbolPart*>(m_parts[j]);
-        if (part != nullptr && part->GetOwner() != this) m_parts[j] = nullptr;
-      }
-      throw;
-    }
+    // A part in a slot is the symbol's from then on, even one still being
+    // read around it (its owner reference led here): should reading fail,
+    // the symbol ends it and the archive leaves it alone.
+    LoadSymbolData(ar);
     return;
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));
@@ -127,33 +119,48 @@ void CSymbol::LoadSymbolData(CArchive& ar) {
     LONG id = 0, show = 0;
     ar >> id;
     m_nSymbolId = id;
-    m_pShape = static_cast<CShape*>(ar.ReadObject(RUNTIME_CLASS(CShape)));
+    m_pShape = static_cast<CShape*>(ar.ReadReference(RUNTIME_CLASS(CShape)));
     ar >> show;
     m_bShowInNetlist = show;
     m_refText.Serialize(ar);
     const DWORD_PTR parts = ar.ReadCount(kMaxSymbolElements, kMinReferenceBytes);
     for (DWORD_PTR i = 0; i < parts; ++i) {
-      CObject* part = ar.ReadObject(RUNTIME_CLASS(CSymbolPart));
+      // A slot may be empty. A part is its symbol's and is listed by the
+      // store of the sheet it lies on as well, whichever is read first.
+      CObject* part = ar.ReadReference(RUNTIME_CLASS(CSymbolPart));
       for (INT_PTR j = 0; part != nullptr && j < m_parts.GetSize(); ++j)
         if (m_parts[j] == part)
           AfxThrowArchiveException(CArchiveException::badIndex, "a part in two slots");
-      m_parts.Add(part);  // a slot may be null
+      if (part != nullptr) ar.AdoptObject(part);
+      // One still being read around the symbol names it only later; until
+      // then nothing may take it for a part without a symbol.
+      auto* placed = static_cast<CSymbolPart*>(part);
+      if (placed != nullptr && placed->GetOwner() == nullptr) placed->SetOwner(this);
+      m_parts.Add(part);
     }
-    auto readMap = [&](CMapStringToOb& map, const CRuntimeClass* cls) {
+    // Each value is the symbol's as soon as it is read, so that whatever
+    // fails further on finds it owned and listed. One under a key taken
+    // already is let go of at once (its users may still hold it).
+    auto readMap = [&](CMapStringToOb& map, const CRuntimeClass* cls, auto setOwner) {
       const DWORD_PTR count = ar.ReadCount(kMaxSymbolElements, kMinEntryBytes);
       for (DWORD_PTR i = 0; i < count; ++i) {
         CString key;
         ar >> key;
-        CObject* value = ar.ReadObject(cls);
-        if (value == nullptr) continue;
+        CObject* value = ar.ReadOwned(cls);
         CObject* existing = nullptr;
-        if (map.Lookup(key, existing) && existing != value)
+        if (map.Lookup(key, existing)) {
+          setOwner(value, nullptr);
           AfxThrowArchiveException(CArchiveException::badIndex, "a key listed twice");
+        }
         map.SetAt(key, value);
+        setOwner(value, this);
       }
     };
-    readMap(m_pinMap, RUNTIME_CLASS(CSymbolPin));
-    readMap(m_variantMap, RUNTIME_CLASS(CSymbolVariant));
+    readMap(m_pinMap, RUNTIME_CLASS(CSymbolPin),
+            [](CObject* pin, CSymbol* owner) { static_cast<CSymbolPin*>(pin)->SetOwner(owner); });
+    readMap(m_variantMap, RUNTIME_CLASS(CSymbolVariant), [](CObject* variant, CSymbol* owner) {
+      static_cast<CSymbolVariant*>(variant)->SetOwner(owner);
+    });
     MapToUpper(m_pinMap);
     MapToUpper(m_variantMap);
     // What the maps hold, the symbol owns, whatever the entries say.

@@ -75,17 +75,13 @@ void CSymbolPart::Serialize(CArchive& ar) {
   m_position = CPoint(x, y);
   m_bExternalSwap = swap;
   m_nOrientation = orientation;
-  m_pSubShape = static_cast<CSubShape*>(ar.ReadObject(RUNTIME_CLASS(CSubShape)));
-  m_pOwner = static_cast<CSymbol*>(ar.ReadObject(RUNTIME_CLASS(CSymbol)));
+  m_pSubShape = static_cast<CSubShape*>(ar.ReadReference(RUNTIME_CLASS(CSubShape)));
+  m_pOwner = static_cast<CSymbol*>(ar.ReadReference(RUNTIME_CLASS(CSymbol)));
   m_partText.Serialize(ar);
   auto readOwned = [&](CObArray& list, const CRuntimeClass* cls, const char* what) {
     const DWORD_PTR count = ar.ReadCount(kMaxPartElements, kMinReferenceBytes);
     for (DWORD_PTR i = 0; i < count; ++i) {
-      CObject* element = ar.ReadObject(cls);
-      if (element == nullptr) continue;
-      for (INT_PTR j = 0; j < list.GetSize(); ++j)
-        if (list[j] == element) AfxThrowArchiveException(CArchiveException::badIndex, what);
-      list.Add(element);
+      list.Add(ar.ReadOwned(cls));
     }
   };
   readOwned(m_partPins, RUNTIME_CLASS(CSymbolPartPin), "a part pin listed twice");

@@ -76,6 +76,10 @@ class CSymbolPart : public CSchemaAttributePart {
   // --- End of drawing and geometry ---
 
   // --- On sheets and documents (SymbolPartSheet.cpp) ---
+  // A sub-sheet's block: the sub-sheet gets the sheet as its parent and,
+  // when the sheet has a document, joins that document with the sheets it
+  // holds.
+  void SetParentSheet(CSheet* sheet) override;
   void AddToSheet(CSheet* sheet, BOOL restoring) override;
   int RemoveFromSheet(CSheet* sheet, CNetNumberList* dirtyNets) override;
   CSchemaPart* CreateUndoCopy() const override;

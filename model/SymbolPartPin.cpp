@@ -64,16 +64,20 @@ void CSymbolPartPin::Serialize(CArchive& ar) {
     // A pin read in place leaves what it held.
     LeaveSymbolPin();
     DisconnectAt(0, nullptr);
-    m_pShapePin = static_cast<CShapePin*>(ar.ReadObject(RUNTIME_CLASS(CShapePin)));
-    m_pPart = static_cast<CSymbolPart*>(ar.ReadObject(RUNTIME_CLASS(CSymbolPart)));
-    m_pConnection = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
+    m_pShapePin = static_cast<CShapePin*>(ar.ReadReference(RUNTIME_CLASS(CShapePin)));
+    m_pPart = static_cast<CSymbolPart*>(ar.ReadReference(RUNTIME_CLASS(CSymbolPart)));
+    m_pConnection = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
     LONG visible = 1;
     ar >> visible;
     m_bVisible = visible == 1 ? 1 : 0;
-    m_pSymbolPin = static_cast<CSymbolPin*>(ar.ReadObject(RUNTIME_CLASS(CSymbolPin)));
+    m_pSymbolPin = static_cast<CSymbolPin*>(ar.ReadReference(RUNTIME_CLASS(CSymbolPin)));
     // A pin names its logical pin and is listed there, whatever the file's
     // list says.
-    if (m_pSymbolPin != nullptr) m_pSymbolPin->ListPartPin(this);
+    if (m_pSymbolPin != nullptr) {
+      // Held by its part pins until its symbol takes it.
+      ar.LeaveToUsers(m_pSymbolPin);
+      m_pSymbolPin->ListPartPin(this);
+    }
     DWORD color = kDefaultColor;
     ar >> color;
     m_color = color;

@@ -82,6 +82,27 @@ int SlotOf(const CSymbol* symbol, const CSymbolPart* part) {
 
 // --- Entering a sheet ---
 
+void CSymbolPart::SetParentSheet(CSheet* sheet) {
+  auto* subSheet = dynamic_cast<CSheet*>(m_pOwner);
+  if (sheet == nullptr || subSheet == nullptr || subSheet == sheet) return;
+  // A block placed inside its own sub-sheet's hierarchy would make a cycle.
+  int steps = 0;
+  for (const CSheet* up = sheet->GetParentSheet(); up != nullptr && steps < 4096;
+       up = up->GetParentSheet(), ++steps)
+    if (up == subSheet) return;
+  // Only a sheet of the design passes it on: a sheet still being built (a
+  // paste being rebuilt) joins with everything on it later.
+  CPardoDoc* document = sheet->GetDocument();
+  bool listed = false;
+  for (int i = 0; document != nullptr && i < document->GetSheetCount() && !listed; ++i)
+    listed = document->GetSheet(i) == sheet;
+  if (!listed) return;
+  // The store that made it hands it over; the design keeps it from now on.
+  sheet->StoreForget(subSheet);
+  document->AddSheet(std::unique_ptr<CSheet>(subSheet));
+  subSheet->SetParentSheet(sheet);
+}
+
 void CSymbolPart::AddToSheet(CSheet* sheet, BOOL restoring) {
   if (sheet == nullptr) return;
   CPardoDoc* document = sheet->GetDocument();

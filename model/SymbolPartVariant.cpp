@@ -39,8 +39,12 @@ void CSymbolPartVariant::Serialize(CArchive& ar) {
   // A cell read in place leaves the variant it had.
   DetachVariant();
   CSchemaAttributePart::Serialize(ar);
-  m_pVariant = static_cast<CSymbolVariant*>(ar.ReadObject(RUNTIME_CLASS(CSymbolVariant)));
-  if (m_pVariant != nullptr) m_pVariant->JoinPartVariant(this);
+  m_pVariant = static_cast<CSymbolVariant*>(ar.ReadReference(RUNTIME_CLASS(CSymbolVariant)));
+  if (m_pVariant != nullptr) {
+    // Held by its part variants until its symbol takes it.
+    ar.LeaveToUsers(m_pVariant);
+    m_pVariant->JoinPartVariant(this);
+  }
   ApplyVariantAttributes();
 }
 

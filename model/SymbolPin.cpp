@@ -1,5 +1,9 @@
 #include "model/SymbolPin.h"
 
+#include <algorithm>
+#include <exception>
+#include <optional>
+
 #include "app/services/ShellServices.h"
 #include "document/PardoDoc.h"
 #include "model/ClassTag.h"
@@ -45,6 +49,21 @@ CSymbolPartPin* CSymbolPin::GetPartPin(int i) const {
 }
 
 void CSymbolPin::Serialize(CArchive& ar) {
+  // Part pins that the failure of this pin ends later must not find it.
+  struct DetachOnFailure {
+    explicit DetachOnFailure(CSymbolPin& p) : pin(p) {}
+    CSymbolPin& pin;
+    int uncaught = std::uncaught_exceptions();
+    ~DetachOnFailure() {
+      if (std::uncaught_exceptions() <= uncaught) return;
+      CObArray users;
+      users.Copy(pin.m_users);
+      pin.m_users.RemoveAll();
+      for (INT_PTR i = 0; i < users.GetSize(); ++i)
+        static_cast<CSymbolPartPin*>(users[i])->ForgetSymbolPin(&pin);
+    }
+  };
+  std::optional<DetachOnFailure> detach;
   if (ar.IsStoring()) {
     ar << m_nPinType;
     ar.WriteObject(m_pOwner);
@@ -57,7 +76,7 @@ void CSymbolPin::Serialize(CArchive& ar) {
     // A direct Serialize or a clone is the current layout.
     if (schema == NO_SCHEMA) schema = kSchema;
     if (schema < kSchemaWithoutPoint) {
-      auto* point = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
+      auto* point = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
       if (point != nullptr) {
         CPardoDoc* document = Shell().GetActiveDocument();
         if (document == nullptr) document = dynamic_cast<CPardoDoc*>(ar.m_pDocument);
@@ -70,36 +89,29 @@ void CSymbolPin::Serialize(CArchive& ar) {
     // read; the stored owner is not trusted before that. Holding it here
     // would keep the pin alive, unowned by anyone, when the symbol's reading
     // fails before the map is in.
-    ar.ReadObject(RUNTIME_CLASS(CSymbol));
+    ar.ReadReference(RUNTIME_CLASS(CSymbol));
     m_pOwner = nullptr;
     LONG serial = 0;
     ar >> m_nSwapId >> m_nInternalConnect >> serial;
     m_nPinSerial = serial;
     m_users.RemoveAll();
-    // The pin holds itself while its users are read: a part pin that fails
-    // half read leaves it, and the archive, not that leaving, ends it.
-    m_users.Add(this);
-    auto dropSelf = [this] {
-      for (INT_PTR i = m_users.GetSize(); i-- > 0;)
-        if (m_users[i] == this) m_users.RemoveAt(i);
-    };
-    try {
+    m_readOrder.clear();
+    if (!detach) detach.emplace(*this);
+    {
+      ReadHold hold(*this);
       const DWORD_PTR count = ar.ReadCount(kMaxPartPins, kMinReferenceBytes);
       for (DWORD_PTR i = 0; i < count; ++i) {
-        auto* partPin = static_cast<CSymbolPartPin*>(ar.ReadObject(RUNTIME_CLASS(CSymbolPartPin)));
-        // A part pin naming another pin is not listed. One still being read
-        // names none yet: it keeps its place, and the symbol drops it after
-        // reading if it turns out to name another pin.
-        if (partPin != nullptr &&
-            (partPin->GetSymbolPin() == this || partPin->GetSymbolPin() == nullptr))
-          JoinUser(partPin);
+        auto* partPin = static_cast<CSymbolPartPin*>(ar.ReadReference(RUNTIME_CLASS(CSymbolPartPin)));
+        // Only a part pin naming this pin is listed. One still being read
+        // around this pin names none yet: it lists itself once it does (in
+        // the place the file gives it), and an entry for it now would
+        // outlive it should it turn out to name another pin.
+        if (partPin == nullptr) continue;
+        m_readOrder.push_back(partPin);
+        if (partPin->GetSymbolPin() == this) JoinUser(partPin);
       }
       m_numberText.Serialize(ar);
-    } catch (...) {
-      dropSelf();
-      throw;
     }
-    dropSelf();
   }
   m_numberText.SetTextType(QS_TEXT_PINNUM);
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));
@@ -251,7 +263,16 @@ void CSymbolPin::AddPartPin(CSymbolPartPin* partPin) {
 }
 
 void CSymbolPin::ListPartPin(CSymbolPartPin* partPin) {
-  if (partPin != nullptr) JoinUser(partPin);
+  if (partPin == nullptr || IsUser(partPin)) return;
+  // Before the first user that the file read last listed after it.
+  const auto at = std::find(m_readOrder.begin(), m_readOrder.end(), partPin);
+  if (at != m_readOrder.end())
+    for (INT_PTR i = 0; i < m_users.GetSize(); ++i)
+      if (std::find(at + 1, m_readOrder.end(), m_users[i]) != m_readOrder.end()) {
+        m_users.InsertAt(i, partPin);
+        return;
+      }
+  JoinUser(partPin);
 }
 
 void CSymbolPin::DropStrayPartPins() {

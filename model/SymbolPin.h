@@ -6,6 +6,8 @@
 #pragma once
 
 #include "model/JointlyHeld.h"
+#include <vector>
+
 #include "model/SchemaAttributePart.h"
 #include "model/VlText.h"
 #include "platform/mfc/Arrays.h"
@@ -145,5 +147,7 @@ class CSymbolPin : public CSchemaAttributePart, public CJointlyHeld<CSymbolPin, 
   BYTE m_nSwapId = 0;
   BYTE m_nInternalConnect = 0;
   CVlText m_numberText;
+  // The part pins the file listed, in its order (compared, never followed).
+  std::vector<const CObject*> m_readOrder;
   int m_nPinSerial = 0;
 };

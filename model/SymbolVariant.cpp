@@ -1,5 +1,7 @@
 #include "model/SymbolVariant.h"
 
+#include <exception>
+
 #include <algorithm>
 
 #include "document/PardoDoc.h"
@@ -68,21 +70,38 @@ void CSymbolVariant::Serialize(CArchive& ar) {
     return;
   }
   RemoveAll();
+  // A cell that fails half read and leaves must not end the variant; one
+  // that the failure of this variant ends later must not find it.
+  ReadHold hold(*this);
+  struct DetachOnFailure {
+    CSymbolVariant& variant;
+    int uncaught = std::uncaught_exceptions();
+    ~DetachOnFailure() {
+      if (std::uncaught_exceptions() <= uncaught) return;
+      CObArray users;
+      users.Copy(variant.m_users);
+      variant.m_users.RemoveAll();
+      for (INT_PTR i = 0; i < users.GetSize(); ++i)
+        static_cast<CSymbolPartVariant*>(users[i])->SetVariant(nullptr);
+    }
+  } detach{*this};
   ar >> m_strName;
   m_strName.MakeUpper();
-  m_pOwner = static_cast<CSymbol*>(ar.ReadObject(RUNTIME_CLASS(CSymbol)));
-  auto readList = [&](const CRuntimeClass* cls, auto take) {
+  m_pOwner = static_cast<CSymbol*>(ar.ReadReference(RUNTIME_CLASS(CSymbol)));
+  // The values and alternatives are the variant's own; the design variants
+  // and the cells only named.
+  auto readList = [&](const CRuntimeClass* cls, bool owned, auto take) {
     const DWORD_PTR count = ar.ReadCount(kMaxVariantElements, kMinReferenceBytes);
     for (DWORD_PTR i = 0; i < count; ++i)
-      if (CObject* element = ar.ReadObject(cls)) take(element);
+      if (CObject* element = owned ? ar.ReadOwned(cls) : ar.ReadReference(cls)) take(element);
   };
-  readList(RUNTIME_CLASS(CStringAttribute), [&](CObject* element) {
+  readList(RUNTIME_CLASS(CStringAttribute), true, [&](CObject* element) {
     for (INT_PTR j = 0; j < m_attributes.GetSize(); ++j)
       if (m_attributes[j] == element)
         AfxThrowArchiveException(CArchiveException::badIndex, "a variant value listed twice");
     m_attributes.Add(element);
   });
-  readList(RUNTIME_CLASS(CDocVariant), [&](CObject* element) {
+  readList(RUNTIME_CLASS(CDocVariant), false, [&](CObject* element) {
     auto* variant = static_cast<CDocVariant*>(element);
     if (HasDesignVariant(variant)) return;
     DesignEntry entry{variant, nullptr};
@@ -90,18 +109,25 @@ void CSymbolVariant::Serialize(CArchive& ar) {
     // this variant holds (with any other variant listing the same copy).
     if (!IsDocumentsOwn(ar, variant)) {
       entry.owned = variant->weak_from_this().lock();
-      if (!entry.owned) entry.owned = std::shared_ptr<CDocVariant>(variant);
+      // The first to list it takes it from the archive; one that something
+      // else owns (the design's list) cannot become a private copy.
+      if (!entry.owned) {
+        if (!ar.AdoptObject(variant))
+          AfxThrowArchiveException(CArchiveException::badIndex, "a CDocVariant owned twice");
+        entry.owned = std::shared_ptr<CDocVariant>(variant);
+      }
     }
     AddEntry(std::move(entry));
   });
-  readList(RUNTIME_CLASS(CAlternatives), [&](CObject* element) {
+  readList(RUNTIME_CLASS(CAlternatives), true, [&](CObject* element) {
     for (INT_PTR j = 0; j < m_alternatives.GetSize(); ++j)
       if (m_alternatives[j] == element) return;
     m_alternatives.Add(element);
   });
-  readList(RUNTIME_CLASS(CSymbolPartVariant), [&](CObject* element) {
+  readList(RUNTIME_CLASS(CSymbolPartVariant), false, [&](CObject* element) {
     // A cell naming another variant is not listed. One still being read
-    // names none yet: it keeps its place, and the symbol drops it after
+    // around this variant names none yet: it keeps its place (should this
+    // variant fail, it is let go of first), and the symbol drops it after
     // reading if it turns out to name another variant.
     const CSymbolVariant* named = static_cast<CSymbolPartVariant*>(element)->GetVariant();
     if (named == this || named == nullptr) JoinUser(element);

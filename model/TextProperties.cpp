@@ -124,7 +124,7 @@ void CTextProperties::Serialize(CArchive& ar) {
     m_color = color;
     m_vertical = vertical;
 
-    CObject* read = ar.ReadObject(RUNTIME_CLASS(CSerialFont));
+    CObject* read = ar.ReadReference(RUNTIME_CLASS(CSerialFont));
     if (read == nullptr)
       AfxThrowArchiveException(CArchiveException::badClass, "a text without its font");
     auto* font = static_cast<CSerialFont*>(read);
@@ -134,13 +134,16 @@ void CTextProperties::Serialize(CArchive& ar) {
     if (CCloningScope::GetCloning()) {
       // A copy within the program: the original's font is already an entry
       // of the list; the object read is only a carrier of its LOGFONT.
-      CCloningScope::AddTempObject(font);
+      if (ar.AdoptObject(font)) CCloningScope::AddTempObject(font);
       m_pFont = m_pFontList->AcquireFont(logFont);
     } else if (m_pFontList->FindEntryByFont(font) != nullptr) {
       // The list was read before the texts: its entry counts this text again.
       m_pFont = font;
       m_pFontList->AddRefByFont(font);
     } else {
+      // A font first read here is the list's; one another owner took is not.
+      if (!ar.AdoptObject(font) && !m_pFontList->HoldsLoadedFont(font))
+        AfxThrowArchiveException(CArchiveException::badIndex, "a text font owned elsewhere");
       m_pFontList->AdoptLoadedFont(font);
       m_pFont = m_pFontList->AcquireFont(logFont);
     }

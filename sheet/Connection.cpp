@@ -528,7 +528,10 @@ void CConnection::Serialize(CArchive& ar) {
     std::vector<CSchemaAttributePart*> objects;
     objects.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, 1024)));
     for (DWORD_PTR i = 0; i < count; ++i) {
-      CObject* read = ar.ReadObject(RUNTIME_CLASS(CSchemaAttributePart));
+      CObject* read = ar.ReadReference(RUNTIME_CLASS(CSchemaAttributePart));
+      // A point stands for what meets there: an empty slot is damage.
+      if (read == nullptr)
+        AfxThrowArchiveException(CArchiveException::badIndex, "a point listing no object");
       auto* object = static_cast<CSchemaAttributePart*>(read);
       // Each object at most once, as AddObject keeps it.
       if (std::find(objects.begin(), objects.end(), object) == objects.end())
@@ -539,13 +542,19 @@ void CConnection::Serialize(CArchive& ar) {
     // A sheet read while this point's objects were may have listed (and
     // filed) the point before its position was known.
     if (m_pIndex) CSheetIndex::PointMoved(this);
-    m_pSheet = static_cast<CSheet*>(ar.ReadObject(RUNTIME_CLASS(CSheet)));
+    m_pSheet = static_cast<CSheet*>(ar.ReadReference(RUNTIME_CLASS(CSheet)));
     LONG active = 0;
     ar >> active;
     m_active = active == 1 ? 1 : 0;
-    m_pNet = static_cast<CNet*>(ar.ReadObject(RUNTIME_CLASS(CNet)));
+    m_pNet = static_cast<CNet*>(ar.ReadReference(RUNTIME_CLASS(CNet)));
+    // What meets at a point ends it when the last of them leaves: the
+    // archive leaves it to them. One on a sheet is the sheet's as well.
+    if (!m_objects.empty()) ar.LeaveToUsers(this, m_pSheet != nullptr);
   } catch (...) {
+    // An owner that ended it meanwhile (its sheet failing) only retired it,
+    // and the archive leaves an adopted object to its owner: it ends here.
     --m_nRouteUse;
+    if (m_retired && m_nRouteUse <= 0 && ar.IsAdopted(this)) delete this;
     throw;
   }
   --m_nRouteUse;

@@ -17,11 +17,11 @@ void CLabelInfo::Serialize(CArchive& ar) {
     return;
   }
   const UINT schema = ar.GetObjectSchema();
-  m_pLabel = static_cast<CVlAttribute*>(ar.ReadObject(RUNTIME_CLASS(CVlAttribute)));
-  m_pSheet = static_cast<CSheet*>(ar.ReadObject(RUNTIME_CLASS(CSheet)));
+  m_pLabel = static_cast<CVlAttribute*>(ar.ReadReference(RUNTIME_CLASS(CVlAttribute)));
+  m_pSheet = static_cast<CSheet*>(ar.ReadReference(RUNTIME_CLASS(CSheet)));
   // Older entries named the label's owner too; the label knows it anyway.
   if (schema != NO_SCHEMA && schema < kSchema)
-    (void)ar.ReadObject(RUNTIME_CLASS(CSchemaAttributePart));
+    (void)ar.ReadReference(RUNTIME_CLASS(CSchemaAttributePart));
 }
 
 // --- Label index ---

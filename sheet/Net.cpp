@@ -295,7 +295,7 @@ void CNet::Serialize(CArchive& ar) {
     m_members.reset();
     if (hadPoints) PointsChanged();
     for (DWORD_PTR i = 0; i < count; ++i) {
-      auto* point = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
+      auto* point = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
       // Each point once; a damaged file's empty slots are dropped.
       if (point && !Lists(point)) {
         m_connections.push_back(point);

@@ -818,7 +818,7 @@ void CSheet::Serialize(CArchive& ar) {
   ar >> x >> y >> zoom;
   if (older) ar >> dropped;
   ar >> grid;
-  CObject* parent = ar.ReadObject(RUNTIME_CLASS(CSheet));
+  CObject* parent = ar.ReadReference(RUNTIME_CLASS(CSheet));
   if (older) ar >> dropped >> dropped;
   ar >> refdes;
   m_nScrollX = x;
@@ -834,7 +834,8 @@ void CSheet::Serialize(CArchive& ar) {
 
   const DWORD_PTR count = ar.ReadCount(kMaxPoints, kMinPointBytes);
   for (DWORD_PTR i = 0; i < count; ++i) {
-    auto* point = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
+    // The sheet owns its points; the nets read before only named them.
+    auto* point = static_cast<CConnection*>(ar.ReadOwned(RUNTIME_CLASS(CConnection)));
     AddConnection(point);
   }
   m_frame.Serialize(ar);

@@ -98,9 +98,16 @@ void ReadList(CArchive& ar, CObArray& list, const CRuntimeClass* cls,
               std::unordered_set<const CObject*>* owned) {
   const DWORD_PTR count = ar.ReadCount(kMaxElements, kMinReferenceBytes);
   for (DWORD_PTR i = 0; i < count; ++i) {
-    CObject* element = ar.ReadObject(cls);
+    if (owned != nullptr) {
+      // The store owns these: each is new here or was only named before.
+      CObject* element = ar.ReadOwned(cls);
+      list.Add(element);
+      owned->insert(element);
+      continue;
+    }
+    CObject* element = ar.ReadReference(cls);
     if (element == nullptr) continue;
-    if (owned != nullptr ? !owned->insert(element).second : Lists(list, element))
+    if (Lists(list, element))
       AfxThrowArchiveException(CArchiveException::badIndex, "a stored copy listed twice");
     list.Add(element);
   }
@@ -438,10 +445,14 @@ void CStoreObject::Serialize(CArchive& ar) {
   // further on still ends it.
   const DWORD_PTR points = ar.ReadCount(kMaxElements, kMinReferenceBytes);
   for (DWORD_PTR i = 0; i < points; ++i) {
-    auto* point = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
-    if (point == nullptr || Lists(m_pointCopies, point)) continue;
+    // Held, not owned: a point copy ends with what meets there, or with
+    // the sheet copy that lists it.
+    auto* point = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
+    if (point == nullptr || Lists(m_pointCopies, point))
+      AfxThrowArchiveException(CArchiveException::badIndex, "a point copy missing or listed twice");
     m_pointCopies.Add(point);
     m_pointHolds.emplace_back(point);
+    ar.LeaveToUsers(point, FALSE);
   }
   ReadList(ar, m_textCopies, RUNTIME_CLASS(CVlText), &owned);
   ReadList(ar, m_shapeCopies, RUNTIME_CLASS(CShape), &owned);
@@ -476,6 +487,7 @@ BOOL CStoreObject::LoadArchive(BOOL detached) {
   if (m_file.GetLength() == 0) return FALSE;
   m_file.Seek(0, CFile::begin);
   BOOL read = FALSE;
+  std::vector<CObject*> unadopted;
   {
     // Detached: no design is current while the bytes are read, so that
     // objects of a damaged stream that end half read touch no document's
@@ -489,13 +501,23 @@ BOOL CStoreObject::LoadArchive(BOOL detached) {
       CCloningScope cloning;
       CArchive ar(&m_file, CArchive::load);
       ar.m_pDocument = detached ? nullptr : m_pDocument;
-      Serialize(ar);
-      read = TRUE;
+      ar.KeepFailedObjects(TRUE);
+      try {
+        Serialize(ar);
+        // Every object read through a reference must be one of the copies.
+        ar.CheckAllAdopted();
+        read = TRUE;
+      } catch (const CException&) {
+        unadopted = ar.TakeUnadopted();
+      }
     } catch (const CException&) {
     }
   }
   if (!read) {
     TakeOverReadObjects();
+    std::vector<std::unique_ptr<CObject>> strays;
+    TakeOverUnadopted(unadopted, strays);
+    for (auto& stray : strays) stray.reset();
     Clear();
     return FALSE;
   }
@@ -508,6 +530,38 @@ BOOL CStoreObject::LoadArchive(BOOL detached) {
     return FALSE;
   }
   return TRUE;
+}
+
+void CStoreObject::TakeOverUnadopted(const std::vector<CObject*>& unadopted,
+                                     std::vector<std::unique_ptr<CObject>>& strays) {
+  // What the archive still held joins the copy list of its kind unless a
+  // list has it already; what has no list ends after the copies.
+  std::unordered_set<const CObject*> known;
+  for (const CObArray* list :
+       {&m_pointCopies, &m_textCopies, &m_shapeCopies, &m_symbolCopies, &m_netCopies,
+        &m_sheetCopies, &m_partCopies, &m_wireCopies, &m_busCopies, &m_remarkCopies})
+    for (INT_PTR i = 0; i < list->GetSize(); ++i) known.insert(list->GetAt(i));
+  for (CObject* object : unadopted) {
+    if (!known.insert(object).second) continue;
+    if (dynamic_cast<CSheet*>(object) != nullptr) {
+      m_sheetCopies.Add(object);
+    } else if (dynamic_cast<CSymbol*>(object) != nullptr) {
+      m_symbolCopies.Add(object);
+    } else if (dynamic_cast<CShape*>(object) != nullptr) {
+      m_shapeCopies.Add(object);
+    } else if (dynamic_cast<CNet*>(object) != nullptr) {
+      m_netCopies.Add(object);
+    } else if (dynamic_cast<CSymbolPart*>(object) != nullptr) {
+      m_partCopies.Add(object);
+    } else if (dynamic_cast<CWire*>(object) != nullptr) {
+      m_wireCopies.Add(object);
+    } else if (auto* point = dynamic_cast<CConnection*>(object)) {
+      m_pointCopies.Add(point);
+      m_pointHolds.emplace_back(point);
+    } else {
+      strays.emplace_back(object);
+    }
+  }
 }
 
 void CStoreObject::TakeOverReadObjects() {

@@ -186,6 +186,8 @@ class CStoreObject : public CObject {
   BOOL LoadArchive(BOOL detached = FALSE);
   BOOL CheckLoadedCopies() const;
   void TakeOverReadObjects();
+  void TakeOverUnadopted(const std::vector<CObject*>& unadopted,
+                         std::vector<std::unique_ptr<CObject>>& strays);
   void ReleasePointCopies();
   // Deletes what this store made that the target sheet did not take.
   void DiscardUnplaced();

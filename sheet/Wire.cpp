@@ -131,7 +131,7 @@ void CWire::Serialize(CArchive& ar) {
       AfxThrowArchiveException(CArchiveException::badSchema, "a wire line without two points");
     const DWORD_PTR count = ar.ReadCount(kMaxStoredPoints, kMinPointReferenceBytes);
     for (DWORD_PTR i = 0; i < count; ++i) {
-      auto* point = static_cast<CConnection*>(ar.ReadObject(RUNTIME_CLASS(CConnection)));
+      auto* point = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
       // The points list this wire themselves; a damaged list may repeat
       // one or hold a gap.
       if (point &&

@@ -88,12 +88,25 @@ void CheckStackLeft(const VlStackExtent& stack) {
 }  // namespace
 
 struct CArchive::Impl {
+  // Who owns an object that this archive created.
+  enum class Own : BYTE {
+    none,        // a class, null, or an object entered by MapObject
+    received,    // handed to the reader that read it
+    referenced,  // read through a reference; the archive's until adopted
+    claimed,     // an owner is reading it and takes it when it is read
+    adopted,     // an owner has it
+    gone,        // deleted when its reading failed
+  };
   // An object with its class (so that a reference is checked without
   // reaching into the object), or a class (ptr) with no class beside it.
   struct Entry {
     const void* ptr;
     const CRuntimeClass* cls;
     bool IsClass() const { return ptr != nullptr && cls == nullptr; }
+    Own own = Own::none;
+    bool endsWithUsers = false;  // see LeaveToUsers
+    bool ownerOptional = false;
+    const CRuntimeClass* made = nullptr;  // the class created, for messages
   };
 
   // Loading from memory: its bytes are read in place.
@@ -115,6 +128,12 @@ struct CArchive::Impl {
     DWORD end;
   };
   std::vector<Range> failed;
+  // Objects created while loading, by address (an address freed and used
+  // again is entered anew), and those created through references.
+  std::unordered_map<const void*, DWORD> created;
+  std::vector<DWORD> referenced;
+  bool lastWasNew = false;
+  bool keepFailed = false;
   ULONGLONG fileLength = ULLONG_MAX;  // not yet asked
 
   // The stack the archive last ran on, asked again when a frame lies
@@ -142,6 +161,25 @@ struct CArchive::Impl {
     const auto it = std::upper_bound(failed.begin(), failed.end(), index,
                                      [](DWORD i, const Range& r) { return i < r.first; });
     return it != failed.begin() && index < std::prev(it)->end;
+  }
+
+  // Out of line, so that the frame every nesting level takes stays small.
+  [[gnu::noinline]] void Failed(DWORD index, std::unique_ptr<CObject>& obj) {
+    MarkFailed(index);
+    Entry& entry = entries[index];
+    if (entry.own == Own::adopted) {
+      created.erase(obj.get());
+      (void)obj.release();
+    } else if (keepFailed) {
+      // Ended with the rest of the load, in the reader's order.
+      if (entry.own != Own::referenced) referenced.push_back(index);
+      entry.own = Own::referenced;
+      entry.endsWithUsers = false;
+      (void)obj.release();
+    } else {
+      created.erase(obj.get());
+      entry.own = Own::gone;
+    }
   }
 
   DWORD NextIndex() {
@@ -653,16 +691,31 @@ void CArchive::WriteObject(const CObject* obj) {
   const_cast<CObject*>(obj)->Serialize(*this);
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* cls) {
+namespace {
+const char* ClassName(const CRuntimeClass* cls) {
+  return cls != nullptr && cls->m_lpszClassName != nullptr ? cls->m_lpszClassName : "object";
+}
+}  // namespace
+
+CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
+  if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
   Impl& d = *m_impl;
+  d.lastWasNew = false;
   UINT schema = NO_SCHEMA;
   DWORD tag = 0;
   const CRuntimeClass* found = ReadClass(cls, &schema, &tag);
+  const bool exact = use == ReadUse::ownedExact;
+  if (exact) {
+    if (found != nullptr && found != cls)
+      Fail(CArchiveException::badClass, "found %s where %s was expected", found->m_lpszClassName,
+           ClassName(cls));
+    use = ReadUse::owned;
+  }
   if (found == nullptr) {
     if (tag >= d.entries.size())
       Fail(CArchiveException::badIndex, "object reference %u beyond the %zu entries read", tag,
            d.entries.size() - 1);
-    const Impl::Entry& entry = d.entries[tag];
+    Impl::Entry& entry = d.entries[tag];
     if (entry.IsClass())
       Fail(CArchiveException::badIndex, "object reference %u names a class", tag);
     if (d.HasFailed(tag))
@@ -672,6 +725,15 @@ CObject* CArchive::ReadObject(const CRuntimeClass* cls) {
     if (obj != nullptr && cls != nullptr && !entry.cls->IsDerivedFrom(cls))
       Fail(CArchiveException::badClass, "object %u is a %s where %s was expected", tag,
            entry.cls->m_lpszClassName, cls->m_lpszClassName);
+    if (use == ReadUse::owned) {
+      if (obj == nullptr) Fail(CArchiveException::badIndex, "a missing %s", ClassName(cls));
+      if (exact && obj->GetRuntimeClass() != cls)
+        Fail(CArchiveException::badClass, "found %s where %s was expected",
+             obj->GetRuntimeClass()->m_lpszClassName, ClassName(cls));
+      if (entry.own != Impl::Own::referenced)
+        Fail(CArchiveException::badIndex, "a %s owned twice", obj->GetRuntimeClass()->m_lpszClassName);
+      entry.own = Impl::Own::adopted;
+    }
     return obj;
   }
 
@@ -680,6 +742,12 @@ CObject* CArchive::ReadObject(const CRuntimeClass* cls) {
   if (!obj) Fail(CArchiveException::badClass, "class %s cannot be created", found->m_lpszClassName);
   const DWORD index = d.NextIndex();
   d.entries.push_back({obj.get(), obj->GetRuntimeClass()});
+  d.entries.back().made = found;
+  d.entries.back().own = use == ReadUse::owned       ? Impl::Own::claimed
+                         : use == ReadUse::reference ? Impl::Own::referenced
+                                                       : Impl::Own::received;
+  d.created[obj.get()] = index;
+  if (use == ReadUse::reference) d.referenced.push_back(index);
 
   const UINT outerSchema = d.schema;
   d.schema = schema;
@@ -687,15 +755,76 @@ CObject* CArchive::ReadObject(const CRuntimeClass* cls) {
     obj->Serialize(*this);
   } catch (...) {
     // The object is deleted on the way out, and with it what it owned:
-    // nothing read since it began may be reached any more.
-    d.MarkFailed(index);
+    // nothing read since it began may be reached any more. An owner read
+    // inside it that adopted it has it already (and may have freed it).
     d.schema = outerSchema;
+    d.Failed(index, obj);
     throw;
   }
   d.schema = outerSchema;
+  Impl::Entry& entry = d.entries[index];
+  if (use == ReadUse::owned) entry.own = Impl::Own::adopted;
+  d.lastWasNew = true;
   return obj.release();
 }
 
 BOOL CArchive::AdoptObject(const CObject* obj) {
-  return m_adopted.insert(obj).second;
+  Impl& d = *m_impl;
+  if (obj == nullptr) return FALSE;
+  const auto it = d.created.find(obj);
+  if (it == d.created.end()) return FALSE;  // not an object of this load
+  Impl::Entry& entry = d.entries[it->second];
+  // What a plain read handed out is its receiver's.
+  if (entry.own != Impl::Own::referenced) return FALSE;
+  entry.own = Impl::Own::adopted;
+  return TRUE;
+}
+
+BOOL CArchive::IsAdopted(const CObject* obj) const {
+  const Impl& d = *m_impl;
+  const auto it = d.created.find(obj);
+  return it != d.created.end() && d.entries[it->second].own == Impl::Own::adopted;
+}
+
+BOOL CArchive::LastReadWasNew() const {
+  return m_impl->lastWasNew ? TRUE : FALSE;
+}
+
+void CArchive::KeepFailedObjects(BOOL keep) {
+  m_impl->keepFailed = keep != FALSE;
+}
+
+void CArchive::LeaveToUsers(const CObject* obj, BOOL ownerRequired) {
+  Impl& d = *m_impl;
+  const auto it = d.created.find(obj);
+  if (it == d.created.end()) return;
+  Impl::Entry& entry = d.entries[it->second];
+  entry.endsWithUsers = true;
+  entry.ownerOptional = !ownerRequired;
+}
+
+void CArchive::CheckAllAdopted() {
+  Impl& d = *m_impl;
+  for (const DWORD index : d.referenced) {
+    const Impl::Entry& entry = d.entries[index];
+    if (entry.own != Impl::Own::referenced || entry.ownerOptional || d.HasFailed(index)) continue;
+    Fail(CArchiveException::badIndex, "a %s that nothing owns", ClassName(entry.made));
+  }
+}
+
+std::vector<CObject*> CArchive::TakeUnadopted() {
+  Impl& d = *m_impl;
+  std::vector<CObject*> out;
+  // Newest first, by the order in which they were made.
+  std::sort(d.referenced.begin(), d.referenced.end());
+  d.referenced.erase(std::unique(d.referenced.begin(), d.referenced.end()), d.referenced.end());
+  for (auto it = d.referenced.rbegin(); it != d.referenced.rend(); ++it) {
+    Impl::Entry& entry = d.entries[*it];
+    if (entry.own != Impl::Own::referenced) continue;
+    entry.own = Impl::Own::adopted;  // the caller's now
+    if (entry.endsWithUsers) continue;
+    out.push_back(static_cast<CObject*>(const_cast<void*>(entry.ptr)));
+  }
+  d.referenced.clear();
+  return out;
 }

@@ -14,10 +14,12 @@
 //   they first appear; a new object takes its index before its data, so
 //   references inside it to itself resolve.
 //
-// Ownership while loading: the archive hands out the objects it creates and
-// owns none of them. When an exception leaves the Serialize of an object
-// that ReadObject created, that object was never handed out: ReadObject
-// deletes it and passes the exception on. Objects it had already returned
+// Ownership while loading: the archive hands out the objects it creates;
+// what comes through a reference it keeps until an owner adopts it (see
+// ReadReference). When an exception leaves the Serialize of an object that
+// ReadObject created, that object was never handed out: ReadObject deletes
+// it and passes the exception on, unless an owner read inside it already
+// adopted it (that owner frees it). Objects it had already returned
 // belong to whoever received them (usually the object being read, whose
 // destructor then releases them), so nothing is deleted twice. A Serialize
 // that enters `this` anywhere outside itself before its reading is done must
@@ -88,7 +90,7 @@ class CArchive {
   // Objects and classes.
   void WriteObject(const CObject* obj);
   // Checks that the object read is a `cls` when cls is given.
-  CObject* ReadObject(const CRuntimeClass* cls);
+  CObject* ReadObject(const CRuntimeClass* cls) { return Read(cls, ReadUse::plain); }
   void WriteClass(const CRuntimeClass* cls);
   const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, UINT* schema = nullptr,
                                  DWORD* objTag = nullptr);
@@ -96,12 +98,47 @@ class CArchive {
   // Enters an object in the index space without writing it.
   void MapObject(const CObject* obj);
 
-  // Loading: records that a reader has taken ownership of an object it read.
-  // An object can be read first where it is only referred to (a net names a
-  // pin before the shape that owns the pin is read), so an owner accepts a
-  // reference to an object read earlier; FALSE when some owner already took
-  // it, so that a damaged file can never give one object two owners.
+  // Loading, who owns what. Every pointer a Serialize reads is one of two
+  // kinds, and the archive decides which it may be:
+  // - A reference (ReadReference): null, an object read before, or a new
+  //   object. A new one is the archive's until its rightful owner, read
+  //   later, adopts it: a net names a point long before the sheet that owns
+  //   the point is read.
+  // - An owned element (ReadOwned): never null; a new object, or one read
+  //   before only by reference and not adopted yet. Whatever another owner
+  //   took, or an owner is still waiting for, is refused.
+  // A refusal is a CArchiveException that names the class.
+  CObject* ReadReference(const CRuntimeClass* cls) { return Read(cls, ReadUse::reference); }
+  // With `exact`, only a `cls` itself, no class derived from it.
+  CObject* ReadOwned(const CRuntimeClass* cls, BOOL exact = FALSE) {
+    return Read(cls, exact ? ReadUse::ownedExact : ReadUse::owned);
+  }
+  // Records that a reader took ownership of an object it read by other
+  // means; FALSE when some owner already took it or waits for it, so that
+  // a damaged file can never give one object two owners.
   BOOL AdoptObject(const CObject* obj);
+  // Whether an owner has taken an object of this load.
+  BOOL IsAdopted(const CObject* obj) const;
+  // For an object that its users hold together with an owner (the last to
+  // let go deletes it): one created through a reference ends with its last
+  // user, not with the archive. An owner may still adopt it; without
+  // `ownerRequired` it need not.
+  void LeaveToUsers(const CObject* obj, BOOL ownerRequired = TRUE);
+  // Whether the last ReadObject (or ReadReference, ReadOwned) created the
+  // object it returned.
+  BOOL LastReadWasNew() const;
+  // The end of a load: an object created through a reference that no
+  // owner adopted makes the stream a damaged one (CArchiveException naming
+  // its class).
+  void CheckAllAdopted();
+  // For a reader that ends a failed load in an order of its own: an object
+  // whose reading fails is not deleted then (objects read around it may
+  // still point into it) but held like one no owner adopted.
+  void KeepFailedObjects(BOOL keep);
+  // After a failed load: hands out the objects created through references
+  // that no owner adopted, newest first; the caller frees them. (A reader
+  // that asks neither, as a clone does, owns what it was handed.)
+  std::vector<CObject*> TakeUnadopted();
 
   // Element counts: 16-bit, or 0xFFFF then 32-bit.
   void WriteCount(DWORD_PTR count);
@@ -158,10 +195,11 @@ class CArchive {
   T LoadLE();
 
   struct Impl;
+  enum class ReadUse : BYTE { plain, reference, owned, ownedExact };
+  CObject* Read(const CRuntimeClass* cls, ReadUse use);
   std::unique_ptr<Impl> m_impl;
   CFile* m_file;
   UINT m_mode;
-  std::unordered_set<const CObject*> m_adopted;
 };
 
 // Strings: length as 8-bit, or 0xFF + 16-bit, or 0xFF 0xFFFF + 32-bit.

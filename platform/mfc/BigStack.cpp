@@ -8,7 +8,15 @@
 #include <cstdint>
 #include <exception>
 
+// g++ names AddressSanitizer by a macro, clang only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define VL_ASAN_FIBERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_ASAN_FIBERS 1
+#endif
+#endif
+#if defined(VL_ASAN_FIBERS)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define VL_ASAN 1

@@ -32,32 +32,21 @@ class ReplayGuard {
   bool& m_flag;
 };
 
-// Whether the next object in the stream is made by reading it (a class tag
-// comes first) rather than a reference to an object read earlier, such as a
-// symbol part its symbol listed before the sheets. Only the first kind is
-// the reader's to dispose of should the read fail. A big object tag cannot
-// be told apart from four bytes and counts as a reference.
-bool NextObjectIsNew(CArchive& ar) {
-  DWORD next = 0;
-  if (!ar.PeekDword(next)) return false;
-  const WORD tag = LOWORD(next);
-  if (tag == 0xFFFF) return true;   // a new class
-  if (tag == 0x7FFF) return false;  // a big tag
-  return (tag & 0x8000) != 0;       // a known class
-}
-
-// Objects read until the store takes them over; whatever is left here when
-// a read fails is disposed of, if the read made it.
+// Objects read until the store takes them over. The store owns what the
+// archive lets it adopt: an object new here, or one read before only
+// through a reference (a line a point named). What another holder owns
+// already (a symbol part its symbol listed before the sheets) it only
+// lists. Whatever it owns is disposed of here when a read fails.
 class ReadObjects {
  public:
   struct Item {
     CUndoableObject* object;
-    bool created;
+    bool owned;
   };
   explicit ReadObjects(bool history) : m_history(history) {}
   ~ReadObjects() {
     for (const Item& item : items) {
-      if (!item.created) continue;
+      if (!item.owned) continue;
       if (m_history)
         item.object->Destroy();
       else
@@ -66,7 +55,7 @@ class ReadObjects {
   }
   ReadObjects(const ReadObjects&) = delete;
   ReadObjects& operator=(const ReadObjects&) = delete;
-  void Add(CUndoableObject* object, bool created) { items.push_back({object, created}); }
+  void Add(CUndoableObject* object, bool owned) { items.push_back({object, owned}); }
 
   std::vector<Item> items;
 
@@ -448,12 +437,10 @@ void CUndoStorArray::Load(CArchive& ar) {
   std::vector<Step> redo;
 
   auto readObject = [&ar, &seen](ReadObjects& into) {
-    const bool created = NextObjectIsNew(ar);
-    CObject* read = ar.ReadObject(RUNTIME_CLASS(CUndoableObject));
-    auto* object = static_cast<CUndoableObject*>(read);
+    auto* object = static_cast<CUndoableObject*>(ar.ReadReference(RUNTIME_CLASS(CUndoableObject)));
     if (!object) Damaged("missing object");
     if (!seen.insert(object).second) Damaged("object listed twice");
-    into.Add(object, created);
+    into.Add(object, ar.AdoptObject(object) != FALSE);
   };
 
   if (flags & kHasObjects) {

@@ -13,11 +13,8 @@ namespace vl_lib {
 // record) is an archive error.
 template <class T>
 std::unique_ptr<T> ReadOwned(CArchive& ar, const CRuntimeClass* cls) {
-  CObject* obj = ar.ReadObject(cls);
-  if (!obj) AfxThrowArchiveException(CArchiveException::genericException, "missing object");
-  if (!ar.AdoptObject(obj))
-    AfxThrowArchiveException(CArchiveException::genericException, "object owned twice");
-  return std::unique_ptr<T>(static_cast<T*>(obj));
+  // The archive refuses a null and an object another owner has.
+  return std::unique_ptr<T>(static_cast<T*>(ar.ReadOwned(cls)));
 }
 
 }  // namespace vl_lib

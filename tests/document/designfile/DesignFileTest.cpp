@@ -676,3 +676,91 @@ TEST_F(DesignFileTest, CommittedSamplesReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new sub-sheet placed on the root the normal way, with a wire on it.
+CSheet* PlaceNewSubSheet(CPardoDoc& doc) {
+  CSheet* root = doc.GetSheet(0);
+  CSheet* child = root->StoreNewSubSheet(CSize(2000, 1000), "CHILD");
+  if (child == nullptr) return nullptr;
+  root->StorePaste(FALSE);
+  root->SetTransactionHandle(-2);
+  root->PlaceStore(CPoint(0, 0), CPoint(1000, 1000), 0, TRUE, FALSE);
+  root->ClearStore();
+  auto wire = std::make_unique<CWire>();
+  wire->SetLine(100, 100, 600, 100);
+  child->AddObject(wire.release());
+  return child;
+}
+
+}  // namespace
+
+TEST_F(DesignFileTest, APlacedSubSheetJoinsTheDesignAndComesBackWithWhatIsOnIt) {
+  Bytes saved;
+  {
+    CPardoDoc doc;
+    m_shell.SetActiveDocument(&doc);
+    CSheet* child = PlaceNewSubSheet(doc);
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(doc.GetSheetCount(), 2) << "the placed sub-sheet is not in the design";
+    EXPECT_EQ(doc.GetSheet(1), child);
+    EXPECT_EQ(child->GetParentSheet(), doc.GetSheet(0));
+    EXPECT_EQ(child->GetDocument(), &doc);
+    saved = Save(doc);
+  }
+  CPardoDoc loaded;
+  m_shell.SetActiveDocument(&loaded);
+  Load(loaded, saved);
+  EXPECT_FALSE(LoadErrorShown());
+  ASSERT_EQ(loaded.GetSheetCount(), 2);
+  const CSheet* child = loaded.GetSheet(1);
+  EXPECT_EQ(child->GetName(), CString("CHILD"));
+  EXPECT_EQ(child->GetParentSheet(), loaded.GetSheet(0));
+  int wires = 0;
+  for (int i = 0; i < child->GetObjectCount(); ++i)
+    wires += dynamic_cast<const CWire*>(child->GetObjectAt(i)) != nullptr ? 1 : 0;
+  EXPECT_EQ(wires, 1) << "what was placed on the sub-sheet is lost";
+  EXPECT_EQ(Save(loaded), saved);
+}
+
+namespace {
+
+// A design of labelled wires on two sheets, built with `spread` blocks of
+// the heap taken first, so that its objects lie elsewhere in memory.
+Bytes SaveLabelledDesign(size_t spread) {
+  std::vector<std::unique_ptr<char[]>> padding;
+  for (size_t i = 0; i < spread; ++i) padding.emplace_back(new char[48 + 16 * (i % 7)]);
+  CPardoDoc doc;
+  Shell().SetActiveDocument(&doc);
+  doc.AddSheet(std::make_unique<CSheet>())->SetDocument(&doc);
+  const char* names[] = {"CLK", "DATA", "CLK", "RESET", "DATA", "EN"};
+  for (int i = 0; i < 6; ++i) {
+    auto* wire = new CWire;
+    wire->SetLine(100, 100 + 200 * i, 900, 100 + 200 * i);
+    CVlAttribute label;
+    label.SetKeywordAndType("QS_NETNAME", QS_NETNAME);
+    label.SetText(names[i]);
+    wire->AddAttribute(&label);
+    CSheet* sheet = doc.GetSheet(i % 2);
+    sheet->SetTransactionHandle(-2);
+    wire->AddToSheet(sheet, FALSE);
+    if (i % 3 == 0) padding.emplace_back(new char[200]);
+  }
+  doc.MergeConnectionsIntoNets(nullptr);
+  doc.UpdateNets(TRUE);
+  doc.RebuildLabelIndex();
+  CMemFile file;
+  WriteDesignContents(doc, file);
+  Shell().SetActiveDocument(nullptr);
+  return file.Data();
+}
+
+}  // namespace
+
+TEST_F(DesignFileTest, SavedBytesDoNotDependOnWhereObjectsLie) {
+  // As two runs of the program would place them: the same design built
+  // over differently used heaps saves to the same bytes.
+  const Bytes first = SaveLabelledDesign(0);
+  for (size_t spread : {1u, 17u, 301u}) EXPECT_EQ(SaveLabelledDesign(spread), first) << spread;
+}

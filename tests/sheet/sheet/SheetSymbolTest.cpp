@@ -129,14 +129,16 @@ TEST_F(SheetSymbolTest, HierarchyWalkHandsPlacedSubSheetsToTheDocument) {
   auto detached = std::make_unique<CSheet>();
   CSheet* sub = detached.get();
   sub->BuildSheetSymbol();
+  const int before = m_doc->GetSheetCount();
   {
     CSuspendRecording suspend(m_root);
     m_root->AddObject(sub->GetSheetSymbolPart());
   }
-  const int before = m_doc->GetSheetCount();
-  m_root->SetDocument(m_doc.get());
+  // Placing the block on a sheet of the design hands the sub-sheet over.
   ASSERT_EQ(m_doc->GetSheetCount(), before + 1);
   detached.release();  // the document has it now
+  m_root->SetDocument(m_doc.get());
+  ASSERT_EQ(m_doc->GetSheetCount(), before + 1);
   EXPECT_EQ(sub->GetParentSheet(), m_root);
   EXPECT_EQ(sub->GetDocument(), m_doc.get());
   m_root->SetDocument(m_doc.get());

@@ -1,0 +1,142 @@
+// Who owns what a load creates: references, owned elements, adoption at
+// the end of a load, and what a failed load hands back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/File.h"
+
+namespace {
+
+int g_items = 0;
+
+}  // namespace
+
+// What the holders below point at. Counts its live instances.
+class COwnItem : public CObject {
+  DECLARE_SERIAL(COwnItem)
+ public:
+  COwnItem() { ++g_items; }
+  ~COwnItem() override { --g_items; }
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar << m_fail;
+      return;
+    }
+    ar >> m_fail;
+    if (m_fail) AfxThrowArchiveException(CArchiveException::badIndex, "an item that fails");
+  }
+  BYTE m_fail = 0;
+};
+IMPLEMENT_SERIAL(COwnItem, CObject, 1)
+
+class COwnDerived : public COwnItem {
+  DECLARE_SERIAL(COwnDerived)
+};
+IMPLEMENT_SERIAL(COwnDerived, COwnItem, 1)
+
+// Reference fields first, then an owned list; reading stops at the first
+// failure and the test takes what the archive hands back.
+class COwnHolder : public CObject {
+  DECLARE_SERIAL(COwnHolder)
+ public:
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar.WriteCount(refs.size());
+      for (const CObject* r : refs) ar.WriteObject(r);
+      ar.WriteCount(owned.size());
+      for (const CObject* o : owned) ar.WriteObject(o);
+      return;
+    }
+    const DWORD_PTR r = ar.ReadCount();
+    for (DWORD_PTR i = 0; i < r; ++i) refs.push_back(ar.ReadReference(RUNTIME_CLASS(COwnItem)));
+    const DWORD_PTR o = ar.ReadCount();
+    for (DWORD_PTR i = 0; i < o; ++i) owned.push_back(ar.ReadOwned(RUNTIME_CLASS(COwnItem), exact));
+  }
+  std::vector<CObject*> refs;
+  std::vector<CObject*> owned;
+  static BOOL exact;
+};
+IMPLEMENT_SERIAL(COwnHolder, CObject, 1)
+BOOL COwnHolder::exact = FALSE;
+
+namespace {
+
+struct Layout {
+  std::vector<int> refs;   // item numbers; -1 for null
+  std::vector<int> owned;  // item numbers; -1 for null
+  int failing = -1;        // an item whose reading fails
+  bool derived = false;    // item 0 is of the derived class
+};
+
+struct OwnershipCase {
+  const char* name;
+  Layout layout;
+  bool exact;
+  const char* refusal;  // part of the message, or null when the load stands
+};
+
+std::vector<BYTE> Write(const Layout& layout) {
+  std::vector<std::unique_ptr<COwnItem>> items;
+  for (int i = 0; i < 4; ++i)
+    items.emplace_back(i == 0 && layout.derived ? new COwnDerived : new COwnItem);
+  if (layout.failing >= 0) items[static_cast<size_t>(layout.failing)]->m_fail = 1;
+  COwnHolder holder;
+  for (int n : layout.refs) holder.refs.push_back(n < 0 ? nullptr : items[static_cast<size_t>(n)].get());
+  for (int n : layout.owned)
+    holder.owned.push_back(n < 0 ? nullptr : items[static_cast<size_t>(n)].get());
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  holder.Serialize(ar);
+  ar.Close();
+  return file.Data();
+}
+
+TEST(ArchiveOwnership, EachObjectHasOneOwnerAndAFailedLoadFreesAllItMadeOnce) {
+  const OwnershipCase cases[] = {
+      {"named first, owned later", {{0, 1}, {0, 1}}, false, nullptr},
+      {"owned, then named", {{}, {0}}, false, nullptr},
+      {"named and never owned", {{0, 1}, {0}}, false, "COwnItem that nothing owns"},
+      {"owned twice", {{}, {0, 0}}, false, "COwnItem owned twice"},
+      {"named, then owned twice", {{0}, {0, 0}}, false, "COwnItem owned twice"},
+      {"an empty owned slot", {{}, {-1}}, false, "missing COwnItem"},
+      {"a derived class where only the class itself belongs", {{}, {0}, -1, true}, true,
+       "found COwnDerived where COwnItem was expected"},
+      {"an owned item fails half read", {{1}, {1, 2}, 2}, false, "an item that fails"},
+      {"a named item fails half read", {{0, 2}, {0}, 2}, false, "an item that fails"},
+  };
+  for (const OwnershipCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_items = 0;
+    const std::vector<BYTE> bytes = Write(c.layout);
+    ASSERT_EQ(g_items, 0);
+    COwnHolder::exact = c.exact;
+    std::string message;
+    {
+      COwnHolder holder;
+      CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+      CArchive ar(&file, CArchive::load);
+      ar.KeepFailedObjects(TRUE);
+      try {
+        holder.Serialize(ar);
+        ar.CheckAllAdopted();
+      } catch (const CArchiveException& e) {
+        message = e.what();
+      }
+      // The holder ends what it owns; the archive hands back the rest.
+      for (CObject* o : holder.owned) delete o;
+      for (CObject* o : ar.TakeUnadopted()) delete o;
+    }
+    COwnHolder::exact = FALSE;
+    if (c.refusal == nullptr)
+      EXPECT_EQ(message, "");
+    else
+      EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+    EXPECT_EQ(g_items, 0) << "every object made is freed exactly once";
+  }
+}
+
+}  // namespace
