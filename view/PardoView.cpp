@@ -151,7 +151,7 @@ void CPardoView::SetSheet(CSheet* sheet) {
   ResetFeedbackLists(FALSE);
   m_bLastBoxValid = FALSE;
   m_pNewNet.reset();
-  m_nNetNumber = 0;
+  m_nNetNumber = -1;
   m_nCachedZoom = 0;
   if (m_hWnd != nullptr) {
     UpdateScrollBars();
@@ -162,7 +162,7 @@ void CPardoView::SetSheet(CSheet* sheet) {
 CNet* CPardoView::GetCurrentNet() const {
   if (m_pNewNet) return m_pNewNet.get();
   CPardoDoc* doc = GetDocument();
-  if (m_nNetNumber == 0 || doc == nullptr) return nullptr;
+  if (m_nNetNumber < 0 || doc == nullptr) return nullptr;
   return doc->FindNetByNumber(m_nNetNumber);
 }
 

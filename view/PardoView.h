@@ -419,7 +419,8 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   // The wire's net: an unplaced new net is the view's own; a placed one is
   // named by number, so a merge that deletes it leaves nothing dangling.
   std::unique_ptr<CNet> m_pNewNet;
-  int m_nNetNumber = 0;
+  // Net numbers start at 0: -1 names no net.
+  int m_nNetNumber = -1;
   std::unique_ptr<CWnd> m_pTipWnd;
   CSchemaPart* m_pContextObject = nullptr;
   CRouteGrid m_routeGrid;

@@ -290,7 +290,7 @@ void CPardoView::ClickActionStep(UINT, int& wireResult, CVlText*& label) {
       BYTE cls = 0;
       m_pSheet->FindConnectionAt(m_ptAnchor, net, cls);
       m_pNewNet.reset();
-      m_nNetNumber = net != nullptr ? net->GetNumber() : 0;
+      m_nNetNumber = net != nullptr ? net->GetNumber() : -1;
       CPardoDoc* doc = GetDocument();
       if (m_nAction == kActWire && net == nullptr && doc != nullptr) {
         // A new net stays the view's own until a wire places it.

@@ -736,7 +736,7 @@ void CPardoView::EndAction(BOOL resetAll) {
     if (m_nDrawMode == kDrawAutoWire) m_routeGrid.Release();
     // Only a net the view made and never placed is its own to delete.
     m_pNewNet.reset();
-    m_nNetNumber = 0;
+    m_nNetNumber = -1;
   } else {
     m_autoWire.ClearRequests();
     const BYTE drawMode = m_nDrawMode == kDrawAutoScroll ? m_nSavedDrawMode : m_nDrawMode;

@@ -84,6 +84,18 @@ int ZoomForBox(int w, int h, int cx, int cy, int lpx, int lpy) {
   long long zoom = 10000 / f;
   if (zoom < kMinZoom) zoom = kMinZoom;
   if (zoom > kMaxZoom) zoom = kMaxZoom;
+  // The quotients above round down and the device extent rounds to whole
+  // steps of five pixels, both of which can make the box a little larger
+  // than the client: step down until the mapped box fits on both axes.
+  const long long aw = std::abs(static_cast<long long>(w));
+  const long long ah = std::abs(static_cast<long long>(h));
+  auto fits = [&](long long z) {
+    const int z32 = static_cast<int>(z);
+    const bool wide = cx > 0 && aw * ViewportExtent(lpx, z32) > static_cast<long long>(cx) * kUnitsPerInch;
+    const bool tall = cy > 0 && ah * ViewportExtent(lpy, z32) > static_cast<long long>(cy) * kUnitsPerInch;
+    return !wide && !tall;
+  };
+  while (zoom > kMinZoom && !fits(zoom)) --zoom;
   return static_cast<int>(zoom);
 }
 

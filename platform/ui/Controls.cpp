@@ -47,6 +47,39 @@ IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CVlControl)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CVlControl)
 IMPLEMENT_DYNAMIC(CTabCtrl, CVlControl)
 
+// --- Shared by the controls ---
+
+namespace {
+
+// The getters are const; asking the window a question does not change it.
+LRESULT SendConst(const CWnd* wnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  return const_cast<CWnd*>(wnd)->SendMessage(message, wParam, lParam);
+}
+
+// A list's item text by message: len from the matching length message
+// (negative: no such item, the text stays empty).
+void ReadItemText(const CWnd* wnd, UINT message, int i, int len, CString& r) {
+  r.Empty();
+  if (len < 0) return;
+  std::string buffer(static_cast<size_t>(len) + sizeof(ULONG_PTR) + 1, '\0');
+  SendConst(wnd, message, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
+  r = buffer.c_str();
+}
+
+// Changes made by a message do not notify as the user's would.
+class QuietScope {
+ public:
+  explicit QuietScope(CVlControl::Widget* w) : m_w(w) { ++m_w->quiet; }
+  ~QuietScope() { --m_w->quiet; }
+  QuietScope(const QuietScope&) = delete;
+  QuietScope& operator=(const QuietScope&) = delete;
+
+ private:
+  CVlControl::Widget* m_w;
+};
+
+}  // namespace
+
 // --- Windows-1252 ---
 
 namespace {
@@ -912,7 +945,7 @@ BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd*
 }
 
 int CButton::GetCheck() const {
-  return static_cast<int>(const_cast<CButton*>(this)->SendMessage(BM_GETCHECK));
+  return static_cast<int>(SendConst(this, BM_GETCHECK));
 }
 
 void CButton::SetCheck(int nCheck) {
@@ -920,7 +953,7 @@ void CButton::SetCheck(int nCheck) {
 }
 
 UINT CButton::GetState() const {
-  return static_cast<UINT>(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE));
+  return static_cast<UINT>(SendConst(this, BM_GETSTATE));
 }
 
 void CButton::SetState(BOOL bHighlight) {
@@ -1037,7 +1070,7 @@ void CEdit::SetSel(DWORD dwSelection, BOOL bNoScroll) {
 }
 
 DWORD CEdit::GetSel() const {
-  return static_cast<DWORD>(const_cast<CEdit*>(this)->SendMessage(EM_GETSEL));
+  return static_cast<DWORD>(SendConst(this, EM_GETSEL));
 }
 
 void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
@@ -1055,7 +1088,7 @@ void CEdit::LimitText(int nChars) {
 }
 
 UINT CEdit::GetLimitText() const {
-  return static_cast<UINT>(const_cast<CEdit*>(this)->SendMessage(EM_GETLIMITTEXT));
+  return static_cast<UINT>(SendConst(this, EM_GETLIMITTEXT));
 }
 
 BOOL CEdit::SetReadOnly(BOOL bReadOnly) {
@@ -1063,7 +1096,7 @@ BOOL CEdit::SetReadOnly(BOOL bReadOnly) {
 }
 
 int CEdit::GetLineCount() const {
-  return static_cast<int>(const_cast<CEdit*>(this)->SendMessage(EM_GETLINECOUNT));
+  return static_cast<int>(SendConst(this, EM_GETLINECOUNT));
 }
 
 void CEdit::Clear() {
@@ -1395,44 +1428,39 @@ int CListBox::InsertString(int i, LPCTSTR s) {
 }
 int CListBox::DeleteString(UINT i) { return static_cast<int>(SendMessage(LB_DELETESTRING, i)); }
 void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
-int CListBox::GetCount() const { return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETCOUNT)); }
-int CListBox::GetCurSel() const { return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETCURSEL)); }
+int CListBox::GetCount() const { return static_cast<int>(SendConst(this, LB_GETCOUNT)); }
+int CListBox::GetCurSel() const { return static_cast<int>(SendConst(this, LB_GETCURSEL)); }
 int CListBox::SetCurSel(int i) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(i))); }
-int CListBox::GetSel(int i) const { return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETSEL, static_cast<WPARAM>(i))); }
+int CListBox::GetSel(int i) const { return static_cast<int>(SendConst(this, LB_GETSEL, static_cast<WPARAM>(i))); }
 int CListBox::SetSel(int i, BOOL b) { return static_cast<int>(SendMessage(LB_SETSEL, static_cast<WPARAM>(b), i)); }
-int CListBox::GetSelCount() const { return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETSELCOUNT)); }
+int CListBox::GetSelCount() const { return static_cast<int>(SendConst(this, LB_GETSELCOUNT)); }
 int CListBox::GetSelItems(int nMax, LPINT rg) const {
-  return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(nMax), reinterpret_cast<LPARAM>(rg)));
+  return static_cast<int>(SendConst(this, LB_GETSELITEMS, static_cast<WPARAM>(nMax), reinterpret_cast<LPARAM>(rg)));
 }
-int CListBox::GetCaretIndex() const { return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETCARETINDEX)); }
+int CListBox::GetCaretIndex() const { return static_cast<int>(SendConst(this, LB_GETCARETINDEX)); }
 int CListBox::SetCaretIndex(int i, BOOL b) { return static_cast<int>(SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(i), b)); }
 void CListBox::GetText(int i, CString& r) const {
-  const int len = GetTextLen(i);
-  r.Empty();
-  if (len < 0) return;
-  std::string buffer(static_cast<size_t>(len) + sizeof(ULONG_PTR) + 1, '\0');
-  const_cast<CListBox*>(this)->SendMessage(LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
-  r = buffer.c_str();
+  ReadItemText(this, LB_GETTEXT, i, GetTextLen(i), r);
 }
-int CListBox::GetTextLen(int i) const { return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(i))); }
+int CListBox::GetTextLen(int i) const { return static_cast<int>(SendConst(this, LB_GETTEXTLEN, static_cast<WPARAM>(i))); }
 int CListBox::FindString(int a, LPCTSTR s) const {
-  return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_FINDSTRING, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
+  return static_cast<int>(SendConst(this, LB_FINDSTRING, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
 }
 int CListBox::FindStringExact(int a, LPCTSTR s) const {
-  return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
+  return static_cast<int>(SendConst(this, LB_FINDSTRINGEXACT, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
 }
 int CListBox::SelectString(int a, LPCTSTR s) {
   return static_cast<int>(SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
 }
 DWORD_PTR CListBox::GetItemData(int i) const {
-  return static_cast<DWORD_PTR>(const_cast<CListBox*>(this)->SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(i)));
+  return static_cast<DWORD_PTR>(SendConst(this, LB_GETITEMDATA, static_cast<WPARAM>(i)));
 }
 int CListBox::SetItemData(int i, DWORD_PTR d) {
   return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(d)));
 }
 void* CListBox::GetItemDataPtr(int i) const { return reinterpret_cast<void*>(GetItemData(i)); }
 int CListBox::SetItemDataPtr(int i, void* p) { return SetItemData(i, reinterpret_cast<DWORD_PTR>(p)); }
-int CListBox::GetTopIndex() const { return static_cast<int>(const_cast<CListBox*>(this)->SendMessage(LB_GETTOPINDEX)); }
+int CListBox::GetTopIndex() const { return static_cast<int>(SendConst(this, LB_GETTOPINDEX)); }
 int CListBox::SetTopIndex(int i) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(i))); }
 int CListBox::GetItemHeight(int) const {
   QListWidget* l = m_widget ? m_widget->list : nullptr;
@@ -1467,11 +1495,7 @@ BOOL CListBox::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   ItemList items{l, nullptr};
   const int n = l->count();
   const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-  ++m_widget->quiet;
-  struct Unquiet {
-    Widget* w;
-    ~Unquiet() { --w->quiet; }
-  } unquiet{m_widget};
+  const QuietScope quiet(m_widget);
   auto list = [&](ListOp op) {
     return ListMessage(this, items, op, wParam, lParam, result, (style & LBS_SORT) != 0, hasStrings, ownerDraw, LB_ERR);
   };
@@ -1601,31 +1625,26 @@ int CComboBox::InsertString(int i, LPCTSTR s) {
 }
 int CComboBox::DeleteString(UINT i) { return static_cast<int>(SendMessage(CB_DELETESTRING, i)); }
 void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
-int CComboBox::GetCount() const { return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETCOUNT)); }
-int CComboBox::GetCurSel() const { return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETCURSEL)); }
+int CComboBox::GetCount() const { return static_cast<int>(SendConst(this, CB_GETCOUNT)); }
+int CComboBox::GetCurSel() const { return static_cast<int>(SendConst(this, CB_GETCURSEL)); }
 int CComboBox::SetCurSel(int i) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(i))); }
 void CComboBox::GetLBText(int i, CString& r) const {
-  const int len = GetLBTextLen(i);
-  r.Empty();
-  if (len < 0) return;
-  std::string buffer(static_cast<size_t>(len) + sizeof(ULONG_PTR) + 1, '\0');
-  const_cast<CComboBox*>(this)->SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
-  r = buffer.c_str();
+  ReadItemText(this, CB_GETLBTEXT, i, GetLBTextLen(i), r);
 }
 int CComboBox::GetLBTextLen(int i) const {
-  return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(i)));
+  return static_cast<int>(SendConst(this, CB_GETLBTEXTLEN, static_cast<WPARAM>(i)));
 }
 int CComboBox::FindString(int a, LPCTSTR s) const {
-  return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_FINDSTRING, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
+  return static_cast<int>(SendConst(this, CB_FINDSTRING, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
 }
 int CComboBox::FindStringExact(int a, LPCTSTR s) const {
-  return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
+  return static_cast<int>(SendConst(this, CB_FINDSTRINGEXACT, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
 }
 int CComboBox::SelectString(int a, LPCTSTR s) {
   return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
 }
 DWORD_PTR CComboBox::GetItemData(int i) const {
-  return static_cast<DWORD_PTR>(const_cast<CComboBox*>(this)->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(i)));
+  return static_cast<DWORD_PTR>(SendConst(this, CB_GETITEMDATA, static_cast<WPARAM>(i)));
 }
 int CComboBox::SetItemData(int i, DWORD_PTR d) {
   return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(d)));
@@ -1636,9 +1655,9 @@ BOOL CComboBox::LimitText(int n) { return static_cast<BOOL>(SendMessage(CB_LIMIT
 BOOL CComboBox::SetEditSel(int a, int b) {
   return static_cast<BOOL>(SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(static_cast<WORD>(a), static_cast<WORD>(b))));
 }
-DWORD CComboBox::GetEditSel() const { return static_cast<DWORD>(const_cast<CComboBox*>(this)->SendMessage(CB_GETEDITSEL)); }
+DWORD CComboBox::GetEditSel() const { return static_cast<DWORD>(SendConst(this, CB_GETEDITSEL)); }
 void CComboBox::ShowDropDown(BOOL b) { SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(b)); }
-BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(const_cast<CComboBox*>(this)->SendMessage(CB_GETDROPPEDSTATE)); }
+BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(SendConst(this, CB_GETDROPPEDSTATE)); }
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
 int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
@@ -1661,11 +1680,7 @@ BOOL CComboBox::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
   ItemList items{nullptr, c};
   const int n = c->count();
   const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-  ++m_widget->quiet;
-  struct Unquiet {
-    Widget* w;
-    ~Unquiet() { --w->quiet; }
-  } unquiet{m_widget};
+  const QuietScope quiet(m_widget);
   // Inserting into an empty drop list must not select the first string.
   const int selBefore = c->currentIndex();
   auto keepSelection = [&] {
@@ -1796,7 +1811,7 @@ void CSpinButtonCtrl::SetRange32(int nLower, int nUpper) {
 }
 
 DWORD CSpinButtonCtrl::GetRange() const {
-  return static_cast<DWORD>(const_cast<CSpinButtonCtrl*>(this)->SendMessage(UDM_GETRANGE));
+  return static_cast<DWORD>(SendConst(this, UDM_GETRANGE));
 }
 
 void CSpinButtonCtrl::GetRange32(int& lower, int& upper) const {
@@ -1809,7 +1824,7 @@ int CSpinButtonCtrl::SetPos(int nPos) {
 }
 
 int CSpinButtonCtrl::GetPos() const {
-  return static_cast<int>(const_cast<CSpinButtonCtrl*>(this)->SendMessage(UDM_GETPOS));
+  return static_cast<int>(SendConst(this, UDM_GETPOS));
 }
 
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* pWndBuddy) {
@@ -1932,7 +1947,7 @@ BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UI
 void CProgressCtrl::SetRange(short a, short b) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(a), static_cast<WORD>(b))); }
 void CProgressCtrl::SetRange32(int a, int b) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(a), static_cast<LPARAM>(b)); }
 int CProgressCtrl::SetPos(int p) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(p))); }
-int CProgressCtrl::GetPos() const { return static_cast<int>(const_cast<CProgressCtrl*>(this)->SendMessage(PBM_GETPOS)); }
+int CProgressCtrl::GetPos() const { return static_cast<int>(SendConst(this, PBM_GETPOS)); }
 int CProgressCtrl::OffsetPos(int p) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(p))); }
 int CProgressCtrl::SetStep(int s) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(s))); }
 int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
@@ -1996,11 +2011,11 @@ LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
 }
 BOOL CTabCtrl::DeleteItem(int nItem) { return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(nItem))); }
 BOOL CTabCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
-int CTabCtrl::GetItemCount() const { return static_cast<int>(const_cast<CTabCtrl*>(this)->SendMessage(TCM_GETITEMCOUNT)); }
-int CTabCtrl::GetCurSel() const { return static_cast<int>(const_cast<CTabCtrl*>(this)->SendMessage(TCM_GETCURSEL)); }
+int CTabCtrl::GetItemCount() const { return static_cast<int>(SendConst(this, TCM_GETITEMCOUNT)); }
+int CTabCtrl::GetCurSel() const { return static_cast<int>(SendConst(this, TCM_GETCURSEL)); }
 int CTabCtrl::SetCurSel(int nItem) { return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(nItem))); }
 BOOL CTabCtrl::GetItemRect(int nItem, LPRECT lpRect) const {
-  return static_cast<BOOL>(const_cast<CTabCtrl*>(this)->SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+  return static_cast<BOOL>(SendConst(this, TCM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
 }
 CString CTabCtrl::GetItemText(int nItem) const {
   QTabBar* t = m_widget ? m_widget->tabs : nullptr;
@@ -2027,11 +2042,7 @@ void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect) {
 BOOL CTabCtrl::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   QTabBar* t = m_widget->tabs;
   if (!t) return FALSE;
-  ++m_widget->quiet;
-  struct Unquiet {
-    Widget* w;
-    ~Unquiet() { --w->quiet; }
-  } unquiet{m_widget};
+  const QuietScope quiet(m_widget);
   const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (message) {
     case TCM_INSERTITEM: {
@@ -2080,6 +2091,21 @@ BOOL CTabCtrl::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     default:
       return FALSE;
   }
+}
+
+std::unique_ptr<CWnd> VlCreateTemplateControl(const VlDialogItem& item, const CRect& r, CWnd* parent) {
+  if (const VlControlFactory* factory = VlFindControlClass(item.kind)) {
+    std::unique_ptr<CWnd> wnd = (*factory)();
+    if (wnd && !wnd->CreateEx(item.exStyle, item.kind, item.text, item.style | WS_CHILD, r, parent,
+                              static_cast<UINT>(item.id)))
+      wnd.reset();
+    return wnd;
+  }
+  std::unique_ptr<CWnd> wnd = VlMakeControl(item.kind, item.style);
+  auto* control = dynamic_cast<CVlControl*>(wnd.get());
+  if (!control || !control->CreateControl(item.text, item.style, r, parent, static_cast<UINT>(item.id), item.exStyle))
+    wnd.reset();
+  return wnd;
 }
 
 std::unique_ptr<CWnd> VlMakeControl(const char* className, DWORD style) {

@@ -389,5 +389,10 @@ class CTabCtrl : public CVlControl {
 // A control window of the template's kind (null for kinds without one).
 std::unique_ptr<CWnd> VlMakeControl(const char* className, DWORD style);
 
+struct VlDialogItem;
+// The template item's control, created as parent's child at r (null when
+// its kind has none or creating it failed).
+std::unique_ptr<CWnd> VlCreateTemplateControl(const VlDialogItem& item, const CRect& r, CWnd* parent);
+
 // TRUE when every character of the UTF-8 text has a Windows-1252 byte.
 BOOL VlFitsWindows1252(const char* utf8);

@@ -131,19 +131,7 @@ void CDialog::MakeControls(const VlDialogTemplate& t) {
   for (const VlDialogItem& item : t.items) {
     const CRect r = VlMapDialogRect(CRect(item.x, item.y, item.x + item.cx, item.y + item.cy), m_baseUnits);
     Control c{item.id, item.kind, item.style, nullptr, nullptr};
-    std::unique_ptr<CWnd> wnd;
-    if (const VlControlFactory* factory = VlFindControlClass(item.kind)) {
-      wnd = (*factory)();
-      if (wnd && !wnd->CreateEx(item.exStyle, item.kind, item.text, item.style | WS_CHILD, r, this,
-                                static_cast<UINT>(item.id)))
-        wnd.reset();
-    } else {
-      wnd = VlMakeControl(item.kind, item.style);
-      auto* control = dynamic_cast<CVlControl*>(wnd.get());
-      if (control && !control->CreateControl(item.text, item.style, r, this,
-                                             static_cast<UINT>(item.id), item.exStyle))
-        wnd.reset();
-    }
+    std::unique_ptr<CWnd> wnd = VlCreateTemplateControl(item, r, this);
     if (!wnd) continue;
     // An up-down control with UDS_AUTOBUDDY takes the control before it.
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(wnd.get()); spin && (item.style & UDS_AUTOBUDDY) && !m_controls.empty())

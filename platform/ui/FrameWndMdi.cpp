@@ -134,16 +134,6 @@ CString StripMnemonic(const CString& s) {
   return tab >= 0 ? out.Left(tab) : out;
 }
 
-CString DoubleAmpersands(const CString& s) {
-  CString out;
-  for (int i = 0; i < s.GetLength(); ++i) {
-    out += s[i];
-    if (s[i] == '&')
-      out += '&';
-  }
-  return out;
-}
-
 }  // namespace
 
 // --- CMDIFrameWnd ---
@@ -428,7 +418,7 @@ void CMDIFrameWnd::RefreshWindowList() {
   for (size_t i = 0; i < list.size() && i < 0xFF; ++i) {
     CString text;
     text.Format("&%u ", static_cast<unsigned>(i + 1));
-    text += DoubleAmpersands(list[i]->GetWindowText());
+    text += VlDoubleAmpersands(list[i]->GetWindowText());
     UINT flags = MF_STRING | (list[i] == m_mdiImpl->active ? MF_CHECKED : MF_UNCHECKED);
     window->AppendMenu(flags, AFX_IDM_FIRST_MDICHILD + static_cast<UINT>(i), text);
   }

@@ -583,3 +583,13 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccel, LPMSG lpMsg) {
   ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(cmd, 1), 0);
   return 1;
 }
+
+CString VlDoubleAmpersands(const CString& s) {
+  CString out;
+  for (int i = 0; i < s.GetLength(); ++i) {
+    out += s[i];
+    if (s[i] == '&')
+      out += '&';
+  }
+  return out;
+}

@@ -111,6 +111,9 @@ class CMenu : public CObject {
   bool m_owns = false;
 };
 
+// Text put in a menu item as it is: each & doubled so none is a mnemonic.
+CString VlDoubleAmpersands(const CString& s);
+
 // --- Accelerators ---
 constexpr BYTE FVIRTKEY = 0x01;
 constexpr BYTE FNOINVERT = 0x02;

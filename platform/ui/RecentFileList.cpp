@@ -66,20 +66,6 @@ void CRecentFileList::WriteList() {
   }
 }
 
-namespace {
-
-CString DoubleAmpersands(const CString& s) {
-  CString out;
-  for (int i = 0; i < s.GetLength(); ++i) {
-    out += s[i];
-    if (s[i] == '&')
-      out += '&';
-  }
-  return out;
-}
-
-}  // namespace
-
 CString CRecentFileList::GetMenuText(int nIndex) const {
   if (nIndex < 0 || nIndex >= m_nSize || m_arrNames[nIndex].IsEmpty())
     return CString();
@@ -96,7 +82,7 @@ CString CRecentFileList::GetMenuText(int nIndex) const {
   }
   CString text;
   text.Format("&%d ", nIndex + 1);
-  return text + DoubleAmpersands(shown);
+  return text + VlDoubleAmpersands(shown);
 }
 
 void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {

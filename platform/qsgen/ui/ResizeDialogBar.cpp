@@ -34,19 +34,7 @@ BOOL CResizeDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, U
   // The template's controls become the bar's own children.
   for (const VlDialogItem& item : t->items) {
     CRect r = VlMapDialogRect(CRect(item.x, item.y, item.x + item.cx, item.y + item.cy), base);
-    std::unique_ptr<CWnd> wnd;
-    if (const VlControlFactory* factory = VlFindControlClass(item.kind)) {
-      wnd = (*factory)();
-      if (wnd && !wnd->CreateEx(item.exStyle, item.kind, item.text, item.style | WS_CHILD, r, this,
-                                static_cast<UINT>(item.id)))
-        wnd.reset();
-    } else {
-      wnd = VlMakeControl(item.kind, item.style);
-      auto* control = dynamic_cast<CVlControl*>(wnd.get());
-      if (!control || !control->CreateControl(item.text, item.style, r, this, static_cast<UINT>(item.id),
-                                              item.exStyle))
-        wnd.reset();
-    }
+    std::unique_ptr<CWnd> wnd = VlCreateTemplateControl(item, r, this);
     if (wnd)
       m_controls.push_back(std::move(wnd));
   }

@@ -33,7 +33,9 @@
 #include "model/SymbolPart.h"
 #include "model/VlRect.h"
 #include "sheet/Sheet.h"
+#include "model/VlText.h"
 #include "view/PardoView.h"
+#include "view/ViewMath.h"
 
 namespace fs = std::filesystem;
 
@@ -727,6 +729,9 @@ TEST(Program, NoAutoSaveWhileAPartIsDragged) {
   CPardoDoc* design = run.ActiveDesign();
   CPardoView* view = ActiveView(run);
   ASSERT_NE(view, nullptr);
+  // The whole sheet in a small window leaves parts a few pixels small.
+  view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
   view->ZoomToSheet();
   view->Invalidate(TRUE);
   vltest::PumpUntilIdle();
@@ -843,7 +848,7 @@ TEST(DesignWindow, ZoomKeysInAMaximisedWindow) {
 
 // Off for now: the press takes the part and the move runs, yet after the
 // release the part stands where it stood.
-TEST(DesignWindow, DISABLED_ADraggedObjectFollowsThePointer) {
+TEST(DesignWindow, ADraggedObjectFollowsThePointer) {
   ProgramRun run(NetsSample().string());
   CPardoView* view = ActiveView(run);
   ASSERT_NE(view, nullptr);
@@ -851,8 +856,10 @@ TEST(DesignWindow, DISABLED_ADraggedObjectFollowsThePointer) {
   vltest::PumpUntilIdle();
   vltest::Key(view, VK_F7);
   vltest::PumpUntilIdle();
-  // A point where a press takes one object.
+  // A point where a press takes one object: the view hit-tests the pixel's
+  // sheet point on its five-unit step, and a text there would win.
   CSheet* sheet = view->GetSheet();
+  const CDrawPoint& corner = sheet->GetFrameRect().GetPoint(0);
   CSchemaPart* alone = nullptr;
   CPoint grip;
   CRect client;
@@ -868,9 +875,13 @@ TEST(DesignWindow, DISABLED_ADraggedObjectFollowsThePointer) {
       const CPoint at(box.left + box.Width() * (step % 4 + 1) / 5,
                       box.top + box.Height() * (step / 4 + 1) / 5);
       CRect dot = view->SheetToDevice(CRect(at, at));
+      const CPoint pressed = viewmath::SnapPoint(view->DevicePointToSheet(dot.TopLeft()),
+                                                 CPoint(corner.x, corner.y), 5);
       CSchemaPart* hit = nullptr;
-      view->HitTestObject(at.x, at.y, hit);
-      if (hit == sheet->GetObjectAt(i) && client.PtInRect(dot.TopLeft())) {
+      CVlText* text = nullptr;
+      view->HitTestObject(pressed.x, pressed.y, hit);
+      view->HitTestText(pressed.x, pressed.y, pressed.x, pressed.y, text, FALSE);
+      if (hit == sheet->GetObjectAt(i) && text == nullptr && client.PtInRect(dot.TopLeft())) {
         alone = sheet->GetObjectAt(i);
         grip = dot.TopLeft();
       }

@@ -70,11 +70,31 @@ TEST(ViewMath, ZoomForBox) {
       {"zero box", 0, 0, 800, 600, 1500},
       {"no client", 1000, 1000, 0, 0, 6},
       {"one inch in 96 pixels", 500, 500, 96, 96, 10000 / 100},
-      {"height decides", 500, 1000, 96, 96, 10000 / 200},
+      // 50 would map 1000 units to 100 pixels in a 96-pixel client.
+      {"height decides", 500, 1000, 96, 96, 48},
       {"huge box", 1000000, 10, 100, 100, 6},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ZoomForBox(c.w, c.h, c.cx, c.cy, 96, 96), c.zoom) << c.name;
+}
+
+// A sheet with its margin mapped at the chosen zoom lies inside the client on
+// both axes, and the zoom is close to the largest that does.
+TEST(ViewMath, ZoomForBoxFitsTheWholeBox) {
+  struct Case { const char* name; int w, h, cx, cy; };
+  const Case cases[] = {
+      {"wide maximised window, height decides", 6045, 4335, 1920, 950},
+      {"tall window, width decides", 6045, 4335, 780, 1400},
+      {"large sheet in a wide window", 17000, 11200, 1920, 1000},
+  };
+  for (const Case& c : cases) {
+    const int zoom = ZoomForBox(c.w, c.h, c.cx, c.cy, 96, 96);
+    const long long ext = ViewportExtent(96, zoom);
+    EXPECT_LE(c.w * ext, c.cx * 500LL) << c.name << " zoom " << zoom;
+    EXPECT_LE(c.h * ext, c.cy * 500LL) << c.name << " zoom " << zoom;
+    const long long larger = ViewportExtent(96, zoom * 107 / 100);
+    EXPECT_TRUE(c.w * larger > c.cx * 500LL || c.h * larger > c.cy * 500LL) << c.name;
+  }
 }
 
 TEST(ViewMath, ZoomChainsAndWheel) {

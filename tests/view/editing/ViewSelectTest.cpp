@@ -190,6 +190,37 @@ TEST_F(ViewSelectTest, DragStartsPastTheDistanceAndReroutesAsOneUndoStep) {
   EXPECT_EQ(Pixels(), after);
 }
 
+TEST_F(ViewSelectTest, APressOnAnUnselectedPartSelectsItAndTheDragMovesIt) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  using Objs = std::vector<CSchemaPart*>;
+  // Another object selected before: a plain press takes the part alone.
+  Click(Dev(m_outline.CenterPoint().x, m_outline.top + 25));
+  ASSERT_EQ(Selected(), Objs{m_across});
+  const CPoint start = m_part->GetPartPosition();
+  const CPoint grip = Body();
+  vltest::MouseDown(m_view, grip);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(Selected(), Objs{m_part}) << "the press selects";
+  vltest::MouseMove(m_view, grip + CPoint(50, 0), MK_LBUTTON);
+  vltest::MouseMove(m_view, grip + CPoint(100, -100), MK_LBUTTON);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(m_view->GetAction(), CPardoView::kActDrag);
+  vltest::MouseUp(m_view, grip + CPoint(100, -100));
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(m_part->GetPartPosition(), start + CPoint(100, 100));
+  EXPECT_EQ(Selected(), Objs{m_part});
+  // Shift on a press adds the unselected part to what was selected.
+  Click(Dev(m_outline.CenterPoint().x, m_outline.top + 25));
+  const CPoint moved = m_part->GetPartPosition();
+  const CPoint grip2 = grip + CPoint(100, -100);
+  vltest::MouseDown(m_view, grip2, MK_LBUTTON, vltest::kShift);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(Selected(), (Objs{m_part, m_across})) << "Shift adds on the press";
+  vltest::MouseUp(m_view, grip2);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(m_part->GetPartPosition(), moved);
+}
+
 TEST_F(ViewSelectTest, ShiftMakesADragAMoveAndCancelPutsEverythingBack) {
   if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
   Click(Body());
