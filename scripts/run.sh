@@ -19,7 +19,7 @@ vl_install_deps
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_TESTS=OFF \
   -DVL_BUILD_BENCH=OFF > /dev/null
-cmake --build "$build" --target vorlant -j "${VL_JOBS:-$(nproc)}"
+cmake --build "$build" --target vorlant vl_shipped_libraries -j "${VL_JOBS:-$(nproc)}"
 
 if [ "$headless" -eq 1 ]; then
   echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running Vorlant under xvfb-run." >&2
