@@ -413,18 +413,32 @@ void CPardoView::StartTimerMs(UINT id, int ms) {
   SetTimer(id, static_cast<UINT>(ms < 10 ? 10 : ms));
 }
 
-void CPardoView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
-  if (m_pSheet == nullptr) return;
-  CClientDC dc(this);
+bool CPardoView::BeginScrollStep(CDC& dc, CSize& client) {
   OnPrepareDC(&dc);
-  CSize client(m_sizeClient);
+  client = m_sizeClient;
   dc.DPtoLP(&client);
   client.cx = std::abs(client.cx);
+  client.cy = std::abs(client.cy);
   // Steps are paced: while the timer waits, further steps are dropped.
-  if (m_scrollTimerRunning) return;
+  if (m_scrollTimerRunning) return false;
   m_nScrollTimer = kTimerScroll;
   m_scrollTimerRunning = true;
   StartTimerMs(kTimerScroll, Shell().Preferences().ScrollDelay);
+  return true;
+}
+
+void CPardoView::EndScrollStep(CDC& dc, const CPoint& origin) {
+  UpdateFeedbackVisibility(FALSE);
+  ScrollTo(origin.x, origin.y, &dc);
+  UpdateFeedbackVisibility(TRUE);
+  m_bScrolled = FALSE;
+}
+
+void CPardoView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
+  if (m_pSheet == nullptr) return;
+  CClientDC dc(this);
+  CSize client;
+  if (!BeginScrollStep(dc, client)) return;
   CPoint origin = m_pSheet->GetScrollOrigin();
   switch (code) {
     case SB_LINELEFT: origin.x -= client.cx / 10; break;
@@ -434,23 +448,14 @@ void CPardoView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
     case SB_THUMBTRACK: origin.x = static_cast<int>(pos); break;
     default: break;
   }
-  UpdateFeedbackVisibility(FALSE);
-  ScrollTo(origin.x, origin.y, &dc);
-  UpdateFeedbackVisibility(TRUE);
-  m_bScrolled = FALSE;
+  EndScrollStep(dc, origin);
 }
 
 void CPardoView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
   if (m_pSheet == nullptr) return;
   CClientDC dc(this);
-  OnPrepareDC(&dc);
-  CSize client(m_sizeClient);
-  dc.DPtoLP(&client);
-  client.cy = std::abs(client.cy);
-  if (m_scrollTimerRunning) return;
-  m_nScrollTimer = kTimerScroll;
-  m_scrollTimerRunning = true;
-  StartTimerMs(kTimerScroll, Shell().Preferences().ScrollDelay);
+  CSize client;
+  if (!BeginScrollStep(dc, client)) return;
   CPoint origin = m_pSheet->GetScrollOrigin();
   switch (code) {
     case SB_LINEUP: origin.y += client.cy / 10; break;
@@ -460,10 +465,7 @@ void CPardoView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
     case SB_THUMBTRACK: origin.y = -static_cast<int>(pos); break;
     default: break;
   }
-  UpdateFeedbackVisibility(FALSE);
-  ScrollTo(origin.x, origin.y, &dc);
-  UpdateFeedbackVisibility(TRUE);
-  m_bScrolled = FALSE;
+  EndScrollStep(dc, origin);
 }
 
 void CPardoView::StopScrolling() {

@@ -370,6 +370,10 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   int SnapStep() const;
   BOOL IsWireStarted() const;
   void StartTimerMs(UINT id, int ms);
+  // A scroll-bar step: the client in sheet units and the pacing timer
+  // (false while it waits), then the scroll itself with the feedback hidden.
+  bool BeginScrollStep(CDC& dc, CSize& client);
+  void EndScrollStep(CDC& dc, const CPoint& origin);
   int MappedZoom() const;
   BOOL PointerInside();
   // Lets go of the mouse; the pointer stays where it is.
