@@ -639,6 +639,9 @@ TEST(DesignWindow, AnObjectsOwnRepaintReachesItsView) {
   ProgramRun run(NetsSample().string());
   CPardoView* view = ActiveView(run);
   ASSERT_NE(view, nullptr);
+  // Maximised, whatever size an earlier run left the window at, so parts are big enough to see.
+  view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
   view->ZoomToSheet();
   view->Invalidate(TRUE);
   vltest::PumpUntilIdle();
