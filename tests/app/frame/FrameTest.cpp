@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
 #include "platform/mfc/Time.h"
+#include "platform/registry/WinReg.h"
 #include "platform/ui/DocManager.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
@@ -56,6 +58,26 @@ fs::path Scratch(const char* name) {
 fs::path Sample() {
   return fs::path(VL_TEST_DATA_DIR) / "sample_tree.QSSCH";
 }
+
+// Each test starts from empty settings of its own, so what one test's run
+// stores (window sizes, maximised children, recent files) never reaches
+// another's, in whatever order they run; runs within one test share them.
+class FreshSettingsPerTest : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    const fs::path dir = OutDir() / "frame-settings" /
+                         (std::string(info.test_suite_name()) + "." + info.name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ::setenv("VL_REGISTRY_USER_FILE", (dir / "registry.ini").c_str(), 1);
+    VlRegistryReload();
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    ::unsetenv("VL_REGISTRY_USER_FILE");
+    VlRegistryReload();
+  }
+};
+const bool kFreshSettings =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettingsPerTest), true);
 
 // One run of the program: start-up as main() would run it, minus the
 // desktop registration and the single-instance channel.
