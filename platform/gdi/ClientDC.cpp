@@ -60,6 +60,11 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd) {
     // Painting reaches only the area to repaint.
     m_hDC->state.hasClip = true;
     m_hDC->state.clip = QRegion(paint.left, paint.top, paint.Width(), paint.Height());
+    if (!m_surface.paintParts.empty()) {
+      QRegion parts;
+      for (const CRect& r : m_surface.paintParts) parts += QRect(r.left, r.top, r.Width(), r.Height());
+      m_hDC->state.clip = parts;
+    }
   } else {
     m_ps.rcPaint = CRect(0, 0, m_hDC->width, m_hDC->height);
   }

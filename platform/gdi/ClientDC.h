@@ -5,6 +5,8 @@
 // are measuring DCs, so text measures the same with and without windows.
 #pragma once
 
+#include <vector>
+
 #include "platform/gdi/DC.h"
 
 class CWnd;
@@ -21,6 +23,9 @@ struct VlWindowSurface {
   // For painting: the area to repaint, in client pixels, and whether the
   // background is to be erased.
   CRect paint;
+  // The rectangles of the area to repaint when it is not one rectangle;
+  // paint is the box around them.
+  std::vector<CRect> paintParts;
   BOOL erase = FALSE;
 };
 

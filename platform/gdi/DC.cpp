@@ -561,9 +561,12 @@ int CDC::SelectClipRgn(CRgn* region) {
     else
       m_hDC->Record("SelectClipRgn", {});
   }
+  QRegion area;
+  if (has)
+    for (const CRect& r : region->GetRects()) area += QRect(r.left, r.top, r.Width(), r.Height());
   return Both(*this, [&](VlGdiDevice& d) {
     d.state.hasClip = has;
-    d.state.clip = has ? QRegion(box.left, box.top, box.Width(), box.Height()) : QRegion();
+    d.state.clip = area;
     return RegionKind(d.DrawableRegion());
   });
 }

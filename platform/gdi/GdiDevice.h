@@ -19,7 +19,8 @@ struct VlGdiHandle {
   LOGPEN pen{};
   LOGBRUSH brush{};
   LOGFONT font{};
-  CRect region;
+  CRect region;  // the box around area
+  QRegion area;  // device units; regions only
   int stockIndex = -1;
   // The wrapper that made the handle; cleared when it goes.
   CGdiObject* owner = nullptr;

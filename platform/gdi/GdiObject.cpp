@@ -303,10 +303,31 @@ CFont* CFont::FromHandle(HFONT handle) {
 
 CRgn::CRgn() = default;
 
+namespace {
+
+QRegion RectRegion(const CRect& r) {
+  CRect n = r;
+  n.NormalizeRect();
+  return n.IsRectEmpty() ? QRegion() : QRegion(n.left, n.top, n.Width(), n.Height());
+}
+
+CRect BoxOf(const QRegion& area) {
+  const QRect b = area.boundingRect();
+  return area.isEmpty() ? CRect() : CRect(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
+}
+
+int KindOf(const QRegion& area) {
+  if (area.isEmpty()) return NULLREGION;
+  return area.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+}  // namespace
+
 BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) {
   auto h = NewHandle(OBJ_REGION);
   h->region = CRect(x1, y1, x2, y2);
   h->region.NormalizeRect();
+  h->area = RectRegion(h->region);
   Adopt(std::move(h));
   return TRUE;
 }
@@ -323,90 +344,53 @@ void CRgn::SetRectRgn(int x1, int y1, int x2, int y2) {
   }
   SharedHandle()->region = CRect(x1, y1, x2, y2);
   SharedHandle()->region.NormalizeRect();
+  SharedHandle()->area = RectRegion(SharedHandle()->region);
 }
 
 int CRgn::GetRgnBox(LPRECT rect) const {
   if (IsEmpty() || rect == nullptr) return RGN_ERROR;
   *rect = SharedHandle()->region;
-  return SharedHandle()->region.IsRectEmpty() ? NULLREGION : SIMPLEREGION;
+  return KindOf(SharedHandle()->area);
 }
 
 BOOL CRgn::PtInRegion(int x, int y) const {
-  return !IsEmpty() && SharedHandle()->region.PtInRect(CPoint(x, y));
+  return !IsEmpty() && SharedHandle()->area.contains(QPoint(x, y));
 }
 
 BOOL CRgn::RectInRegion(LPCRECT rect) const {
   if (IsEmpty() || rect == nullptr) return FALSE;
-  CRect r(*rect), out;
-  r.NormalizeRect();
-  return out.IntersectRect(r, SharedHandle()->region);
+  return SharedHandle()->area.intersects(RectRegion(*rect));
 }
 
 int CRgn::CombineRgn(CRgn* a, CRgn* b, int mode) {
   if (a == nullptr || a->IsEmpty()) return RGN_ERROR;
-  CRect ra = a->SharedHandle()->region, rb;
+  const QRegion ra = a->SharedHandle()->area;
+  QRegion rb;
   if (mode != RGN_COPY) {
     if (b == nullptr || b->IsEmpty()) return RGN_ERROR;
-    rb = b->SharedHandle()->region;
+    rb = b->SharedHandle()->area;
   }
-  CRect out;
-  bool exact = true;
+  QRegion out;
   switch (mode) {
-    case RGN_COPY:
-      out = ra;
-      break;
-    case RGN_AND:
-      if (!out.IntersectRect(ra, rb)) out.SetRectEmpty();
-      break;
-    case RGN_OR:
-    case RGN_XOR: {
-      if (ra.IsRectEmpty()) {
-        out = rb;
-      } else if (rb.IsRectEmpty()) {
-        out = ra;
-      } else {
-        out.UnionRect(ra, rb);
-        CRect both;
-        const bool overlap = both.IntersectRect(ra, rb) != FALSE;
-        // Exact only when one holds the other (OR) or they line up edge to
-        // edge into one rectangle.
-        const bool contained = overlap && (both == ra || both == rb);
-        const bool joined = (ra.top == rb.top && ra.bottom == rb.bottom && (ra.right >= rb.left && rb.right >= ra.left)) ||
-                            (ra.left == rb.left && ra.right == rb.right && (ra.bottom >= rb.top && rb.bottom >= ra.top));
-        exact = mode == RGN_OR ? (contained || joined) : (!overlap && joined);
-      }
-      break;
-    }
-    case RGN_DIFF: {
-      CRect both;
-      out = ra;
-      if (both.IntersectRect(ra, rb)) {
-        if (both == ra) {
-          out.SetRectEmpty();
-        } else if (both.left == ra.left && both.right == ra.right) {
-          // A band across the whole width: what is left above or below.
-          if (both.top == ra.top) out.top = both.bottom;
-          else if (both.bottom == ra.bottom) out.bottom = both.top;
-          else exact = false;
-        } else if (both.top == ra.top && both.bottom == ra.bottom) {
-          if (both.left == ra.left) out.left = both.right;
-          else if (both.right == ra.right) out.right = both.left;
-          else exact = false;
-        } else {
-          exact = false;
-        }
-      }
-      break;
-    }
-    default:
-      return RGN_ERROR;
+    case RGN_COPY: out = ra; break;
+    case RGN_AND: out = ra.intersected(rb); break;
+    case RGN_OR: out = ra.united(rb); break;
+    case RGN_XOR: out = ra.xored(rb); break;
+    case RGN_DIFF: out = ra.subtracted(rb); break;
+    default: return RGN_ERROR;
   }
-  if (IsEmpty())
-    CreateRectRgnIndirect(&out);
-  else
-    SharedHandle()->region = out;
-  if (out.IsRectEmpty()) return NULLREGION;
-  return exact ? SIMPLEREGION : COMPLEXREGION;
+  if (IsEmpty()) CreateRectRgn(0, 0, 0, 0);
+  SharedHandle()->area = out;
+  SharedHandle()->region = BoxOf(out);
+  return KindOf(out);
+}
+
+std::vector<CRect> CRgn::GetRects() const {
+  std::vector<CRect> rects;
+  if (IsEmpty()) return rects;
+  for (const QRect& r : SharedHandle()->area)
+    rects.emplace_back(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+  return rects;
 }
 
 CRgn* CRgn::FromHandle(HRGN handle) {

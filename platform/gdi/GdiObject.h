@@ -6,6 +6,8 @@
 // dangling; the handle goes with its last holder.
 #pragma once
 
+#include <vector>
+
 #include <memory>
 
 #include "platform/gdi/GdiTypes.h"
@@ -109,7 +111,8 @@ class CFont : public CGdiObject {
   static CFont* FromHandle(HFONT handle);
 };
 
-// A rectangular region in device units, as clip regions are.
+// A region in device units: any union of rectangles, as clip and update
+// regions are.
 class CRgn : public CGdiObject {
   DECLARE_DYNAMIC(CRgn)
  public:
@@ -117,14 +120,17 @@ class CRgn : public CGdiObject {
   BOOL CreateRectRgn(int x1, int y1, int x2, int y2);
   BOOL CreateRectRgnIndirect(LPCRECT rect);
   void SetRectRgn(int x1, int y1, int x2, int y2);
-  // NULLREGION or SIMPLEREGION; RGN_ERROR when empty.
+  // The box around the region: NULLREGION, SIMPLEREGION (one rectangle) or
+  // COMPLEXREGION; RGN_ERROR without a region.
   int GetRgnBox(LPRECT rect) const;
   BOOL PtInRegion(int x, int y) const;
   BOOL RectInRegion(LPCRECT rect) const;
   // This region becomes a combined with b (RGN_AND, RGN_OR, RGN_XOR,
-  // RGN_DIFF; RGN_COPY takes a). Regions stay rectangles: a result that is
-  // not one rectangle keeps the box around it and answers COMPLEXREGION.
-  // RGN_ERROR for an empty operand or unknown mode.
+  // RGN_DIFF; RGN_COPY takes a). Answers the kind of the result, RGN_ERROR
+  // for a missing operand or an unknown mode.
   int CombineRgn(CRgn* a, CRgn* b, int mode);
+  // The disjoint rectangles the region is made of, top to bottom, left to
+  // right; empty for an empty region.
+  std::vector<CRect> GetRects() const;
   static CRgn* FromHandle(HRGN handle);
 };

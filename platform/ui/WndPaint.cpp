@@ -23,6 +23,20 @@ QRect ToQ(const RECT& r) {
   return QRect(n.left, n.top, n.Width(), n.Height());
 }
 
+QRegion ToQ(const CRgn& region) {
+  QRegion area;
+  for (const CRect& r : region.GetRects()) area += ToQ(r);
+  return area;
+}
+
+// The parts of box outside the area, so an erase reaches only the area.
+std::vector<CRect> Gaps(const QRect& box, const QRegion& area) {
+  std::vector<CRect> gaps;
+  for (const QRect& r : QRegion(box).subtracted(area))
+    gaps.emplace_back(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+  return gaps;
+}
+
 class Surfaces : public IWindowSurfaces {
  public:
   BOOL AcquireSurface(CWnd* wnd, BOOL painting, VlWindowSurface& surface) override {
@@ -31,7 +45,12 @@ class Surfaces : public IWindowSurfaces {
     VlResizeSurface(impl);
     if (impl->surface.isNull()) return FALSE;
     if (painting) {
-      const QRect box = impl->invalid.boundingRect() & impl->surface.rect();
+      const QRegion parts = impl->invalid & impl->surface.rect();
+      const QRect box = parts.boundingRect();
+      surface.paintParts.clear();
+      if (parts.rectCount() > 1)
+        for (const QRect& r : parts)
+          surface.paintParts.emplace_back(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
       const bool erase = impl->erasePending;
       impl->erasePending = false;
       BOOL erased = FALSE;
@@ -39,6 +58,7 @@ class Surfaces : public IWindowSurfaces {
         // The background first, clipped to the area to paint.
         CClientDC dc(wnd);
         dc.IntersectClipRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+        for (const CRect& gap : Gaps(box, parts)) dc.ExcludeClipRect(&gap);
         erased = VlDispatch(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)), 0) != 0;
       }
       if (wnd->GetImpl() != impl) return FALSE;
@@ -193,9 +213,9 @@ void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase) {
     Invalidate(bErase);
     return;
   }
-  CRect box;
-  if (pRgn->GetRgnBox(&box) == RGN_ERROR || box.IsRectEmpty()) return;
-  VlInvalidate(impl, QRegion(ToQ(box)), bErase != FALSE);
+  const QRegion area = ToQ(*pRgn);
+  if (area.isEmpty()) return;
+  VlInvalidate(impl, area, bErase != FALSE);
 }
 
 void CWnd::ValidateRect(LPCRECT lpRect) {
@@ -210,12 +230,10 @@ void CWnd::ValidateRect(LPCRECT lpRect) {
 void CWnd::ValidateRgn(CRgn* pRgn) {
   CWnd::Impl* impl = GetImpl();
   if (impl == nullptr) return;
-  CRect box;
-  if (pRgn == nullptr) {
+  if (pRgn == nullptr)
     impl->invalid = QRegion();
-  } else if (pRgn->GetRgnBox(&box) != RGN_ERROR) {
-    impl->invalid -= ToQ(box);
-  }
+  else
+    impl->invalid -= ToQ(*pRgn);
 }
 
 void CWnd::UpdateWindow() {
@@ -230,7 +248,7 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags) {
   if (lpRectUpdate)
     area = ToQ(*lpRectUpdate);
   else if (prgnUpdate && prgnUpdate->GetRgnBox(&box) != RGN_ERROR)
-    area = ToQ(box);
+    area = ToQ(*prgnUpdate);
   if (flags & RDW_INVALIDATE) VlInvalidate(impl, area, (flags & RDW_ERASE) != 0);
   if (flags & RDW_VALIDATE) {
     impl->invalid -= area;

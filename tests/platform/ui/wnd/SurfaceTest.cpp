@@ -158,6 +158,9 @@ TEST(RegionTest, CombinedRegionsAndTheirPaint) {
       {"difference of a band", {0, 0, 20, 20}, {0, 0, 20, 5}, RGN_DIFF, SIMPLEREGION, {0, 5, 20, 20}},
       {"difference of a hole", {0, 0, 20, 20}, {5, 5, 10, 10}, RGN_DIFF, COMPLEXREGION, {0, 0, 20, 20}},
       {"difference of all", {5, 5, 10, 10}, {0, 0, 20, 20}, RGN_DIFF, NULLREGION, {0, 0, 0, 0}},
+      {"exclusive or of overlapping", {0, 0, 20, 20}, {10, 10, 30, 30}, RGN_XOR, COMPLEXREGION,
+       {0, 0, 30, 30}},
+      {"exclusive or of equal", {0, 0, 20, 20}, {0, 0, 20, 20}, RGN_XOR, NULLREGION, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     CRgn a, b, out;
@@ -169,18 +172,36 @@ TEST(RegionTest, CombinedRegionsAndTheirPaint) {
     if (c.kind != NULLREGION) EXPECT_EQ(box, c.box) << c.name;
   }
 
+  // A hole stays a hole: the region is what is left, not the box around it.
+  CRgn square, hole, ring;
+  square.CreateRectRgn(0, 0, 30, 30);
+  hole.CreateRectRgn(10, 10, 20, 20);
+  ASSERT_EQ(ring.CombineRgn(&square, &hole, RGN_DIFF), COMPLEXREGION);
+  EXPECT_TRUE(ring.PtInRegion(5, 15));
+  EXPECT_FALSE(ring.PtInRegion(15, 15));
+  const CRect inHole(12, 12, 18, 18), acrossEdge(5, 12, 12, 18);
+  EXPECT_FALSE(ring.RectInRegion(&inHole));
+  EXPECT_TRUE(ring.RectInRegion(&acrossEdge));
+  int area = 0;
+  for (const CRect& r : ring.GetRects()) area += r.Width() * r.Height();
+  EXPECT_EQ(area, 30 * 30 - 10 * 10);
+
   CRecordingWnd wnd;
   ASSERT_TRUE(CreateTestWindow(wnd, 0));
   vltest::PumpUntilIdle();
   wnd.paints.clear();
+  wnd.paintColor = RGB(255, 0, 0);
   CRgn one, two, both;
   one.CreateRectRgn(10, 10, 20, 20);
   two.CreateRectRgn(30, 10, 40, 20);
   both.CombineRgn(&one, &two, RGN_OR);
-  wnd.InvalidateRgn(&both, FALSE);
+  wnd.InvalidateRgn(&both, TRUE);
   vltest::PumpUntilIdle();
+  // One paint for the box around both, reaching only the two parts.
   ASSERT_EQ(wnd.paints.size(), 1u);
   EXPECT_EQ(wnd.paints[0], CRect(10, 10, 40, 20));
+  EXPECT_EQ(vltest::PixelAt(&wnd, 15, 15), vltest::PixelAt(&wnd, 35, 15));
+  EXPECT_NE(vltest::PixelAt(&wnd, 25, 15), vltest::PixelAt(&wnd, 15, 15)) << "the gap is not painted";
   wnd.DestroyWindow();
 }
 
