@@ -38,8 +38,8 @@ constexpr VersionValue kVersion[] = {
     {"CompanyName", "The Vorlant developers"},
     {"FileDescription", "Vorlant schematic editor"},
     {"ProductName", "Vorlant"},
-    {"ProductVersion", "5.5"},
-    {"FileVersion", "5.5"},
+    {"ProductVersion", VL_PRODUCT_VERSION},
+    {"FileVersion", VL_PRODUCT_VERSION},
     {"LegalCopyright", "Copyright (C) The Vorlant developers"},
     {"LegalTrademarks", "Vorlant is a name of the Vorlant developers"},
 };

@@ -125,4 +125,35 @@ void BM_ViewDragFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewDragFrame)->Unit(benchmark::kMillisecond);
 
+// A whole window of a sheet at 100 %: 300 parts and 1,500 wires in a
+// 1600 x 1000 client area, invalidated and painted through WM_PAINT.
+void BM_ViewWindowPainted(benchmark::State& state) {
+  vltest::EnsureApplication();
+  BenchChainDesign design;
+  design.AddChains(150);
+  design.NetPass(FALSE);
+  CSheet* sheet = &design.Sheet();
+  sheet->SetFrameRect(CVlRect(0, 0, 60000, 1000));
+  sheet->SetZoom(100);
+  sheet->SetScrollOrigin(CPoint(-100, 800));
+  CWnd host;
+  host.CreateEx(0, nullptr, "bench", WS_OVERLAPPEDWINDOW, 0, 0, 1640, 1040, nullptr, nullptr);
+  auto* view = new CPardoView;
+  view->m_pDoc = &design.Doc();
+  view->SetSheet(sheet);
+  view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1600, 1000), &host, 1);
+  view->OnInitialUpdate();
+  sheet->SetZoom(100);
+  vltest::Show(&host);
+  vltest::PumpUntilIdle();
+  for (auto _ : state) {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+  }
+  state.counters["objects"] = sheet->GetObjectCount();
+  host.DestroyWindow();
+  vltest::PumpUntilIdle();
+}
+BENCHMARK(BM_ViewWindowPainted)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -30,6 +30,9 @@ namespace vlgdi {
 
 // Creates the process's QGuiApplication when there is none yet.
 void EnsureGuiApplication();
+// Sets the offscreen platform when no platform is asked for and there is no
+// display to start another on.
+void ChooseOffscreenWithoutDisplay();
 
 // Windows-1252 to Qt text and back.
 QString FromAnsi(const char* text, int count);

@@ -24,12 +24,7 @@ void VlSetApplicationFactory(VlApplicationFactory factory) {
 
 namespace vlgdi {
 
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  if (g_applicationFactory != nullptr) {
-    g_applicationFactory();
-    if (QCoreApplication::instance() != nullptr) return;
-  }
+void ChooseOffscreenWithoutDisplay() {
   // Without a display a platform plugin other than offscreen cannot start,
   // and Qt ends the process when the plugin fails; choose offscreen then.
   const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -39,6 +34,15 @@ void EnsureGuiApplication() {
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
       qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+}
+
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  if (g_applicationFactory != nullptr) {
+    g_applicationFactory();
+    if (QCoreApplication::instance() != nullptr) return;
+  }
+  ChooseOffscreenWithoutDisplay();
   // Kept for the life of the process: Qt's font database lives in it. An
   // application that makes its own QApplication must do so before drawing.
   static int argc = 1;

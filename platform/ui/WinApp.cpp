@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/gdi/ClientDC.h"
+#include "platform/gdi/GdiDevice.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/registry/Profile.h"
 #include "platform/ui/ResourceTables.h"
@@ -80,13 +81,7 @@ void MakeApplication(int argc, char** argv) {
     SetUpApplication();
     return;
   }
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform == nullptr || *platform == '\0') {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
+  vlgdi::ChooseOffscreenWithoutDisplay();
   static int s_argc = 1;
   static char s_name[] = "vorlant";
   static std::vector<char*> s_argv;
