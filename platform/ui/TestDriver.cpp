@@ -92,6 +92,8 @@ int VkToQtKey(UINT vk, QString& text, UINT mods) {
       {VK_PRIOR, Qt::Key_PageUp, 0},     {VK_NEXT, Qt::Key_PageDown, 0},    {VK_SHIFT, Qt::Key_Shift, 0},
       {VK_CONTROL, Qt::Key_Control, 0},  {VK_MENU, Qt::Key_Alt, 0},         {VK_SPACE, Qt::Key_Space, ' '},
       {VK_APPS, Qt::Key_Menu, 0},        {VK_PAUSE, Qt::Key_Pause, 0},
+      {VK_CAPITAL, Qt::Key_CapsLock, 0}, {VK_NUMLOCK, Qt::Key_NumLock, 0},
+      {VK_SCROLL, Qt::Key_ScrollLock, 0},
   };
   for (const Map& m : kMap)
     if (m.vk == vk) {

@@ -18,6 +18,10 @@ namespace {
 
 // Key states as of the last input event.
 std::array<bool, 256> g_keys{};
+// The toggle bit of each key, flipped by its presses as this program sees
+// them; the lock keys read the X server's indicators instead where it has
+// them, so a lock set before the start or in another window shows too.
+std::array<bool, 256> g_toggled{};
 Qt::KeyboardModifiers g_modifiers;
 Qt::MouseButtons g_buttons;
 
@@ -242,7 +246,10 @@ bool HandleKey(CWnd* wnd, QKeyEvent* ke) {
     if (!press || ke->text().isEmpty()) return wnd->GetImpl() && wnd->GetImpl()->translateInput;
   }
   const bool wasDown = vk > 0 && vk < 256 ? g_keys[vk] : false;
-  if (vk > 0 && vk < 256) g_keys[vk] = press;
+  if (vk > 0 && vk < 256) {
+    if (press && !wasDown) g_toggled[vk] = !g_toggled[vk];
+    g_keys[vk] = press;
+  }
   if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
     // The modifier key's own event reports the state after it.
     g_keys[vk] = press;
@@ -452,7 +459,13 @@ SHORT GetKeyState(int nVirtKey) {
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) vk = VK_SHIFT;
   if (vk == VK_LCONTROL || vk == VK_RCONTROL) vk = VK_CONTROL;
   if (vk == VK_LMENU || vk == VK_RMENU) vk = VK_MENU;
-  return g_keys[vk] ? static_cast<SHORT>(0x8000) : 0;
+  bool toggled = g_toggled[vk];
+  if (vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL) {
+    const int lock = VlLockIndicators();
+    if (lock >= 0)
+      toggled = (lock & (vk == VK_CAPITAL ? 1 : vk == VK_NUMLOCK ? 2 : 4)) != 0;
+  }
+  return static_cast<SHORT>((g_keys[vk] ? 0x8000 : 0) | (toggled ? 1 : 0));
 }
 
 SHORT GetAsyncKeyState(int nVirtKey) {
@@ -461,6 +474,7 @@ SHORT GetAsyncKeyState(int nVirtKey) {
 
 void VlResetInputState() {
   g_keys.fill(false);
+  g_toggled.fill(false);
   g_modifiers = Qt::NoModifier;
   g_buttons = Qt::NoButton;
 }

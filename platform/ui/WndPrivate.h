@@ -108,6 +108,9 @@ BOOL VlWalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
 // The idle steps now (the test driver's pump).
 void VlRunIdleNow(int maxSteps);
 void VlResetInputState();
+// The lock indicators of the X server (1 Caps Lock, 2 Num Lock, 4 Scroll
+// Lock); -1 when the program does not run on X11.
+int VlLockIndicators();
 int VlTimerCount();
 int VlWaitCursorCount();
 // A picture of the tables drawn at that size; null when missing.

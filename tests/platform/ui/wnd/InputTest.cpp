@@ -189,4 +189,20 @@ TEST_F(InputTest, KeyStateIsThatOfTheMessageBeingHandled) {
   EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
 }
 
+TEST_F(InputTest, LockKeysToggleWithEachPress) {
+  // Offscreen there is no server's indicator: the presses seen decide.
+  for (int vk : {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL}) {
+    SCOPED_TRACE(vk);
+    const int before = GetKeyState(vk) & 1;
+    vltest::Key(&m_wnd, static_cast<UINT>(vk));
+    EXPECT_EQ(GetKeyState(vk) & 1, before ^ 1);
+    EXPECT_EQ(GetKeyState(vk) & 0x8000, 0) << "released again";
+    vltest::KeyDown(&m_wnd, static_cast<UINT>(vk));
+    vltest::KeyDown(&m_wnd, static_cast<UINT>(vk), vltest::kNone, true);
+    EXPECT_EQ(GetKeyState(vk) & 1, before) << "a held key toggles once";
+    EXPECT_NE(GetKeyState(vk) & 0x8000, 0);
+    vltest::KeyUp(&m_wnd, static_cast<UINT>(vk));
+  }
+}
+
 }  // namespace
