@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/ResourceTables.h"
@@ -431,6 +432,13 @@ QMenu* VlBuildQMenu(CMenu* menu, CWnd* owner, QWidget* parent, bool postCommands
   const HWND howner = owner ? owner->m_hWnd : nullptr;
   const bool post = postCommands;
   FillQMenu(qmenu, menu->GetNode(), howner, post);
+  // No idle work while a menu shows: the menu bar's menus run in the main
+  // loop, not in a loop of their own.
+  auto noIdle = std::make_shared<std::unique_ptr<VlIdleBlock>>();
+  QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [noIdle] {
+    if (!*noIdle) *noIdle = std::make_unique<VlIdleBlock>();
+  });
+  QObject::connect(qmenu, &QMenu::aboutToHide, qmenu, [noIdle] { noIdle->reset(); });
   QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, hmenu, howner, post] {
     Node* node = NodeOf(hmenu);
     if (node == nullptr) return;

@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointingDevice>
@@ -350,6 +353,21 @@ int WidgetCount() {
 int TimerCount() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return VlTimerCount();
+}
+
+bool OpenMenuBarMenu(CWnd* frame, int index) {
+  EnsureApplication();
+  QWidget* widget = frame != nullptr && frame->GetImpl() != nullptr ? frame->GetImpl()->widget : nullptr;
+  auto* main = widget != nullptr ? qobject_cast<QMainWindow*>(widget->window()) : nullptr;
+  if (main == nullptr) return false;
+  const QList<QAction*> titles = main->menuBar()->actions();
+  if (index < 0 || index >= titles.size() || titles[index]->menu() == nullptr) return false;
+  titles[index]->menu()->popup(main->mapToGlobal(QPoint(0, 0)));
+  return true;
+}
+
+void CloseMenus() {
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 }  // namespace vltest

@@ -65,6 +65,11 @@ std::vector<CString> TakeShownMessageBoxes();
 void AnswerNextModalLoop(std::function<int(CWnd*)> answer);
 // The next popup menu (TrackPopupMenu) picks this command (0: dismissed).
 void PickNextPopupItem(UINT id);
+// Opens the frame's menu-bar popup at index as a click on its title would,
+// and leaves it open; false when there is none.
+bool OpenMenuBarMenu(CWnd* frame, int index);
+// Closes every open popup menu.
+void CloseMenus();
 // The commands of the last popup shown, in order (0 for separators), and
 // whether each was enabled.
 struct PopupItem {

@@ -36,6 +36,11 @@ std::vector<std::string>& Ran();
 class CTestApp : public CWinApp {
  public:
   CTestApp() : CWinApp("Vorlant") {}
+  int idles = 0;
+  BOOL OnIdle(LONG lCount) override {
+    ++idles;
+    return CWinApp::OnIdle(lCount);
+  }
   afx_msg void OnAppCmd() { Ran().push_back("app"); }
   afx_msg void OnShared() { Ran().push_back("app"); }
   DECLARE_MESSAGE_MAP()
@@ -82,6 +87,8 @@ class CTestMainFrame : public CMDIFrameWnd {
   afx_msg void OnMainCmd() { Ran().push_back("main"); }
   DECLARE_MESSAGE_MAP()
 };
+
+extern CTestApp theApp;
 
 // Activation notes of the child frames: "+<title>" gained, "-<title>" lost.
 std::vector<std::string>& Activations();

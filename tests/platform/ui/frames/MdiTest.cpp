@@ -34,6 +34,19 @@ TEST_F(FrameTest, MenuBarIsTheDesignMenuWhileADesignWindowIsOpen) {
   EXPECT_EQ(MenuTexts(m_frame->GetMenu()), mainMenu);
 }
 
+TEST_F(FrameTest, NoIdleWorkWhileAMenuBarMenuIsOpen) {
+  MakeMainFrame();
+  vltest::Show(m_frame);
+  vltest::PumpUntilIdle();
+  const int before = theApp.idles;
+  ASSERT_TRUE(vltest::OpenMenuBarMenu(m_frame, 0));
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(theApp.idles, before) << "idle ran under the open menu";
+  vltest::CloseMenus();
+  vltest::PumpUntilIdle();
+  EXPECT_GT(theApp.idles, before) << "idle runs again once the menu is gone";
+}
+
 TEST_F(FrameTest, CaptionsNameTheActiveDocument) {
   MakeMainFrame();
   EXPECT_EQ(Caption(m_frame), "Vorlant");
