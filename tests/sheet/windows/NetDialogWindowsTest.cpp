@@ -2,6 +2,7 @@
 // user does in the controls reaches the dialogs' logic, and what the logic
 // decides shows in the controls.
 #include <algorithm>
+#include <string>
 
 #include "WindowsFixture.h"
 #include "resources/StringTable.h"
@@ -69,19 +70,23 @@ TEST_F(RenameWindow, TwoTextsRenamedTheListSortedWithTheNewOne) {
   EXPECT_EQ(Labels(), (std::vector<CString>{"BETA", "GAMMA", "GAMMA"}));
 }
 
-// Values the rename refuses: each leaves the dialog open and the design
-// as it was.
-TEST_F(RenameWindow, RefusedValuesKeepTheDialogOpen) {
+// Renames the dialog refuses: each leaves the dialog open, says why (or
+// nothing when no label is chosen) and the design as it was.
+TEST_F(RenameWindow, RefusedRenamesKeepTheDialogOpen) {
+  const CString empty = "The new value may not be empty";
+  const CString incompatible = VlLookupString(IDS_INCOMPATIBLE_CHARACTERS);
   struct Case {
     const char* name;
     const char* typed;
-    UINT message;
+    bool choose;
+    const CString* message;  // null: no box
   };
   const Case cases[] = {
-      {"empty", "", 0},
-      {"blank", "NEW NAME", IDS_INCOMPATIBLE_CHARACTERS},
-      {"tab", "NEW\tNAME", IDS_INCOMPATIBLE_CHARACTERS},
-      {"line break", "NEW\nNAME", IDS_INCOMPATIBLE_CHARACTERS},
+      {"empty", "", true, &empty},
+      {"blank", "NEW NAME", true, &incompatible},
+      {"tab", "NEW\tNAME", true, &incompatible},
+      {"line break", "NEW\nNAME", true, &incompatible},
+      {"nothing chosen", "NEWNAME", false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +96,7 @@ TEST_F(RenameWindow, RefusedValuesKeepTheDialogOpen) {
     bool open = false;
     std::vector<CString> entries;
     vltest::AnswerNextDialog([&](CDialog& d) {
-      Choose(ListBox(d, IDC_LABEL_LIST), {1});
+      if (c.choose) Choose(ListBox(d, IDC_LABEL_LIST), {1});
       // Set as a paste would put it: the control takes what it is given.
       d.GetDlgItem(IDC_NEW_VALUE)->SetWindowText(c.typed);
       ClickButton(d, IDOK);
@@ -101,12 +106,28 @@ TEST_F(RenameWindow, RefusedValuesKeepTheDialogOpen) {
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(open);
-    const CString expected =
-        c.message ? CString(VlLookupString(c.message)) : CString("The new value may not be empty");
-    EXPECT_EQ(BoxTexts(), (std::vector<CString>{expected}));
+    EXPECT_EQ(BoxTexts(), c.message ? std::vector<CString>{*c.message} : std::vector<CString>{});
     EXPECT_EQ(entries, (std::vector<CString>{"ALPHA", "BETA", "OMEGA"}));
     EXPECT_EQ(Labels(), (std::vector<CString>{"ALPHA", "BETA", "OMEGA"}));
   }
+}
+
+// A value of any length is taken whole.
+TEST_F(RenameWindow, ALongValueIsTakenWhole) {
+  const CString longName(std::string(5000, 'X').c_str());
+  CRenameNetLabelsDlg dialog;
+  dialog.m_pSheet = m_sheet;
+  std::vector<CString> entries;
+  vltest::AnswerNextDialog([&](CDialog& d) {
+    Choose(ListBox(d, IDC_LABEL_LIST), {0});
+    d.GetDlgItem(IDC_NEW_VALUE)->SetWindowText(longName);
+    ClickButton(d, IDOK);
+    entries = Entries(ListBox(d, IDC_LABEL_LIST));
+    ClickButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(entries, (std::vector<CString>{"BETA", "OMEGA", longName}));
+  EXPECT_EQ(Labels(), (std::vector<CString>{"BETA", "OMEGA", longName}));
 }
 
 class SelectNameWindow : public WindowsTest {
