@@ -22,6 +22,8 @@
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "resources/UiTables.h"
+#include "sheet/RuleCheckErrorsDlg.h"
+#include "sheet/SelectNetNameDlg.h"
 #include "view/PardoView.h"
 
 namespace {
@@ -104,8 +106,21 @@ CMainFrame* CPardoApp::GetMainFrame() const {
   return dynamic_cast<CMainFrame*>(m_pMainWnd);
 }
 
+namespace {
+
+// The net-name questions of wiring and label drops, asked in the window.
+CWindowNetNameChoice& WindowNetNameChoice() {
+  static CWindowNetNameChoice choice;
+  return choice;
+}
+
+}  // namespace
+
 BOOL CPardoApp::InitInstance() {
   SetShellServices(m_shell.get());
+  // The net dialogs and the rule-check results show in windows.
+  SetNetNameChoice(&WindowNetNameChoice());
+  InstallRuleCheckErrorsWindow();
 
   // One running program per user: a later start hands its command line
   // over and ends.
@@ -160,6 +175,8 @@ int CPardoApp::ExitInstance() {
   if (m_bClassRegistered) UnregisterClass(MainWindowClass(), AfxGetInstanceHandle());
   m_bClassRegistered = FALSE;
   const int code = CWinApp::ExitInstance();
+  SetNetNameChoice(nullptr);
+  InstallRuleCheckErrorsWindow(FALSE);
   // The templates belong to this run of the application.
   AfxGetDocManager()->DeleteTemplates();
   m_pDesignTemplate = nullptr;

@@ -20,10 +20,12 @@ constexpr UINT IDR_PARDO_TYPE = 425;
 constexpr UINT IDD_SELECT_NET_NAME = 438;    // "Select a Net name"
 constexpr UINT IDD_ATTRIBUTES = 442;         // "Attributes"
 constexpr UINT IDD_STYLE_AND_COLOR = 464;    // "Style && Color"
+constexpr UINT IDD_RULE_CHECK_ERRORS = 471;  // "Rule check errors and warnings"
 constexpr UINT IDD_RENAME_NET_LABELS = 509;  // "Rename netlabels"
 
 // Controls of the dialogs.
 constexpr UINT IDC_NET_NAME_LIST = 1422;    // list box of "Select a Net name"
+constexpr UINT IDC_RULE_CHECK_LIST = 1579;  // results list of "Rule check errors and warnings"
 constexpr UINT IDC_NEW_VALUE = 1664;        // edit of "Rename netlabels"
 constexpr UINT IDC_LABEL_LIST = 1665;       // list box of "Rename netlabels"
 constexpr UINT IDC_NEW_VALUE_LABEL = 1708;  // "&New value"

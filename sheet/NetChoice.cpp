@@ -32,49 +32,16 @@ void AddUniquePoint(std::vector<CConnection*>& points, CConnection* point) {
     points.push_back(point);
 }
 
-// The part pins met on the points, as the rule check reads them.
-RuleCheckNet PinsOf(const std::vector<CConnection*>& points) {
-  RuleCheckNet pins;
-  for (const CConnection* point : points) {
-    for (int i = 0; i < point->GetObjectCount(); ++i) {
-      const CSchemaAttributePart* object = point->GetObject(i);
-      if (!object || object->GetType() != QS_TYPE_SYMBOLPARTPIN) continue;
-      const auto* partPin = static_cast<const CSymbolPartPin*>(object);
-      const CSymbolPin* pin = partPin->GetSymbolPin();
-      if (!pin) {
-        pins.emplace_back();
-        continue;
-      }
-      RuleCheckPin entry;
-      entry.key = reinterpret_cast<ULONGLONG>(pin);
-      entry.number = pin->GetNumber();
-      entry.type = pin->GetPinType();
-      const CSymbolPart* part = partPin->GetPart();
-      if (const CSymbol* symbol = part ? part->GetOwner() : nullptr) {
-        entry.designator = symbol->GetRefdes();
-        if (symbol->GetPartCount() >= 2) entry.partText = part->GetPartText().GetText();
-      }
-      pins.emplace_back(entry);
-    }
-  }
-  return pins;
-}
-
-// The real-time check keeps its results window between checks.
-CRuleCheckRunner& RealTimeRunner() {
-  static CRuleCheckRunner runner;
-  return runner;
-}
-
 BOOL RealTimeCheckOn() {
   return Shell().Preferences().RealTimeCheck != 0;
 }
 
 // FALSE when the pins on the points break a rule (the runner showed why).
-BOOL PassesRealTimeCheck(const std::vector<CConnection*>& points) {
-  CRuleCheckRunner& runner = RealTimeRunner();
-  runner.Init(&Shell().Preferences().PinConnectRules, nullptr);
-  return runner.CheckNets({PinsOf(points)}, FALSE);
+// The document's own runner: its window is the one the user already has,
+// and its rows lead to the pins.
+BOOL PassesRealTimeCheck(CPardoDoc* document, const std::vector<CConnection*>& points) {
+  if (!document) return TRUE;
+  return document->GetRuleCheckRunner().CheckNets({CPardoDoc::RuleCheckPinsOf(points)}, FALSE);
 }
 
 std::vector<CString> LabelNames(const CNet* net) {
@@ -122,7 +89,7 @@ CNet* CSheet::GetNetForNewWire(CWire* wire, CRouteRequest* request) {
     for (const CNet* net : nets)
       for (int i = 0; i < net->GetConnectionCount(); ++i)
         AddUniquePoint(joined, net->GetConnection(i));
-    if (!PassesRealTimeCheck(joined)) {
+    if (!PassesRealTimeCheck(m_pDocument, joined)) {
       TidyConnections();
       return nullptr;
     }
@@ -256,7 +223,7 @@ BOOL CSheet::CheckLabelOnLine(CWire* target, CObArray& orders) {
     for (const CNet* net : nets)
       for (int i = 0; i < net->GetConnectionCount(); ++i)
         AddUniquePoint(joined, net->GetConnection(i));
-    if (!PassesRealTimeCheck(joined)) {
+    if (!PassesRealTimeCheck(m_pDocument, joined)) {
       takeBack();
       return FALSE;
     }

@@ -129,6 +129,11 @@ void CRenameNetLabelsDlg::OnOK() {
     Shell().MessageBox(kEmptyValueText, MB_OK);
     return;
   }
+  // A net name the netlist can carry, as every other net-name entry asks.
+  if (m_strNewValue.FindOneOf(" \t\r\n") >= 0) {
+    Shell().MessageBox(VlLookupString(IDS_INCOMPATIBLE_CHARACTERS), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   CStringArray selected;
   for (int index : m_labelList.GetSelItems()) selected.Add(m_labelList.GetText(index));
   CPardoDoc* document = Document();

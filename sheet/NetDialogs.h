@@ -14,6 +14,7 @@
 class CPardoDoc;
 class CSheet;
 class CStringArray;
+class CWnd;
 
 // --- Control state ---
 
@@ -84,6 +85,8 @@ class CDialogLogic {
  public:
   virtual ~CDialogLogic() = default;
   BOOL IsOpen() const { return m_nResult == 0; }
+  // Open again, for another run.
+  void Reopen() { m_nResult = 0; }
   // IDOK or IDCANCEL once closed; 0 while open.
   int GetModalResult() const { return m_nResult; }
   void EndDialog(int result) { m_nResult = result; }
@@ -102,6 +105,10 @@ class CRenameNetLabelsDlg : public CDialogLogic {
 
   CRenameNetLabelsDlg() = default;
 
+  // Runs the dialog's window (template IDD) over this state until it is
+  // closed; answers how it ended (-1 when the window could not be made).
+  INT_PTR DoModal(CWnd* pParent = nullptr);
+
   // The controls.
   CDialogItem m_newValueLabel{"&New value"};  // IDC_NEW_VALUE_LABEL
   CDialogEdit m_newValue{TRUE};               // IDC_NEW_VALUE
@@ -117,7 +124,8 @@ class CRenameNetLabelsDlg : public CDialogLogic {
   void FillList();
   void OnSelChangeLabelList();
   // "&Change": renames the selected label texts across the design; the
-  // dialog stays open.
+  // dialog stays open. A value that is empty or holds a blank, tab or line
+  // break is refused and renames nothing.
   void OnOK();
   // "C&lose".
   void OnCancel() { EndDialog(IDCANCEL); }
@@ -136,6 +144,10 @@ class CSelectNetNameDlg : public CDialogLogic {
 
   // Clears the lists, the result and the mode.
   CSelectNetNameDlg() = default;
+
+  // Runs the dialog's window (template IDD) over this state until it is
+  // closed; answers how it ended (-1 when the window could not be made).
+  INT_PTR DoModal(CWnd* pParent = nullptr);
 
   // The controls.
   CDialogItem m_title{"Select a Net name"};

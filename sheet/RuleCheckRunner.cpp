@@ -132,6 +132,7 @@ void CRuleCheckRunner::ShowResults() {
   if (!m_window) {
     m_window = Factory() ? Factory()() : nullptr;
     if (!m_window) m_window = std::make_unique<CListOnlyRuleCheckWindow>();
+    m_window->SetRunner(this);
     CGridList& list = m_window->GetList();
     if (list.GetColumnCount() == 0) {
       list.InsertColumn(0, "First pin", 0, 120);

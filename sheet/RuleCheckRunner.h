@@ -21,6 +21,7 @@
 
 class CGridList;
 class CPinConnectRules;
+class CRuleCheckRunner;
 
 // A logical pin as the check sees it.
 struct RuleCheckPin {
@@ -87,6 +88,14 @@ class CRuleCheckWindow {
   virtual CGridList& GetList() = 0;
   // The warning beep that goes with shown errors.
   virtual void Beep() = 0;
+
+  // The runner whose results the window shows (a double click on a row
+  // asks it to show the pin); set by the runner when it makes the window.
+  void SetRunner(CRuleCheckRunner* runner) { m_pRunner = runner; }
+  CRuleCheckRunner* GetRunner() const { return m_pRunner; }
+
+ private:
+  CRuleCheckRunner* m_pRunner = nullptr;
 };
 
 class CRuleCheckRunner {

@@ -12,6 +12,8 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Wnd.h"
 #include "resources/Resource.h"
+#include "sheet/RuleCheckErrorsDlg.h"
+#include "sheet/SelectNetNameDlg.h"
 #include "tests/support/DesignFixture.h"
 #include "view/PardoView.h"
 #include "view/ViewFrame.h"
@@ -33,7 +35,10 @@ class ViewTest : public design_test::DesignTest<ViewShell> {
 
   void SetUp() override {
     vltest::EnsureApplication();
-    OpenDesign(nullptr);
+    // The windows the application installs: a test answers the dialogs
+    // as they open (vltest::AnswerNextDialog).
+    InstallRuleCheckErrorsWindow();
+    OpenDesign(&m_netNameChoice);
     m_sheet->SetFrameRect(CVlRect(0, 0, 5246, 3534));
     // Far from every window: the feedback shows only when a test moves
     // the pointer into the view.
@@ -43,6 +48,7 @@ class ViewTest : public design_test::DesignTest<ViewShell> {
   void TearDown() override {
     CloseView();
     design_test::DesignTest<ViewShell>::TearDown();
+    InstallRuleCheckErrorsWindow(FALSE);
   }
 
   // The view shows the sheet at the zoom with the sheet point `topLeft`
@@ -109,6 +115,7 @@ class ViewTest : public design_test::DesignTest<ViewShell> {
     vltest::SaveWindowPng(m_view, (dir + "/" + name + ".png").c_str());
   }
 
+  CWindowNetNameChoice m_netNameChoice;
   std::unique_ptr<CWnd> m_host;
   CPardoView* m_view = nullptr;
 };
