@@ -25,14 +25,16 @@ void CHeadlessViewDialogs::RenameNetLabels(CSheet* sheet, const std::function<vo
   if (m_renameHook) m_renameHook(dialog, changed);
 }
 
-BOOL CHeadlessViewDialogs::AskTextValue(const CString& captionWord, CString&) {
+BOOL CHeadlessViewDialogs::AskTextValue(const CString& captionWord, CString& value) {
   m_textRequests.push_back(captionWord);
-  return FALSE;
+  return m_askTextHook ? m_askTextHook(captionWord, value) : FALSE;
 }
 
-BOOL CHeadlessViewDialogs::EditAttribute(CVlAttribute&, AttributeValues&, BOOL) {
+BOOL CHeadlessViewDialogs::EditAttribute(CVlAttribute& attribute, AttributeValues& values,
+                                         BOOL textMode) {
   ++m_attributeRequests;
-  return FALSE;
+  m_shownSteps.push_back(values.step);
+  return m_editAttributeHook ? m_editAttributeHook(attribute, values, textMode) : FALSE;
 }
 
 BOOL CHeadlessViewDialogs::ChangeAttribute(CVlText& text) {

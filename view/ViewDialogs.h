@@ -88,6 +88,10 @@ class CHeadlessViewDialogs : public CViewDialogs {
   std::function<void(CRenameNetLabelsDlg&, const std::function<void()>&)> m_renameHook;
 
   // What the dialogs were shown with, oldest first.
+  // Work the Attribute dialog and the "?" text dialog as the user would;
+  // their answers are the dialogs' (null: Cancel).
+  std::function<BOOL(CVlAttribute&, AttributeValues&, BOOL)> m_editAttributeHook;
+  std::function<BOOL(const CString&, CString&)> m_askTextHook;
   // Edits the text as the user would in the Change Attribute dialog; its
   // answer is the dialog's (null: Cancel).
   std::function<BOOL(CVlText&)> m_changeAttributeHook;
@@ -95,6 +99,8 @@ class CHeadlessViewDialogs : public CViewDialogs {
   std::vector<SymbolValues> m_symbolRequests;
   std::vector<CString> m_textRequests;
   int m_attributeRequests = 0;
+  // The step each Attribute dialog was shown with.
+  std::vector<int> m_shownSteps;
 
  private:
   std::deque<SymbolAnswer> m_symbols;

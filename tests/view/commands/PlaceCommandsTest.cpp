@@ -10,7 +10,9 @@
 #include "model/SubShape.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
+#include "model/SymbolPartPin.h"
 #include "model/VlAttribute.h"
+#include "sheet/NetNumberList.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "sheet/StoreObject.h"
@@ -282,6 +284,100 @@ TEST_F(AttributePlaceTest, TheNetNameCommandSetsKindAndColourBeforeItsDialog) {
   // Net name set the template's kind and colour before the dialog.
   EXPECT_EQ(m_view->PlacementAttribute().GetTextType(), QS_NETNAME);
   EXPECT_EQ(m_view->PlacementAttribute().GetColor(), 0x00FFFFu);
+}
+
+
+TEST_F(AttributePlaceTest, ATextSeriesNumbersByItsDialogsStepTheAttributeStepStays) {
+  m_view->m_nAttributeStep = 3;
+  m_dialogs.m_editAttributeHook = [](CVlAttribute& attribute, CViewDialogs::AttributeValues& values,
+                                     BOOL textMode) {
+    EXPECT_TRUE(textMode);
+    EXPECT_TRUE(attribute.GetKeyword().IsEmpty()) << "a free text";
+    attribute.SetText("NOTE");
+    values.step = 1;
+    return TRUE;
+  };
+  m_view->RunAttributeDialog(IDM_PLACE_TEXT);
+  ASSERT_EQ(m_dialogs.m_shownSteps, std::vector<int>{0}) << "the Text dialog shows step 0";
+  ClickAt(CPoint(0, 800));
+  ClickAt(CPoint(0, 600));
+  ClickAt(CPoint(0, 400));
+  EXPECT_EQ(FreeTexts(), (std::vector<CString>{"NOTE", "NOTE1", "NOTE2"}));
+  EXPECT_EQ(m_view->GetAttributeStep(), 3) << "the Attribute command keeps its step";
+  Escape();
+
+  // The Attribute command shows and uses the stored step.
+  m_dialogs.m_editAttributeHook = [](CVlAttribute& attribute, CViewDialogs::AttributeValues&,
+                                     BOOL textMode) {
+    EXPECT_FALSE(textMode);
+    attribute.SetKeywordAndType("PART", QS_TEXT_PLAIN);
+    attribute.SetText("P1");
+    return TRUE;
+  };
+  m_view->RunAttributeDialog(IDM_PLACE_ATTRIBUTE);
+  EXPECT_EQ(m_dialogs.m_shownSteps.back(), 3);
+  ClickAt(CPoint(400, 800));
+  EXPECT_EQ(m_view->PlacementAttribute().GetText(), "P4");
+}
+
+TEST_F(AttributePlaceTest, TheNetNameCommandKeepsItsStepAndDirectionFromTheDialog) {
+  m_dialogs.m_editAttributeHook = [](CVlAttribute& attribute, CViewDialogs::AttributeValues& values,
+                                     BOOL) {
+    EXPECT_EQ(attribute.GetKeyword(), "QS_NETNAME");
+    attribute.SetText("D9");
+    values.step = 2;
+    values.down = TRUE;
+    return TRUE;
+  };
+  m_view->RunAttributeDialog(IDM_PLACE_NETNAME);
+  EXPECT_EQ(m_view->GetAttributeStep(), 2);
+  m_dialogs.m_editAttributeHook = nullptr;
+  m_view->RunAttributeDialog(IDM_PLACE_NETNAME);
+  EXPECT_EQ(m_dialogs.m_shownSteps, (std::vector<int>{0, 2})) << "the stored step is shown";
+}
+
+TEST_F(AttributePlaceTest, QuestionTextsOfAPlacedPartAreAskedAndNetLabelsMarkTheirNetDirty) {
+  const auto made = symbol_test::MakeShape({GateSpec{1, {PinSpec{{"1"}, 0, 50}}}}, "Q");
+  CShape* shape = m_doc->AddShapeCopy(*made, "Q");
+  CSymbolPart* part = PlaceShape(shape, "Q1", 0, 700);
+  CSymbolPartPin* pin = part->GetPartPin(0);
+  ASSERT_NE(pin, nullptr);
+  const CPoint at = PinAt(part, 0);
+  AddWire(m_sheet, at.x - 100, at.y, at.x, at.y);
+  ASSERT_NE(PinNet(part, 0), nullptr);
+  CVlAttribute label = design_test::NetLabel("?CLK");
+  pin->AddAttribute(&label);
+  CVlAttribute remark;
+  remark.SetKeywordAndType("NOTE", QS_TEXT_PLAIN);
+  remark.SetText("??later");
+  part->AddAttribute(&remark);
+  CNetNumberList& dirty = *m_doc->GetDirtyNets();
+  dirty.RemoveAll();
+  m_dialogs.m_askTextHook = [](const CString& word, CString& value) {
+    if (word == "NOTE") return FALSE;  // Cancel keeps the "?"
+    value = "CLK_IN";
+    return TRUE;
+  };
+  m_view->AskPlaceholderTexts(part);
+  m_view->AskPlaceholderTexts(pin);
+  EXPECT_EQ(m_dialogs.m_textRequests, (std::vector<CString>{"NOTE", "QS_NETNAME"}));
+  EXPECT_EQ(part->FindAttribute("NOTE")->GetText(), "??later");
+  EXPECT_EQ(design_test::DesignTest<ViewShell>::LabelOf(pin), "CLK_IN");
+  EXPECT_TRUE(dirty.Contains(PinNet(part, 0)->GetNumber())) << "the renamed label's net is dirty";
+}
+
+TEST_F(PlaceCommandsTest, ASubSheetPlacedAfterTheDialogsOkFloatsAndLands) {
+  m_doc->CreateSheetShape();
+  ASSERT_TRUE(m_view->PlaceNewSubSheet(CSize(400, 300), "SUB", "", ""));
+  EXPECT_EQ(m_view->GetAction(), CPardoView::kActPlace);
+  EXPECT_EQ(Floating(), 1);
+  ClickAt(CPoint(0, 800));
+  EXPECT_EQ(m_view->GetAction(), CPardoView::kActSelect) << "a sub-sheet does not repeat";
+  ASSERT_EQ(PartsOn(m_sheet).size(), 1u);
+  const CSymbol* owner = PartsOn(m_sheet)[0]->GetOwner();
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(owner->GetType(), QS_TYPE_SHEET);
+  EXPECT_EQ(static_cast<const CSheet*>(owner)->GetParentSheet(), m_sheet);
 }
 
 // --- Shapes from a box ---
