@@ -234,7 +234,10 @@ void CPardoView::OnPlaceAttribute() { RunAttributeDialog(IDM_PLACE_ATTRIBUTE); }
 void CPardoView::OnPlaceText() { RunAttributeDialog(IDM_PLACE_TEXT); }
 void CPardoView::OnPlaceNetName() { RunAttributeDialog(IDM_PLACE_NETNAME); }
 
-void CPardoView::OnUpdatePlaceSymbol(CCmdUI* ui) { ui->SetCheck(m_nAction == kActPlace ? 1 : 0); }
+void CPardoView::OnUpdatePlaceSymbol(CCmdUI* ui) {
+  ui->Enable(m_pSheet != nullptr && ViewDialogs().HasSymbolDialog());
+  if (ui->m_nID == IDM_PLACE_SYMBOL) ui->SetCheck(m_nAction == kActPlace ? 1 : 0);
+}
 
 void CPardoView::OnUpdatePlaceAttribute(CCmdUI* ui) {
   ui->Enable(m_pSheet != nullptr && ViewDialogs().HasAttributeDialog());

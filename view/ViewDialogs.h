@@ -60,6 +60,7 @@ class CViewDialogs {
   virtual BOOL ChangeAttribute(CVlText& text) = 0;
   // Whether each dialog has a window: commands whose dialog has none are
   // greyed.
+  virtual BOOL HasSymbolDialog() const { return FALSE; }
   virtual BOOL HasAttributeDialog() const { return FALSE; }
   virtual BOOL HasPropertyPages() const { return FALSE; }
   virtual BOOL HasSheetPropertiesDialog() const { return FALSE; }
@@ -81,6 +82,11 @@ class CHeadlessViewDialogs : public CViewDialogs {
   BOOL AskTextValue(const CString& captionWord, CString& value) override;
   BOOL EditAttribute(CVlAttribute& attribute, AttributeValues& values, BOOL textMode) override;
   BOOL ChangeAttribute(CVlText& text) override;
+  BOOL HasSymbolDialog() const override { return m_bSymbolDialog; }
+
+  // The Symbol commands are offered (a test answers the choice); off in the
+  // set the program has until it installs the dialog.
+  BOOL m_bSymbolDialog = FALSE;
 
   void QueueSymbol(SymbolAnswer answer) { m_symbols.push_back(std::move(answer)); }
   // Works the Rename netlabels logic as the user would; `changed` is what

@@ -7,7 +7,10 @@
 #include "model/SymbolPart.h"
 #include "model/VlText.h"
 #include "platform/qsgen/UndoStorArray.h"
+#include "model/VlAttributeList.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/TestDriver.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
 #include "sheet/NameChoice.h"
@@ -317,8 +320,87 @@ TEST_F(NetCommandsTest, EveryWaitingCommandIsGreyed) {
       {IDM_LINE_PROPERTIES, "the remark line's pages"},
       {IDM_RECT_PROPERTIES, "the remark rectangle's pages"},
       {IDM_ARC_PROPERTIES, "the remark arc's pages"},
+      {IDM_NEW_SYMBOL, "the Select a symbol dialog"},
+      {IDM_PLACE_SYMBOL, "the Select a symbol dialog"},
   };
   for (const auto& w : waiting) EXPECT_FALSE(Probe(w.id).enabled) << w.id << " waits for " << w.waitsFor;
+}
+
+}  // namespace
+}  // namespace view_test
+
+namespace view_test {
+namespace {
+
+TEST_F(NetCommandsTest, PropertiesOfAWireThroughItsPropertySheetAreOneStepOrNone) {
+  CWire* wire = AddWire(m_sheet, 0, 0, 400, 0, "A");
+  OpenView(100, CPoint(-200, 600));
+  m_sheet->GetStore().ClearUndoRedoBuffer();
+  m_sheet->SetModified(FALSE);
+
+  // Cancel: nothing changed, no step left behind.
+  vltest::AnswerNextModalLoop([](CWnd*) { return IDCANCEL; });
+  m_view->ShowObjectProperties(wire);
+  EXPECT_FALSE(m_sheet->IsSheetModified());
+  EXPECT_FALSE(m_sheet->GetStore().CanUndo());
+  EXPECT_FALSE(m_sheet->GetStore().CanRedo());
+
+  // A second attribute added on the page and applied (as the page's OK
+  // will): one undoable step.
+  vltest::AnswerNextModalLoop([wire](CWnd* window) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(window);
+    EXPECT_NE(sheet, nullptr);
+    if (sheet == nullptr) return IDCANCEL;
+    auto* page = dynamic_cast<CVlAttributeList*>(sheet->GetPage(0));
+    EXPECT_NE(page, nullptr);
+    if (page == nullptr) return IDCANCEL;
+    CVlAttribute note;
+    note.SetKeywordAndType("NOTE", QS_TEXT_PLAIN);
+    note.SetText("X");
+    page->AddAttribute(note);
+    wire->ApplyPropertyPages();
+    return IDOK;
+  });
+  m_view->ShowObjectProperties(wire);
+  ASSERT_NE(wire->FindAttribute("NOTE"), nullptr);
+  EXPECT_TRUE(m_sheet->IsSheetModified());
+  Command(IDM_EDIT_UNDO);
+  bool noteLeft = false;
+  for (CWire* line : LinesOfType(QS_TYPE_WIRE)) noteLeft = noteLeft || line->FindAttribute("NOTE");
+  EXPECT_FALSE(noteLeft) << "undone in one step";
+}
+
+TEST_F(NetCommandsTest, NetCommandsWithoutAConnectionDoNothing) {
+  OpenView(100, CPoint(-200, 600));
+  m_view->SetContextObject(m_sheet);
+  Command(IDM_HIGHLIGHT_NET);
+  Command(IDM_WIRE_RULE_CHECK);
+  Command(IDM_WIRE_NET_NAME);
+  Command(IDM_SHOW_BUS_NETS);
+  EXPECT_TRUE(m_shell.Boxes().empty());
+  EXPECT_TRUE(m_names.Requests().empty());
+  m_view->SetContextObject(nullptr);
+  Command(IDM_HIGHLIGHT_NET);
+  EXPECT_FALSE(Probe(IDM_HIGHLIGHT_NET).checked);
+}
+
+TEST_F(NetCommandsTest, TheToolCommandsAreCheckedWhileTheirActionRuns) {
+  OpenView(100, CPoint(-200, 600));
+  m_dialogs.m_bSymbolDialog = TRUE;
+  struct {
+    UINT id;
+    BYTE action;
+  } cases[] = {{IDM_PLACE_SYMBOL, CPardoView::kActPlace},
+               {IDM_PLACE_ATTRIBUTE, CPardoView::kActPlaceAttribute},
+               {IDM_PLACE_WIRE, CPardoView::kActWire},
+               {IDM_PLACE_BUS, CPardoView::kActBus}};
+  for (const auto& c : cases) {
+    m_view->SetAction(CPardoView::kActSelect);
+    EXPECT_EQ(Probe(c.id).checked, 0) << c.id;
+    m_view->SetAction(c.action);
+    EXPECT_EQ(Probe(c.id).checked, 1) << c.id;
+  }
+  m_view->SetAction(CPardoView::kActSelect);
 }
 
 }  // namespace

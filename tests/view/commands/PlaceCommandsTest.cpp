@@ -52,6 +52,7 @@ class PlaceCommandsTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     m_previousLibrary = SetLibraryConverter(&m_library);
+    m_dialogs.m_bSymbolDialog = TRUE;
     m_previousDialogs = SetViewDialogs(&m_dialogs);
     CPreferences& prefs = m_shell.Preferences();
     prefs.GndLibraryPath = "power.qslib";
