@@ -1,6 +1,8 @@
 // The wire and bus menus' net commands, the design-wide rule check report,
 // the sheet commands and the commands that wait for their dialogs, through
 // the view's context menu and commands.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/ui/TestDriver.h"
 #include "resources/Resource.h"
 #include "resources/StringTable.h"
+#include "sheet/Bus.h"
 #include "sheet/NameChoice.h"
 #include "sheet/Net.h"
 #include "sheet/Wire.h"
@@ -401,6 +404,40 @@ TEST_F(NetCommandsTest, TheToolCommandsAreCheckedWhileTheirActionRuns) {
     EXPECT_EQ(Probe(c.id).checked, 1) << c.id;
   }
   m_view->SetAction(CPardoView::kActSelect);
+}
+
+}  // namespace
+}  // namespace view_test
+
+namespace view_test {
+namespace {
+
+TEST_F(NetCommandsTest, ShowNetsInBusListsTheTapsAndHighlightsTheChosenOne) {
+  auto bus = std::make_unique<CBus>();
+  bus->SetLine(400, -50, 400, 300);
+  m_sheet->SetTransactionHandle(-2);
+  bus.release()->AddToSheet(m_sheet, FALSE);
+  NetPass();
+  AddWire(m_sheet, 200, 50, 400, 50, "DATA0");
+  AddWire(m_sheet, 200, 150, 400, 150, "D1");
+  CNet* data0 = NetAt(200, 50);
+  CNet* d1 = NetAt(200, 150);
+  ASSERT_NE(data0, nullptr);
+  ASSERT_NE(d1, nullptr);
+  ASSERT_NE(data0, d1);
+  OpenView(100, CPoint(-200, 600));
+  m_names.QueueChoice("D1");
+  const auto items = RightClick(CPoint(400, 250), IDM_SHOW_BUS_NETS);
+  ASSERT_NE(Item(items, IDM_SHOW_BUS_NETS), nullptr) << "the bus's menu";
+  ASSERT_EQ(m_names.Requests().size(), 1u);
+  const auto& request = m_names.Requests()[0];
+  EXPECT_TRUE(request.highlight);
+  std::vector<CString> names = request.names;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<CString>{"D1", "DATA0"}));
+  EXPECT_EQ(request.values.size(), request.names.size());
+  EXPECT_EQ(d1->GetHighlight(), 1);
+  EXPECT_EQ(data0->GetHighlight(), 0);
 }
 
 }  // namespace
