@@ -1,10 +1,15 @@
 // Ground, power and library symbols placed in series, and attributes,
 // texts and net-name labels placed with their numbering, through the
 // view's commands and clicks.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/settings/TraceLog.h"
 #include "model/LibraryConverter.h"
 #include "model/Shape.h"
 #include "model/SubShape.h"
@@ -185,6 +190,32 @@ TEST_F(PlaceCommandsTest, TheSymbolCommandDropsAPendingSeriesFirst) {
   EXPECT_EQ(PartsOn(m_sheet).size(), 1u);
   EXPECT_EQ(Floating(), 0);
   EXPECT_EQ(m_view->GetAction(), CPardoView::kActSelect);
+}
+
+
+TEST_F(PlaceCommandsTest, EachPlacementCommandWritesItsTraceLine) {
+  const std::string tracePath = std::string(VL_TEST_OUT_DIR) + "/place_trace.log";
+  std::system(("mkdir -p '" + std::string(VL_TEST_OUT_DIR) + "'").c_str());
+  std::remove(tracePath.c_str());
+  ASSERT_TRUE(GetTraceLog()->Open(tracePath.c_str()));
+  Command(IDM_PLACE_GND);
+  Escape();
+  m_shell.Preferences().PwrShapeName = "GND";
+  Command(IDM_PLACE_POWER);
+  Escape();
+  Command(IDM_PLACE_SYMBOL);
+  m_view->StartAttributePlace();
+  Escape();
+  GetTraceLog()->Close();
+  std::ifstream in(tracePath);
+  const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = 0;
+  for (const char* line : {"\n*Start gnd place", "\n*Start power place", "\n*Start part place",
+                           "\n*Start attribute place"}) {
+    const size_t found = trace.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << " in order";
+    if (found != std::string::npos) at = found;
+  }
 }
 
 // --- Numbering ---
