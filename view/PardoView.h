@@ -9,7 +9,11 @@
 // PardoViewMove.cpp (move preparation, wire stripping, drag rerouting, the
 // display form of part texts), PardoViewNavigate.cpp (scroll bars,
 // automatic scrolling, panning, cursor keys, conversions), PardoViewCommands.cpp
-// (filter, select mode, select all, snap switches, wheel, capture).
+// (filter, select mode, select all, snap switches, wheel, capture),
+// PardoViewPlace.cpp (symbol series, sub-sheets, attribute and text series,
+// "?" texts, box shapes), PardoViewNetCommands.cpp (net commands, rule check
+// report, properties, sheet commands, waiting commands),
+// PardoViewContextMenu.cpp (the context menu).
 #pragma once
 
 #include <memory>
