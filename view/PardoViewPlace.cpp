@@ -92,14 +92,21 @@ void CPardoView::OnPlacePower() { PlacePowerOrGnd(FALSE); }
 void CPardoView::DropFloatingSymbols() {
   if (m_pSheet == nullptr || m_pSheet->GetSelectionStore() == nullptr) return;
   CPardoDoc* doc = GetDocument();
+  // Only symbols the design holds outlive the store: a pasted part's
+  // symbol is the store's copy and goes with it.
   std::vector<CSymbol*> owners;
   const CObArray& floating = m_pSheet->GetSelectionStore()->GetFloatingSelection();
-  for (INT_PTR i = 0; i < floating.GetSize(); ++i) {
+  for (INT_PTR i = 0; doc != nullptr && i < floating.GetSize(); ++i) {
     auto* object = static_cast<CSchemaPart*>(floating.GetAt(i));
     if (object == nullptr || object->GetType() != QS_TYPE_SYMBOLPART) continue;
     CSymbol* owner = static_cast<CSymbolPart*>(object)->GetOwner();
-    if (owner != nullptr && std::find(owners.begin(), owners.end(), owner) == owners.end())
-      owners.push_back(owner);
+    if (owner == nullptr || std::find(owners.begin(), owners.end(), owner) != owners.end())
+      continue;
+    for (POSITION pos = doc->GetSymbolStart(); pos != nullptr;)
+      if (doc->GetNextSymbol(pos) == owner) {
+        owners.push_back(owner);
+        break;
+      }
   }
   m_pSheet->ClearStore();
   if (doc == nullptr) return;

@@ -156,14 +156,15 @@ TEST_F(NetCommandsTest, RightClickWhileDrawingDropsTheSegmentInsteadOfAMenu) {
   vltest::PumpUntilIdle();
   ASSERT_TRUE(m_view->m_bActionStarted);
   const auto before = vltest::LastPopupItems();
-  vltest::PickNextPopupItem(IDM_WIRE_MODE);
   vltest::Click(m_view, Dev(300, 0), MK_RBUTTON);
   vltest::PumpUntilIdle();
   EXPECT_FALSE(m_view->m_bActionStarted) << "the segment under way is dropped";
   EXPECT_EQ(m_view->GetAction(), CPardoView::kActWire) << "the tool stays for the next wire";
   EXPECT_TRUE(LinesOfType(QS_TYPE_WIRE).empty());
-  EXPECT_EQ(vltest::LastPopupItems().size(), before.size()) << "no menu shown";
-  vltest::PickNextPopupItem(0);
+  std::vector<UINT> ids, idsBefore;
+  for (const auto& item : vltest::LastPopupItems()) ids.push_back(item.id);
+  for (const auto& item : before) idsBefore.push_back(item.id);
+  EXPECT_EQ(ids, idsBefore) << "no menu shown";
 }
 
 TEST_F(NetCommandsTest, TheRuleCheckReportsTheSinglePinNets) {

@@ -113,6 +113,27 @@ TEST_F(PlaceCommandsTest, FiveGroundSymbolsWithOneCommandAndFiveClicksEscEnds) {
   EXPECT_EQ(symbols, 5);
 }
 
+TEST_F(PlaceCommandsTest, EscOnAPastedPartKeepsTheDesignsSymbolsAsTheyWere) {
+  CSymbolPart* r1 = PlaceShape(AddResistorShape(), "R1", 0, 700);
+  r1->SetState(1, nullptr, FALSE);
+  m_view->ResetFeedbackLists(TRUE);
+  Command(IDM_EDIT_COPY);
+  Command(IDM_EDIT_PASTE);
+  ASSERT_EQ(m_view->GetAction(), CPardoView::kActPlace);
+  ASSERT_GT(Floating(), 0);
+  Escape();
+  EXPECT_EQ(Floating(), 0);
+  ASSERT_EQ(PartsOn(m_sheet).size(), 1u);
+  EXPECT_EQ(PartsOn(m_sheet)[0], r1);
+  EXPECT_EQ(r1->GetOwner(), m_doc->FindSymbol("R1"));
+  int symbols = 0;
+  for (POSITION pos = m_doc->GetSymbolStart(); pos != nullptr;) {
+    m_doc->GetNextSymbol(pos);
+    ++symbols;
+  }
+  EXPECT_EQ(symbols, 1);
+}
+
 TEST_F(PlaceCommandsTest, AMissingShapeSaysSoAndPlacesNothing) {
   m_shell.Preferences().GndShapeName = "NOSUCH";
   Command(IDM_PLACE_GND);
