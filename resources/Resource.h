@@ -111,11 +111,18 @@ constexpr UINT IDS_MOVE_DESTINATION_OCCUPIED = 61763;
 constexpr UINT IDS_EQUAL_NET_NAMES_RENAMED = 61764;
 // "Shapes don't have the same format, make sure the new shape has the same number of subshapes,
 // and the subshapes define the same number of parts as the old shape."
+// "This element already has an attribute with the keyword \"%s\", if you continue you replace the
+// current attribute with this new one. Continue ?"
+constexpr UINT IDS_REPLACE_ELEMENT_ATTRIBUTE = 61765;
+// "This sheet already has an attribute with the keyword \"%s\", if you continue you will replace the
+// current attribute with this new one. Continue ?"
+constexpr UINT IDS_REPLACE_SHEET_ATTRIBUTE = 61766;
 constexpr UINT IDS_SHAPE_FORMAT_DIFFERS = 61767;
 // "The string you entered contains one or more characters that are not compatible with Ferrand,
 // please change the string"
 constexpr UINT IDS_INCOMPATIBLE_CHARACTERS = 61768;
 // "A shape is still loaded in the Library manager, do you want to end the shape edit ?"
+constexpr UINT IDS_DRAW_SYMBOL_BOX = 61769;  // "Draw the symbolbox for the new symbol"
 constexpr UINT IDS_SHAPE_STILL_LOADED = 61770;
 // "Component renumber cannot be undone and will affect all sheets in the current document. Do you
 // want to continue ? "
@@ -128,6 +135,8 @@ constexpr UINT IDS_PINS_WITHOUT_NET_NAME = 61772;
 constexpr UINT IDS_NO_PINS_WITHOUT_NET_NAME = 61773;
 // "The shape you selected was the same shape as the one that is currently used, so no changes are
 // made."
+// "This will remove all undo and redo information, are you sure?"
+constexpr UINT IDS_CLEAR_UNDO_QUESTION = 61774;
 constexpr UINT IDS_SAME_SHAPE_SELECTED = 61776;
 constexpr UINT IDS_NO_ATTRIBUTE_TO_REPLACE = 61777;  // "No Attribute was found to replace."
 
@@ -254,6 +263,8 @@ constexpr UINT IDM_CANCEL_ACTION = 32668;
 constexpr UINT IDM_CANCEL_EDIT_SRVR = 32769;
 constexpr UINT IDM_EDIT_MOVE = 32770;
 constexpr UINT IDM_EDIT_DRAG = 32771;
+// "Change the current selection": bound to an empty handler.
+constexpr UINT IDM_CHANGE_SELECTION = 32772;
 constexpr UINT IDM_EDIT_DELETE = 32773;
 constexpr UINT IDM_KEY_END = 32775;
 constexpr UINT IDM_ZOOM_FULL = 32778;
@@ -280,6 +291,7 @@ constexpr UINT IDM_PART_PROPERTIES = 32803;
 constexpr UINT IDM_NEW_SYMBOL = 32805;
 constexpr UINT IDM_BUS_PROPERTIES = 32809;
 constexpr UINT IDM_NEW_BUS = 32810;
+constexpr UINT IDM_MODULEPORT_PROPERTIES = 32812;  // "Change moduleport properties"
 constexpr UINT IDM_NEW_WIRE = 32813;
 constexpr UINT IDM_PLACE_SUBSHEET = 32814;
 constexpr UINT IDM_SUBSHEET_PROPERTIES = 32815;
@@ -320,6 +332,10 @@ constexpr UINT IDM_PLACE_CANCEL = 32885;
 constexpr UINT IDM_PLACE_MIRROR = 32886;
 constexpr UINT IDM_PLACE_ROTATE = 32887;
 constexpr UINT IDM_HIGHLIGHT_NET = 32889;
+// Bound to an empty handler: the view answers them and nothing happens.
+constexpr UINT IDM_RESERVED_32890 = 32890;
+constexpr UINT IDM_RESERVED_32892 = 32892;
+constexpr UINT IDM_RESERVED_32893 = 32893;
 constexpr UINT IDM_VARIANT_SETTINGS = 32894;
 constexpr UINT IDM_WIRE_RULE_CHECK = 32896;
 constexpr UINT IDM_KEY_DOWN = 32903;

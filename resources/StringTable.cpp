@@ -88,12 +88,19 @@ constexpr StringEntry kStrings[] = {
      "Not connected nets with equal names where found and have been renamed. \nThis may have been "
      "caused by using sheet symbols without pins with QS_NETNAME or QS_SHEETNETNAME "
      "attributes.\nWould you like to check this?"},
+    {61765,
+     "This element already has an attribute with the keyword \"%s\", if you continue you replace "
+     "the current attribute with this new one. Continue ?"},
+    {61766,
+     "This sheet already has an attribute with the keyword \"%s\", if you continue you will "
+     "replace the current attribute with this new one. Continue ?"},
     {61767,
      "Shapes don't have the same format, make sure the new shape has the same number of "
      "subshapes, and the subshapes define the same number of parts as the old shape."},
     {61768,
      "The string you entered contains one or more characters that are not compatible with "
      "Ferrand, please change the string"},
+    {61769, "Draw the symbolbox for the new symbol"},
     {61770, "A shape is still loaded in the Library manager, do you want to end the shape edit ?"},
     {61771,
      "Component renumber cannot be undone and will affect all sheets in the current document. Do "
@@ -104,6 +111,7 @@ constexpr StringEntry kStrings[] = {
     {61773,
      "No pins where found in the sheets without a QS_NETNAME or QS_SHEETNETNAME attribute.\nCheck "
      "if you have added the appropriate pins to the (sub)sheets.  "},
+    {61774, "This will remove all undo and redo information, are you sure?"},
     {61776,
      "The shape you selected was the same shape as the one that is currently used, so no changes "
      "are made."},

@@ -9,7 +9,11 @@
 // PardoViewMove.cpp (move preparation, wire stripping, drag rerouting, the
 // display form of part texts), PardoViewNavigate.cpp (scroll bars,
 // automatic scrolling, panning, cursor keys, conversions), PardoViewCommands.cpp
-// (filter, select mode, select all, snap switches, wheel, capture).
+// (filter, select mode, select all, snap switches, wheel, capture),
+// PardoViewPlace.cpp (symbol series, sub-sheets, attribute and text series,
+// "?" texts, box shapes), PardoViewNetCommands.cpp (net commands, rule check
+// report, properties, sheet commands, waiting commands),
+// PardoViewContextMenu.cpp (the context menu).
 #pragma once
 
 #include <memory>
@@ -32,8 +36,11 @@ class CPardoDoc;
 class CPrintInfo;
 class CSchemaDraw;
 class CSchemaPart;
+class CMenu;
+class CShape;
 class CSymbolPart;
 class CSheet;
+class CVlAttribute;
 class CVlText;
 
 class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
@@ -250,7 +257,6 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   void OnUpdateLineMode(CCmdUI* ui);
   void OnUpdatePlaceWire(CCmdUI* ui);
   void OnUpdatePlaceBus(CCmdUI* ui);
-  void PlaceAttribute() {}
   void CreateShapeFromBox() {}
   // Edit commands and floating placement (PardoViewEdit.cpp).
   void StartPlacing(BOOL newObjects);
@@ -275,8 +281,88 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   void CopySelection();
   void StartMoveCommand(BOOL drag);
   void SelectContextObject();
-  void AskPlaceholderTexts(CSchemaPart*) {}
   void EditTextInPlace(CVlText*) {}
+
+  // --- Placement, net and view commands (PardoViewPlace.cpp,
+  // PardoViewNetCommands.cpp, PardoViewContextMenu.cpp) ---
+  // Ground, power and library symbols, repeated by clicks.
+  void OnPlaceGnd();
+  void OnPlacePower();
+  void PlacePowerOrGnd(BOOL ground);
+  void OnPlaceSymbol();
+  // A new part of the shape and gate floats and placing starts; the
+  // repeats look up the shape the new part holds.
+  BOOL StartNewPartPlacement(CShape& shape, int gate);
+  // The store's floating parts go, and the symbols made for them.
+  void DropFloatingSymbols();
+  // The floating parts of a pending series are dropped.
+  void DropPendingRepeat();
+  // After a placed part: the next one of the series floats.
+  void RepeatPlacement(CSchemaPart* placed);
+  void OnPlaceSubSheet();
+  void OnUpdatePlaceSubSheet(CCmdUI* ui);
+  // The placement after the sheet properties dialog's OK.
+  BOOL PlaceNewSubSheet(const CSize& size, const CString& name, const CString& libraryPath,
+                        const CString& shapeName);
+  // Attributes, texts and net names.
+  CVlAttribute& PlacementAttribute();
+  void RunAttributeDialog(UINT id);
+  void OnPlaceAttribute();
+  void OnPlaceText();
+  void OnPlaceNetName();
+  void OnUpdatePlaceSymbol(CCmdUI* ui);
+  void OnUpdatePlaceAttribute(CCmdUI* ui);
+  void StartAttributePlace();
+  void PlaceAttribute();
+  void StepAttributeNumber();
+  // The text with its last digit run stepped (limited to 0 ... 2000000000),
+  // or "1" appended without one; unchanged with step 0.
+  static CString SteppedNumberText(const CString& text, int step, BOOL down);
+  void AskPlaceholderTexts(CSchemaPart* object);
+  // The shape a box drawn dx by dy makes (outline at least 50 each way).
+  static std::unique_ptr<CShape> MakeBoxShape(int dx, int dy);
+  // The shape's name, or its name with "_1", "_2" ... when the design holds
+  // a different shape of that name; equalHeld when the name found holds an
+  // equal shape, which is then used as it is.
+  static CString FreeShapeName(const CPardoDoc& document, const CShape& shape, BOOL& equalHeld);
+  void OnShapeCommand(UINT id);
+  // Net commands on the context object's net.
+  CNet* ContextNet() const;
+  void OnChangeNetName();
+  void OnUpdateChangeNetName(CCmdUI* ui);
+  void OnNetRuleCheck();
+  void OnHighlightNet();
+  void OnUpdateHighlightNet(CCmdUI* ui);
+  void OnEmptyCommand();
+  void OnShowBusNets();
+  // A bus net as Show nets in bus lists it: its name, and its other label
+  // names in parentheses.
+  static CString BusNetListText(const CNet& net);
+  // The design-wide rule check and its single-pin report (empty: none).
+  void OnRuleCheckAll();
+  static CString SinglePinReport(const CPardoDoc& document);
+  void OnRenameNetLabels();
+  void OnToParentSheet();
+  void OnUpdateToParentSheet(CCmdUI* ui);
+  void OnClearUndo();
+  void OnUpdateClearUndo(CCmdUI* ui);
+  // Properties of the context object (greyed until the pages have windows).
+  void OnProperties();
+  void OnUpdateProperties(CCmdUI* ui);
+  void ShowObjectProperties(CSchemaPart* object);
+  // One undo step for an edit of the object from its copy taken before;
+  // no difference takes the step back.
+  void RecordChange(CSchemaPart* object, CSchemaPart* undoCopy);
+  // Commands that wait for their dialogs: greyed.
+  void OnWaitingCommand();
+  void OnUpdateWaiting(CCmdUI* ui);
+  // The context menu's sub-menu for the pointer; sets the context object.
+  int ContextSubMenu(CPoint client);
+  void OnContextMenu(CWnd* wnd, CPoint screen);
+  void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+  CSchemaPart* GetContextObject() const { return m_pContextObject; }
+  void SetContextObject(CSchemaPart* object) { m_pContextObject = object; }
+  int GetAttributeStep() const { return m_nAttributeStep; }
 
   // --- Test access ---
   BYTE GetAction() const { return m_nAction; }
@@ -466,4 +552,13 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   bool m_bPainting = false;
   // The undo step a move or drag opened.
   int m_nMoveTransaction = 0;
+
+  // Placement of attributes, texts and net names: the template (made on
+  // first use), the Attribute command's step, the step of a text series
+  // and the direction.
+  std::unique_ptr<CVlAttribute> m_pPlaceAttribute;
+  int m_nAttributeStep = 0;
+  int m_nTextStep = 0;
+  BOOL m_bAttributeDown = FALSE;
+  BOOL m_bTextSeries = FALSE;
 };

@@ -396,10 +396,11 @@ void CPardoView::OnRButtonDown(UINT flags, CPoint point) {
   OfferAddInEvent(kAddInRButtonDown, point);
 }
 
-void CPardoView::OnRButtonUp(UINT, CPoint point) {
+void CPardoView::OnRButtonUp(UINT flags, CPoint point) {
   ActivateDocument();
   ReleaseOwnCapture();
-  OfferAddInEvent(kAddInRButtonUp, point);
+  // The default handling sends the context menu.
+  if (!OfferAddInEvent(kAddInRButtonUp, point)) CView::OnRButtonUp(flags, point);
 }
 
 void CPardoView::OnRButtonDblClk(UINT, CPoint point) { OfferAddInEvent(kAddInRButtonDblClk, point); }

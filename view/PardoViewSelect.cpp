@@ -753,13 +753,17 @@ void CPardoView::EndAction(BOOL resetAll) {
           static_cast<CSchemaPart*>(texts.GetAt(i))->CollectScreenAreas(&m_pendingRects);
         m_pSheet->Undo(FALSE);
       } else if (m_nAction == kActPlace && doc != nullptr) {
-        doc->UpdateNets(TRUE);
+        DropFloatingSymbols();
       }
     }
-    if (m_strPlaceShape.IsEmpty() &&
+    // A series repeated by clicks ends here; one repeated by the dialog
+    // goes on in the dialog.
+    if ((m_strPlaceShape.IsEmpty() || !m_bRepeatByDialog) &&
         ((m_nDrawMode != kDrawNone && m_nDrawMode != kDrawBox) || !m_bClickHandled))
       ResetEditMode();
   }
+  // Esc in a series placed by the dialog opens the dialog again.
+  const bool reopenDialog = !m_strPlaceShape.IsEmpty() && m_bRepeatByDialog && !resetAll;
   m_strPlaceShape.Empty();
   if (m_pSheet != nullptr) m_pSheet->ClearStore();
   m_bActionStarted = FALSE;
@@ -772,6 +776,7 @@ void CPardoView::EndAction(BOOL resetAll) {
   }
   m_bRepeatByDialog = 1;
   InvalidatePendingRects();
+  if (reopenDialog) OnPlaceSymbol();
 }
 
 // --- Finishing a move ---
@@ -843,6 +848,9 @@ void CPardoView::PlaceSelection() {
                 m_ptAnchor.x - origin.x, m_ptAnchor.y - origin.y, m_ptEnd.x - origin.x,
                 m_ptEnd.y - origin.y, m_nOrientation);
   }
+  CSchemaPart* single = m_selObjectsCache.GetSize() == 1
+                            ? static_cast<CSchemaPart*>(m_selObjectsCache.GetAt(0))
+                            : nullptr;
   if (m_pSheet->PlaceStore(-m_ptAnchor, m_ptEnd, m_nOrientation, FALSE, TRUE)) {
     m_ptAnchor = m_ptEnd;
     m_nOrientation = 0;
@@ -851,8 +859,10 @@ void CPardoView::PlaceSelection() {
     m_nDrawMode = kDrawNone;
     SetFeedbackBits(kFbBox | kFbBand | kFbGhost | kFbPlacement, FALSE);
     m_bSkipButtonUp = TRUE;
+    RepeatPlacement(single);
+  } else {
+    m_strPlaceShape.Empty();
   }
-  m_strPlaceShape.Empty();
   Invalidate(FALSE);
 }
 

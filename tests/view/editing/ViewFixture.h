@@ -26,6 +26,9 @@ class ViewShell : public HeadlessShell {
   void InvalidateObjectRect(CWnd* view, const CRect& rect) override {
     CPardoView::InvalidateObjectRect(view, rect);
   }
+  // The sheets whose window was asked for, in order.
+  void OpenSheetWindow(CSheet* sheet) override { m_openedWindows.push_back(sheet); }
+  std::vector<CSheet*> m_openedWindows;
 };
 
 class ViewTest : public design_test::DesignTest<ViewShell> {
