@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "model/LibraryConverter.h"
 #include "model/Shape.h"
@@ -67,11 +68,15 @@ class CSelectSymbolDlg : public CDialog {
   static CString LibraryComboText(const CString& path);
   // Stops both workers and waits for them, drawing meanwhile.
   void StopWorkers();
-  BOOL IsListing() const { return m_bListingLibraries.load() || m_bListingSymbols.load(); }
+  // A worker runs or its results wait to be taken.
+  BOOL IsListing() const;
   CSymbolGridList* GetShapeList() const { return m_pGrid.get(); }
   CSymbolPreviewCtrl* GetPreview() const { return m_pPreview.get(); }
   CSymbolPart* GetShownPart() const { return m_pCurrentPart; }
   CShape* GetShownShape() const { return m_pShownShape; }
+
+  // The worker threads and what they hand over; defined with the dialog.
+  struct Workers;
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -93,17 +98,31 @@ class CSelectSymbolDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  struct Workers;
+  LRESULT OnWorkerPosts(WPARAM wParam, LPARAM lParam);
   void FillInitialEntry();
   void StartLibraryWorker();
   void StartSymbolWorker();
-  void ListSymbolsNow();
-  void TakeWorkerPosts();
+  // Both workers stopped at once, their late results dropped (family
+  // change, destruction).
+  void StopAllWorkers();
+  void StopSymbolWorker();
+  void WaitPainting(const std::atomic<bool>& running);
+  // Takes what the workers handed over; mayList lets a finished library
+  // list start symbol listing.
+  void TakeWorkerPosts(bool mayList);
+  void InsertRows(const std::vector<CString>& names, CLibraryEntry* entry);
+  void LibrariesListed(bool mayList);
+  void CollectLocalShapeNames(CStringArray& names) const;
+  CLibraryEntry* MakeLibraryEntry(const CString& path) const;
+  int AddEntry(std::unique_ptr<CLibraryEntry> entry);
+  CLibraryEntry* EntryAt(int index) const;
   void ShowPart(BOOL show);
   void SelectLibraryEntry(const CLibraryEntry* entry);
-  void ClearEntries();
+  void DeleteEntries();
   void FreeResult();
   void EnableCombo();
+  void EnableSelect();
+  void StepSubShape(bool forward);
 
   std::unique_ptr<CSymbolPreviewCtrl> m_pPreview;
   std::unique_ptr<CSymbolGridList> m_pGrid;
@@ -122,4 +141,5 @@ class CSelectSymbolDlg : public CDialog {
   std::atomic<bool> m_bStopLibraries{false};
   std::atomic<bool> m_bStopSymbols{false};
   std::unique_ptr<Workers> m_workers;
+  bool m_initialised = false;
 };
