@@ -1,6 +1,22 @@
 #include "platform/qsgen/GridList.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Case-insensitive first; texts equal but for case in byte order.
+int SortOrder(const CString& a, const CString& b) {
+  const int noCase = a.CompareNoCase(b);
+  return noCase != 0 ? noCase : std::strcmp(a.GetString(), b.GetString());
+}
+
+const CString& FirstText(const std::vector<CString>& texts) {
+  static const CString empty;
+  return texts.empty() ? empty : texts.front();
+}
+
+}  // namespace
 
 CGridList::~CGridList() {
   std::vector<Row> rows;
@@ -47,11 +63,38 @@ int CGridList::GetColumnWidth(int index) const {
   return m_columns[static_cast<size_t>(index)].width;
 }
 
+void CGridList::SetSortMode(int mode) {
+  m_sortMode = mode;
+  if (mode != 2) return;
+  std::vector<size_t> order(m_rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    return SortOrder(FirstText(m_rows[a].texts), FirstText(m_rows[b].texts)) < 0;
+  });
+  std::vector<Row> sorted;
+  sorted.reserve(m_rows.size());
+  int visible = -1;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (static_cast<int>(order[i]) == m_visibleRow) visible = static_cast<int>(i);
+    sorted.push_back(std::move(m_rows[order[i]]));
+  }
+  m_rows.swap(sorted);
+  m_visibleRow = visible;  // the row asked to be shown, at its new place
+}
+
+int CGridList::SortedPlace(const CString& text) const {
+  const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), text,
+                                   [](const CString& t, const Row& r) {
+                                     return SortOrder(t, FirstText(r.texts)) < 0;
+                                   });
+  return static_cast<int>(at - m_rows.begin());
+}
+
 int CGridList::InsertItem(int row, const char* text, CObject* info) {
   if (row < 0) return -1;
-  row = std::min(row, GetItemCount());
   Row added;
   added.texts.emplace_back(text);
+  row = m_sortMode == 2 ? SortedPlace(added.texts.front()) : std::min(row, GetItemCount());
   added.info = info;
   m_rows.insert(m_rows.begin() + row, std::move(added));
   if (m_visibleRow >= row) ++m_visibleRow;

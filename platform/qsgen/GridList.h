@@ -25,10 +25,14 @@ class CGridList {
   int GetColumnFormat(int index) const;
   int GetColumnWidth(int index) const;
 
-  // Modes, kept for the control: sorting by column clicks, in-place
-  // editing, drag and drop, raster lines. The rows stay in the order they
-  // were inserted in.
-  virtual void SetSortMode(int mode) { m_sortMode = mode; }
+  // Modes, kept for the control: sorting, in-place editing, drag and drop,
+  // raster lines. Sort mode 2 keeps the rows ascending by their column-0
+  // text (case-insensitive, texts equal but for case in byte order; an
+  // equal text after the others): setting it sorts the rows, and an insert
+  // takes its place in that order whatever row it asks for. Changing a
+  // row's column-0 text later does not move it. With the other modes the
+  // rows stay in the order they were inserted in.
+  virtual void SetSortMode(int mode);
   int GetSortMode() const { return m_sortMode; }
   virtual void SetEditMode(int mode) { m_editMode = mode; }
   int GetEditMode() const { return m_editMode; }
@@ -50,7 +54,8 @@ class CGridList {
   BOOL OwnsItemInfo() const { return m_ownsInfo; }
 
   // Rows. A row index past the end appends; negative fails (-1). Returns the
-  // new row's index; its first column takes `text`.
+  // new row's index (in sort mode 2 the sorted place); its first column
+  // takes `text`.
   virtual int InsertItem(int row, const char* text, CObject* info = nullptr);
   virtual BOOL DeleteItem(int row);
   virtual BOOL DeleteAllItems();
@@ -95,6 +100,7 @@ class CGridList {
     bool selected = false;
   };
   bool ValidCell(int row, int column) const;
+  int SortedPlace(const CString& text) const;
   void Release(CObject* info);
 
   std::vector<Column> m_columns;

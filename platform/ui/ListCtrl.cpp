@@ -2,7 +2,9 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
 #include <vector>
@@ -15,7 +17,23 @@ IMPLEMENT_DYNAMIC(CListCtrl, CVlControl)
 
 namespace {
 constexpr int kDataRole = Qt::UserRole + 2;
-}
+
+// The grid lines: the right and bottom edge of every cell.
+class GridLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    painter->save();
+    painter->setPen(QColor(192, 192, 192));
+    const QRect r = option.rect;
+    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
+    painter->restore();
+  }
+};
+}  // namespace
 
 struct CListCtrl::List : QObject {
   explicit List(QObject* parent) : QObject(parent) {}
@@ -71,6 +89,13 @@ QWidget* VlMakeListViewWidget(CListCtrl* owner, QWidget* parent, const CREATESTR
   });
   QObject::connect(w, &QTreeWidget::currentItemChanged, list, [list] {
     if (!list->quiet) list->TellChanges();
+  });
+  QObject::connect(w, &QTreeWidget::itemPressed, list, [list](QTreeWidgetItem* item, int column) {
+    if (!list->owner) return;
+    NMITEMACTIVATE nm;
+    nm.iItem = list->widget->indexOfTopLevelItem(item);
+    nm.iSubItem = column;
+    list->owner->NotifyParent(&nm.hdr, NM_CLICK);
   });
   QObject::connect(w, &QTreeWidget::itemDoubleClicked, list, [list](QTreeWidgetItem* item, int column) {
     NMITEMACTIVATE nm;
@@ -330,6 +355,21 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
   for (int i = 0; i < GetItemCount(); ++i) l->states[static_cast<size_t>(i)] = l->StateOf(i);
   --l->quiet;
   return TRUE;
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
+  const DWORD old = m_exStyle;
+  m_exStyle = dwNewStyle;
+  if (List* l = ListOf(this); l && ((old ^ dwNewStyle) & LVS_EX_GRIDLINES)) {
+    QAbstractItemDelegate* previous = l->widget->itemDelegate();
+    if (dwNewStyle & LVS_EX_GRIDLINES)
+      l->widget->setItemDelegate(new GridLineDelegate(l->widget));
+    else
+      l->widget->setItemDelegate(new QStyledItemDelegate(l->widget));
+    delete previous;
+    l->widget->viewport()->update();
+  }
+  return old;
 }
 
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int) {

@@ -1,7 +1,8 @@
 // The list view ("SysListView32") over the window system's item view, in
 // list and report modes: columns, items with sub-item texts, small images
 // and data, sorted inserts (LVS_SORTASCENDING), selection states with
-// LVN_ITEMCHANGED, and NM_DBLCLK naming the item.
+// LVN_ITEMCHANGED, NM_CLICK (at the press) and NM_DBLCLK naming the item
+// and column, and grid lines (LVS_EX_GRIDLINES).
 #pragma once
 
 #include "platform/ui/TreeCtrl.h"
@@ -17,6 +18,9 @@ constexpr DWORD LVS_SORTASCENDING = 0x0010;
 constexpr DWORD LVS_SORTDESCENDING = 0x0020;
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 constexpr DWORD LVS_NOSORTHEADER = 0x8000;
+
+constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 
 constexpr UINT LVIF_TEXT = 0x0001;
 constexpr UINT LVIF_IMAGE = 0x0002;
@@ -106,6 +110,9 @@ class CListCtrl : public CVlControl {
   BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
   CImageList* GetImageList(int) const { return m_images; }
+  // LVS_EX_GRIDLINES draws lines between the cells; answers the old style.
+  DWORD SetExtendedStyle(DWORD dwNewStyle);
+  DWORD GetExtendedStyle() const { return m_exStyle; }
 
   struct List;
   List* ListImpl() const { return m_listImpl; }
@@ -117,5 +124,6 @@ class CListCtrl : public CVlControl {
   friend struct List;
   friend QWidget* VlMakeListViewWidget(CListCtrl*, QWidget*, const CREATESTRUCT&);
   CImageList* m_images = nullptr;
+  DWORD m_exStyle = 0;
   List* m_listImpl = nullptr;  // owned by the window's widget
 };

@@ -5,6 +5,8 @@
 
 namespace {
 
+class CTag : public CObject {};
+
 class CRecord : public CObject {
  public:
   explicit CRecord(int* alive) : m_alive(alive) { ++*m_alive; }
@@ -95,6 +97,62 @@ TEST(GridList, FindExactLooksFromTheStartRow) {
   EXPECT_TRUE(list.EnsureVisible(3, 0, FALSE));
   EXPECT_EQ(list.GetEnsuredVisible(), 3);
   EXPECT_FALSE(list.EnsureVisible(9));
+}
+
+// Sort mode 2: each insert takes its place by the column-0 text, whatever
+// row it asks for, and answers that place; the row keeps its object.
+TEST(GridList, SortModeTwoKeepsRowsAscendingByTheFirstColumn) {
+  struct Step {
+    const char* text;
+    int askedRow;
+    int row;  // where it lands
+  };
+  const Step steps[] = {
+      {"nand", 0, 0}, {"INV", 99, 0}, {"buf", 1, 0}, {"Nand", 0, 2},
+      {"NAND", 3, 2}, {"nand", 0, 5}, {"", 5, 0},    {"and2", 0, 1},
+  };
+  CGridList list;
+  list.InsertColumn(0, "Shape name");
+  list.SetSortMode(2);
+  CTag objects[8];
+  for (int i = 0; i < 8; ++i) {
+    const Step& s = steps[i];
+    EXPECT_EQ(list.InsertItem(s.askedRow, s.text, &objects[i]), s.row) << s.text;
+  }
+  // Case-insensitive, then by bytes (upper case first); an equal text
+  // after the others.
+  const char* const order[] = {"", "and2", "buf", "INV", "NAND", "Nand", "nand", "nand"};
+  ASSERT_EQ(list.GetItemCount(), 8);
+  for (int r = 0; r < 8; ++r) EXPECT_EQ(list.GetItemText(r, 0), order[r]) << r;
+  EXPECT_EQ(list.GetItemInfo(6), &objects[0]);  // the first "nand" before the later one
+  EXPECT_EQ(list.GetItemInfo(7), &objects[5]);
+  EXPECT_EQ(list.InsertItem(-1, "zz"), -1);
+}
+
+TEST(GridList, SettingSortModeTwoSortsTheRowsThere) {
+  CGridList list;
+  list.InsertColumn(0, "Name");
+  list.InsertColumn(1, "Value");
+  CTag objects[3];
+  const char* const names[] = {"R2", "c1", "R10"};
+  for (int i = 0; i < 3; ++i) {
+    const int row = list.InsertItem(list.GetItemCount(), names[i], &objects[i]);
+    list.SetItemText(row, 1, names[i]);
+  }
+  list.SetItemSelected(0, TRUE);  // "R2"
+  list.EnsureVisible(2);          // "R10"
+  list.SetSortMode(2);
+  EXPECT_EQ(list.GetItemText(0, 0), "c1");
+  EXPECT_EQ(list.GetItemText(1, 0), "R10");
+  EXPECT_EQ(list.GetItemText(2, 0), "R2");
+  // Texts, objects, selection and the row to show move with their rows.
+  EXPECT_EQ(list.GetItemText(2, 1), "R2");
+  EXPECT_EQ(list.GetItemInfo(2), &objects[0]);
+  EXPECT_EQ(list.GetFirstSelectedItem(), 2);
+  EXPECT_EQ(list.GetEnsuredVisible(), 1);
+  // Other modes keep the asked row.
+  list.SetSortMode(0);
+  EXPECT_EQ(list.InsertItem(0, "zz"), 0);
 }
 
 TEST(StatusBar, TheRecordingBarKeepsEveryCallInOrder) {
