@@ -192,13 +192,27 @@ BOOL CGridListWnd::SetItemText(int row, int column, const char* text) {
 
 BOOL CGridListWnd::SetItemSelected(int row, BOOL selected) {
   if (!CGridList::SetItemSelected(row, selected)) return FALSE;
-  ShowSelection();
+  // The one row only: selecting rows one by one stays linear.
+  if (CListCtrl* control = GetListCtrl()) {
+    // A single-selection control keeps one row selected; so does the list.
+    if (selected && (control->GetStyle() & LVS_SINGLESEL)) {
+      CGridList::DeselectAll();
+      CGridList::SetItemSelected(row, TRUE);
+    }
+    ++m_updating;
+    control->SetItemState(row, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    --m_updating;
+  }
   return TRUE;
 }
 
 void CGridListWnd::DeselectAll() {
   CGridList::DeselectAll();
-  ShowSelection();
+  if (CListCtrl* control = GetListCtrl()) {
+    ++m_updating;
+    control->SetItemState(-1, 0, LVIS_SELECTED);
+    --m_updating;
+  }
 }
 
 BOOL CGridListWnd::EnsureVisible(int row, int column, BOOL partialOK) {

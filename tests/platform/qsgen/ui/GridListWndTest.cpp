@@ -173,6 +173,13 @@ TEST_F(GridListWnd, SelectionGoesBothWays) {
   // The code's own changes do not come back as the user's.
   grid.SetItemSelected(0, TRUE);
   EXPECT_EQ(grid.GetSelectedItems(rows), 2);
+
+  // A single-selection control holds one row; the list follows it.
+  control->ModifyStyle(0, LVS_SINGLESEL);
+  grid.SetItemSelected(1, TRUE);
+  ASSERT_EQ(grid.GetSelectedItems(rows), 1);
+  EXPECT_EQ(rows[0], 1u);
+  EXPECT_EQ(control->GetSelectedCount(), 1u);
 }
 
 TEST_F(GridListWnd, ClicksSetTheCurrentColumnBeforeTheParentHearsOfTheDoubleClick) {
