@@ -325,8 +325,8 @@ BOOL CSelectSymbolDlg::OnInitDialog() {
   m_bAllLibraries = m_bListAll;
   m_workers->window = GetSafeHwnd();
   CDialog::OnInitDialog();
-  auto* list = dynamic_cast<CListCtrl*>(GetDlgItem(IDC_SHAPE_LIST));
-  m_pGrid->Attach(list);
+  m_pGrid->SubclassDlgItem(IDC_SHAPE_LIST, this);
+  CListCtrl* list = m_pGrid->GetListCtrl();
   CRect client(0, 0, 0, 0);
   if (list != nullptr) list->GetClientRect(&client);
   m_pGrid->InsertColumn(0, "Shape name", LVCFMT_LEFT, client.Width() - 15);
@@ -722,8 +722,8 @@ void CSelectSymbolDlg::OnPrevious() { StepSubShape(false); }
 // --- Notifications ---
 
 void CSelectSymbolDlg::OnListItemChanged(NMHDR*, LRESULT*) {
+  // The dialog's own row changes run the selection handling themselves.
   if (m_pGrid->Quiet()) return;
-  m_pGrid->TakeSelectionFromList();
   OnSelectionChanged();
 }
 

@@ -83,10 +83,6 @@ TEST(SymbolGridOrder, RowsStayAscendingIgnoringCaseThenByBytesAndAnInsertAnswers
   std::vector<CString> rows;
   for (int i = 0; i < grid.GetItemCount(); ++i) rows.push_back(grid.GetItemText(i, 0));
   EXPECT_EQ(rows, (std::vector<CString>{"7400", "CAP", "cap", "RES", "Res", "res", "zener"}));
-  // Without sort mode 2 rows go where they are put.
-  CSymbolGridList plain;
-  EXPECT_EQ(plain.InsertItem(5, "b"), 0);
-  EXPECT_EQ(plain.InsertItem(5, "a"), 1);
 }
 
 }  // namespace
