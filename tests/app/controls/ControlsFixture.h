@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "app/controls/SelectSymbolDlg.h"
 #include "app/services/HeadlessShell.h"
 #include "document/PardoDoc.h"
+#include "model/LibraryConverter.h"
+#include "model/Shape.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/WinReg.h"
 #include "platform/ui/DialogDriver.h"
@@ -69,6 +72,30 @@ class ControlsTest : public ::testing::Test {
   }
   void WriteFile(const char* file, const std::string& bytes) const {
     std::ofstream(m_dir / "Library" / file, std::ios::binary) << bytes;
+  }
+
+  // A library of `count` copies of the shipped resistor named SYM0000 on,
+  // made once per test program and linked into this test's folder.
+  CString LinkBigLibrary(const char* file, int count) const {
+    const fs::path made = OutDir() / ("big-" + std::to_string(count) + ".qslib");
+    if (!fs::exists(made)) {
+      CShape shape;
+      CLibraryConverter reader;
+      EXPECT_TRUE(reader.LoadSymbol(VlLibDll_GetShippedLibraryPath() + "Discrete.qslib", "RES", shape));
+      CLibraryConverter writer;
+      char name[16];
+      for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "SYM%04d", i);
+        shape.SetName(name);
+        writer.AddShape(shape);
+      }
+      const fs::path part = made.string() + ".part";
+      fs::remove(part);
+      EXPECT_TRUE(writer.SaveToLibrary(part.c_str()));
+      fs::rename(part, made);
+    }
+    fs::create_symlink(made, m_dir / "Library" / file);
+    return LibraryPath(file);
   }
 
   // Pumps until both workers are done and their results are in (at most

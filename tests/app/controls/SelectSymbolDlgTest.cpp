@@ -1,6 +1,9 @@
 // "Select a symbol" run modally over the shipped libraries the way the
 // user works it: filter, gates, families, unreadable libraries, and
 // closing while the workers still list.
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "model/SubShape.h"
 #include "model/SymbolPart.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ListCtrl.h"
 #include "resources/Resource.h"
 #include "tests/app/controls/ControlsFixture.h"
 
@@ -143,6 +147,31 @@ TEST_F(SelectSymbolTest, PreselectsTheNamedShapeAndASingleGateShowsNoGateButtons
     d.OnCancel();
   });
   EXPECT_EQ(dialog.m_pResultShape, nullptr);
+}
+
+TEST_F(SelectSymbolTest, ClickingARowShowsItsShapeAndADoubleClickSelectsIt) {
+  CSelectSymbolDlg dialog;
+  dialog.m_strLibrary = LibraryPath("Discrete.qslib");
+  const INT_PTR result = Run(dialog, [&](CSelectSymbolDlg& d) {
+    ASSERT_TRUE(WaitListed(d));
+    TypeFilter(d, "cap");
+    ASSERT_TRUE(WaitListed(d));
+    ASSERT_EQ(Rows(d), (std::vector<CString>{"CAP", "CAP_POL"}));
+    CListCtrl* list = d.GetShapeList()->GetListCtrl();
+    ASSERT_NE(list, nullptr);
+    CRect row;
+    ASSERT_TRUE(list->GetItemRect(1, &row, 0));
+    vltest::Click(list, row.CenterPoint());
+    vltest::PumpUntilIdle();
+    ASSERT_NE(d.GetShownShape(), nullptr);
+    EXPECT_EQ(d.GetShownShape()->GetName(), CString("CAP_POL"));
+    ASSERT_TRUE(list->GetItemRect(0, &row, 0));
+    vltest::DoubleClick(list, row.CenterPoint());
+    vltest::PumpUntilIdle();
+  });
+  EXPECT_EQ(result, IDOK);
+  ASSERT_NE(dialog.m_pResultShape, nullptr);
+  EXPECT_EQ(dialog.m_pResultShape->GetName(), CString("CAP"));
 }
 
 TEST_F(SelectSymbolTest, AnUnreadableLibrarySaysSoInTheComboAndListsNothing) {
@@ -292,6 +321,85 @@ TEST_F(SelectSymbolTest, TheSettingsOfThePlacementCommandGoInAndComeBack) {
   EXPECT_EQ(stored.PlacePartSubShapeNum, 2);
   EXPECT_EQ(stored.PlacePartListAll, 0);
   EXPECT_EQ(stored.LibSelectType, 1);
+}
+
+}  // namespace
+}  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+using SelectSymbolBigTest = ControlsTest;
+
+TEST_F(SelectSymbolBigTest, TypingSwitchingAndClosingWhileListingStopTheWorkersCleanly) {
+  const CString big = LinkBigLibrary("Big.qslib", 5000);
+  struct Case {
+    const char* what;
+    std::function<void(CSelectSymbolDlg&)> work;
+    INT_PTR result;
+  };
+  const Case cases[] = {
+      {"cancel at once", [](CSelectSymbolDlg& d) { d.OnCancel(); }, IDCANCEL},
+      {"typing while listing, then cancel",
+       [](CSelectSymbolDlg& d) {
+         for (const char* filter : {"S", "SY", "SYM1", "SYM1*", ""}) {
+           TypeFilter(d, filter);
+           vltest::PumpFor(2);
+         }
+         d.OnCancel();
+       },
+       IDCANCEL},
+      {"family switches while listing, then OK",
+       [](CSelectSymbolDlg& d) {
+         Click(d, IDC_US_LIBRARIES);
+         vltest::PumpFor(2);
+         Click(d, IDC_IEC_LIBRARIES);
+         TypeFilter(d, "SYM49");
+         d.OnOK();
+       },
+       IDOK},
+      {"all libraries toggled while listing, then destroyed by Esc",
+       [](CSelectSymbolDlg& d) {
+         Click(d, IDC_ALL_LIBRARIES);
+         vltest::PumpFor(2);
+         Click(d, IDC_ALL_LIBRARIES);
+         Click(d, IDC_ALL_LIBRARIES);
+         d.PostMessage(WM_COMMAND, IDCANCEL, 0);
+       },
+       IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSelectSymbolDlg dialog;
+    dialog.m_strLibrary = big;
+    dialog.m_bListAll = TRUE;
+    EXPECT_EQ(Run(dialog, c.work), c.result);
+    EXPECT_FALSE(dialog.IsListing());
+  }
+}
+
+TEST_F(SelectSymbolBigTest, AFullListingOfFiveThousandNamesArrivesWholeAndSorted) {
+  const CString big = LinkBigLibrary("Big.qslib", 5000);
+  CSelectSymbolDlg dialog;
+  dialog.m_strLibrary = big;
+  dialog.m_strShapeName = "SYM4999";
+  Run(dialog, [&](CSelectSymbolDlg& d) {
+    ASSERT_TRUE(WaitListed(d));
+    // The initial entry lists before the dialog shows; its row is chosen.
+    ASSERT_EQ(Rows(d).size(), 5000u);
+    ASSERT_NE(d.GetShownShape(), nullptr);
+    EXPECT_EQ(d.GetShownShape()->GetName(), CString("SYM4999"));
+    // Listed again by the worker after a filter change, in batches.
+    TypeFilter(d, "SYM4*");
+    ASSERT_TRUE(WaitListed(d));
+    const std::vector<CString> rows = Rows(d);
+    ASSERT_EQ(rows.size(), 1000u);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const CString& a, const CString& b) {
+      return std::strcmp(a.GetString(), b.GetString()) < 0;
+    }));
+    EXPECT_EQ(d.GetShownShape()->GetName(), CString("SYM4000"));
+    d.OnCancel();
+  });
 }
 
 }  // namespace
