@@ -17,6 +17,7 @@ constexpr UINT IDR_PARDO_TYPE = 425;
 // Menus and accelerator tables.
 
 // Dialog templates and property pages.
+constexpr UINT IDD_SELECT_SYMBOL = 437;      // "Select a symbol"
 constexpr UINT IDD_SELECT_NET_NAME = 438;    // "Select a Net name"
 constexpr UINT IDD_ATTRIBUTES = 442;         // "Attributes"
 constexpr UINT IDD_STYLE_AND_COLOR = 464;    // "Style && Color"
@@ -25,9 +26,19 @@ constexpr UINT IDD_RENAME_NET_LABELS = 509;  // "Rename netlabels"
 
 // Controls of the dialogs.
 constexpr UINT IDC_NET_NAME_LIST = 1422;    // list box of "Select a Net name"
+constexpr UINT IDC_NEXT_SUBSHAPE = 1516;    // "&Next  >>"
 constexpr UINT IDC_RULE_CHECK_LIST = 1579;  // results list of "Rule check errors and warnings"
+constexpr UINT IDC_PREVIEWDISP = 1582;      // symbol preview of "Select a symbol"
+constexpr UINT IDC_SHAPE_LIST = 1583;       // grid list "Shape name"
+constexpr UINT IDC_PREVIOUS_SUBSHAPE = 1584;  // "<< &Previous"
+constexpr UINT IDC_ALL_LIBRARIES = 1617;    // "All :"
+constexpr UINT IDC_LIBRARY_COMBO = 1618;    // library list of "Select a symbol"
+constexpr UINT IDC_SYMBOL_FILTER = 1619;    // edit after "S&ymbol name :"
+constexpr UINT IDC_LIBRARY_LABEL = 1620;    // "&Library :"
 constexpr UINT IDC_NEW_VALUE = 1664;        // edit of "Rename netlabels"
 constexpr UINT IDC_LABEL_LIST = 1665;       // list box of "Rename netlabels"
+constexpr UINT IDC_US_LIBRARIES = 1705;     // "&US Libraries"
+constexpr UINT IDC_IEC_LIBRARIES = 1706;    // "&IEC Libraries"
 constexpr UINT IDC_NEW_VALUE_LABEL = 1708;  // "&New value"
 
 // Cursors and bitmaps.
