@@ -10,8 +10,8 @@
 namespace {
 
 // The main frame's add-in lookups. The frame loads no add-ins yet, so it
-// lists no import format and names no export filter; the filters it adds
-// and the add-in it finds pass through as it answers them.
+// lists no import format and adds no export filter; what it adds passes
+// through.
 class CFrameDesignFormats : public CDesignFormats {
  public:
   explicit CFrameDesignFormats(CPardoApp& app) : m_app(app) {}
@@ -22,16 +22,8 @@ class CFrameDesignFormats : public CDesignFormats {
       frame->AppendAddInExportFilters(filter, count, listed);
     }
   }
-  BOOL FindExportFormat(const CString& name, const CString& pattern, int& format,
-                        CString& extension) const override {
-    CMainFrame* frame = m_app.GetMainFrame();
-    int index = 0;
-    if (frame == nullptr || frame->FindAddInForFilter(index, name, pattern, FALSE) == nullptr)
-      return FALSE;
-    // An add-in's command records carry no extension until the host reads
-    // them; nothing is exported without one.
-    return FALSE;
-  }
+  // No add-in record names its format's extension until the host reads
+  // them, so no filter leads to an export yet: the default answers none.
 
  private:
   CPardoApp& m_app;

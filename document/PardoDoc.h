@@ -67,6 +67,11 @@ class CPardoDoc : public CDocument {
   // needed or the design came from an import, export through an add-in
   // format, then OnSaveDocument.
   BOOL DoSave(const char* lpszPathName, BOOL bReplace = TRUE) override;
+  // The save dialog until a name is chosen (and an existing file may be
+  // overwritten): name comes in as the proposal when forced, and goes out
+  // as the chosen name; exportFormat is the add-in format chosen, else -1.
+  // FALSE when the user cancelled.
+  BOOL AskSaveName(CString& name, BOOL forced, BOOL bReplace, int& exportFormat);
   // Refuses a target that cannot be overwritten, copies the file there to
   // its backup, then writes the design through a temporary file renamed
   // over it. FALSE, the file and cause shown, on failure: the old file

@@ -250,89 +250,18 @@ BOOL CPardoDoc::DoSave(const char* lpszPathName, BOOL bReplace) {
   CString newName = lpszPathName != nullptr ? lpszPathName : "";
   BOOL forced = FALSE;
   if (!newName.IsEmpty() && m_bConverted && newName == GetPathName()) {
-    // An imported file is never overwritten by Save: the design takes a
-    // design-file name.
+    // Save never writes over an imported file unasked: the design takes a
+    // design-file name in the dialog.
     Shell().MessageBox(Loaded(IDS_THE_FILE, "The file : \" ") + Shown(newName) +
                            Loaded(IDS_OLDER_VERSION_CONVERTED, "\" was converted."),
                        MB_OK);
     newName = VlPathWithoutExtension(newName) + kDesignExtension;
     forced = TRUE;
   }
-
-  CString docExt;
-  CString docFilterName;
-  if (CDocTemplate* tmpl = GetDocTemplate()) {
-    tmpl->GetDocString(docExt, CDocTemplate::filterExt);
-    tmpl->GetDocString(docFilterName, CDocTemplate::filterName);
-  }
-  const int semi = docExt.Find(';');
-  if (semi >= 0) docExt = docExt.Left(semi);
-  if (docExt.IsEmpty()) docExt = kDesignExtension;
-  if (docFilterName.IsEmpty()) docFilterName = "Vorlant Files (.qssch)";
-
   int exportFormat = -1;
-  if (newName.IsEmpty() || forced) {
-    CString folder = CRegistry("Software\\Quorbit Systems\\").ReadString("Directories", "Sheet path", "");
-    if (folder.IsEmpty()) folder = GetUserDocumentsDir();
-    if (!forced) {
-      newName = GetPathName();
-      if (bReplace && newName.IsEmpty()) {
-        newName = GetTitle();
-        const int cut = newName.FindOneOf(" #%;/\\");
-        if (cut >= 0) newName = newName.Left(cut);
-        newName += docExt;
-      }
-    }
-    std::string filter;
-    AddPair(filter, docFilterName, "*" + docExt);
-    int count = 1;
-    DesignFormats().AppendExportFilters(filter, count);
-    AddPair(filter, Loaded(IDS_ALL_FILES_FILTER, "All Files (*.*)"), "*.*");
-    filter.push_back('\0');
-
-    CString chosen;
-    for (;;) {
-      CString defExt = docExt;
-      defExt.TrimLeft('.');
-      CVorlantSaveFileDialog dialog(FALSE, defExt, nullptr, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
-                                    nullptr, AfxGetMainWnd());
-      dialog.m_ofn.Flags &= ~OFN_OVERWRITEPROMPT;
-      std::vector<char> buffer(kSaveNameLength, '\0');
-      std::strncpy(buffer.data(), newName.GetString(), kSaveNameLength - 1);
-      dialog.m_ofn.lpstrFile = buffer.data();
-      dialog.m_ofn.nMaxFile = kSaveNameLength;
-      dialog.m_ofn.lpstrInitialDir = folder;
-      dialog.m_ofn.lpstrTitle = "Save files as";
-      dialog.m_ofn.lpstrFilter = filter.c_str();
-      dialog.m_ofn.nFilterIndex = 1;
-      if (dialog.DoModal() != IDOK) {
-        m_lastSaveTime = CTime::GetCurrentTime();
-        return FALSE;
-      }
-      CString filterName, pattern;
-      FilterPair(filter, static_cast<int>(dialog.m_ofn.nFilterIndex), filterName, pattern);
-      chosen = dialog.GetPathName();
-      CString exportExt;
-      int format = -1;
-      if (!DesignFormats().FindExportFormat(filterName, pattern, format, exportExt)) format = -1;
-      exportExt.TrimLeft('*');
-      const CString addExt = format >= 0 ? exportExt : docExt;
-      if (VlPathExtension(chosen).IsEmpty()) chosen += addExt;
-      if (FileExists(chosen)) {
-        const int answer =
-            Shell().MessageBox(Shown(chosen) + " already exists. Overwrite the file?", MB_YESNOCANCEL);
-        if (answer == IDNO) continue;
-        if (answer != IDYES) {
-          m_lastSaveTime = CTime::GetCurrentTime();
-          return FALSE;
-        }
-      }
-      exportFormat = format;
-      break;
-    }
-    if (exportFormat < 0 && chosen != GetPathName())
-      CDesignManager(GetPathName()).AddLogEntry(CDesignManager::kRenaming);
-    newName = chosen;
+  if ((newName.IsEmpty() || forced) && !AskSaveName(newName, forced, bReplace, exportFormat)) {
+    m_lastSaveTime = CTime::GetCurrentTime();
+    return FALSE;
   }
 
   CWaitCursor wait;
@@ -349,6 +278,79 @@ BOOL CPardoDoc::DoSave(const char* lpszPathName, BOOL bReplace) {
   if (bReplace) SetPathName(newName, TRUE);
   m_lastSaveTime = CTime::GetCurrentTime();
   return TRUE;
+}
+
+BOOL CPardoDoc::AskSaveName(CString& name, BOOL forced, BOOL bReplace, int& exportFormat) {
+  CString docExt;
+  CString docFilterName;
+  if (CDocTemplate* tmpl = GetDocTemplate()) {
+    tmpl->GetDocString(docExt, CDocTemplate::filterExt);
+    tmpl->GetDocString(docFilterName, CDocTemplate::filterName);
+  }
+  const int semi = docExt.Find(';');
+  if (semi >= 0) docExt = docExt.Left(semi);
+  if (docExt.IsEmpty()) docExt = kDesignExtension;
+  if (docFilterName.IsEmpty()) docFilterName = "Vorlant Files (.qssch)";
+
+  CString folder =
+      CRegistry("Software\\Quorbit Systems\\").ReadString("Directories", "Sheet path", "");
+  if (folder.IsEmpty()) folder = GetUserDocumentsDir();
+  CString proposed = name;
+  if (!forced) {
+    proposed = GetPathName();
+    if (bReplace && proposed.IsEmpty()) {
+      proposed = GetTitle();
+      const int cut = proposed.FindOneOf(" #%;/\\");
+      if (cut >= 0) proposed = proposed.Left(cut);
+      proposed += docExt;
+    }
+  }
+  std::string filter;
+  AddPair(filter, docFilterName, "*" + docExt);
+  int count = 1;
+  DesignFormats().AppendExportFilters(filter, count);
+  AddPair(filter, Loaded(IDS_ALL_FILES_FILTER, "All Files (*.*)"), "*.*");
+  filter.push_back('\0');
+  CString defExt = docExt;
+  defExt.TrimLeft('.');
+
+  for (;;) {
+    CVorlantSaveFileDialog dialog(FALSE, defExt, nullptr, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
+                                  nullptr, AfxGetMainWnd());
+    dialog.m_ofn.Flags &= ~OFN_OVERWRITEPROMPT;
+    std::vector<char> buffer(kSaveNameLength, '\0');
+    std::strncpy(buffer.data(), proposed.GetString(), kSaveNameLength - 1);
+    dialog.m_ofn.lpstrFile = buffer.data();
+    dialog.m_ofn.nMaxFile = kSaveNameLength;
+    dialog.m_ofn.lpstrInitialDir = folder;
+    dialog.m_ofn.lpstrTitle = "Save files as";
+    dialog.m_ofn.lpstrFilter = filter.c_str();
+    dialog.m_ofn.nFilterIndex = 1;
+    if (dialog.DoModal() != IDOK) return FALSE;
+
+    CString filterName, pattern;
+    FilterPair(filter, static_cast<int>(dialog.m_ofn.nFilterIndex), filterName, pattern);
+    CString chosen = dialog.GetPathName();
+    CString exportExt;
+    int format = -1;
+    if (!DesignFormats().FindExportFormat(filterName, pattern, format, exportExt)) format = -1;
+    exportExt.TrimLeft('*');
+    if (VlPathExtension(chosen).IsEmpty()) chosen += format >= 0 ? exportExt : docExt;
+    if (FileExists(chosen)) {
+      const int answer =
+          Shell().MessageBox(Shown(chosen) + " already exists. Overwrite the file?", MB_YESNOCANCEL);
+      if (answer == IDNO) continue;
+      if (answer != IDYES) return FALSE;
+    }
+    // A design file under another name: the manager hears of the old one.
+    // Nothing is deleted here, even over the design's own imported file:
+    // the write replaces it whole, keeping the old bytes in the backup.
+    if (format < 0 && chosen != GetPathName())
+      CDesignManager(GetPathName()).AddLogEntry(CDesignManager::kRenaming);
+    exportFormat = format;
+    name = chosen;
+    return TRUE;
+  }
 }
 
 BOOL CPardoDoc::OnSaveDocument(const char* lpszPathName) {
