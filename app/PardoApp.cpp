@@ -11,6 +11,7 @@
 #include "app/settings/ColorTable.h"
 #include "app/settings/TraceLog.h"
 #include "document/DesignFileIO.h"
+#include "document/DesignFormats.h"
 #include "document/PardoDoc.h"
 #include "model/CloningScope.h"
 #include "platform/storage/CompoundFile.h"
@@ -87,6 +88,7 @@ CPardoApp::CPardoApp() : CWinApp(VlLookupString(IDS_APP_TITLE)) {
 
 CPardoApp::~CPardoApp() {
   if (SetShellServices(nullptr) != m_shell.get()) SetShellServices(nullptr);
+  if (m_designFormats && SetDesignFormats(nullptr) != m_designFormats.get()) SetDesignFormats(nullptr);
   if (g_theApp == this) g_theApp = nullptr;
 }
 
@@ -121,6 +123,8 @@ BOOL CPardoApp::InitInstance() {
   // The net dialogs and the rule-check results show in windows.
   SetNetNameChoice(&WindowNetNameChoice());
   InstallRuleCheckErrorsWindow();
+  m_designFormats = MakeDesignFormats();
+  SetDesignFormats(m_designFormats.get());
 
   // One running program per user: a later start hands its command line
   // over and ends.
@@ -235,6 +239,9 @@ void CPardoApp::AutoSave() {
       auto* design = dynamic_cast<CPardoDoc*>(document);
       if (design == nullptr || !design->IsModified()) continue;
       if (design->GetPathName().IsEmpty()) continue;
+      // A converted design is saved only when the user gives it a design
+      // file's name; auto-save would ask for one every interval.
+      if (design->IsConverted()) continue;
       if (now - design->m_lastSaveTime > interval) {
         const CString path = design->GetPathName();
         design->DoSave(path, TRUE);

@@ -30,6 +30,8 @@ class CMessagePump {
   static bool IsPumping();
 };
 
+class CDesignFormats;
+
 class CPardoApp : public CWinApp {
  public:
   CPardoApp();
@@ -105,7 +107,12 @@ class CPardoApp : public CWinApp {
   // The desktop entry and the design mime type under $XDG_DATA_HOME.
   void RegisterFileTypes();
 
+  // The add-in formats the documents open and save through
+  // (PardoAppFiles.cpp); installed while the program runs.
+  std::unique_ptr<CDesignFormats> MakeDesignFormats();
+
   std::unique_ptr<CApplicationShell> m_shell;
+  std::unique_ptr<CDesignFormats> m_designFormats;
   std::unique_ptr<CSingleInstanceChannel> m_channel;
   CDocTemplate* m_pDesignTemplate = nullptr;
 };

@@ -57,9 +57,33 @@ class CPardoDoc : public CDocument {
   // changes and loses it otherwise; cleared: every sheet loses its mark.
   void SetModifiedFlag(BOOL modified = TRUE) override;
   BOOL OnNewDocument() override;
-  // Reads or writes the design file; FALSE, the reason shown, on failure.
+  // Reads the design file; a file that is no compound file is offered to
+  // the import formats first. FALSE, the reason shown, on failure.
   BOOL OnOpenDocument(const char* lpszPathName) override;
+  // Offers the file to each import format in turn until one takes it; the
+  // design is a new design again between attempts.
+  BOOL ImportWithAddIns(const char* lpszPathName);
+  // Save (path) and Save As (null path): the save dialog when a name is
+  // needed or the design came from an import, export through an add-in
+  // format, then OnSaveDocument.
+  BOOL DoSave(const char* lpszPathName, BOOL bReplace = TRUE) override;
+  // The save dialog until a name is chosen (and an existing file may be
+  // overwritten): name comes in as the proposal when forced, and goes out
+  // as the chosen name; exportFormat is the add-in format chosen, else -1.
+  // FALSE when the user cancelled.
+  BOOL AskSaveName(CString& name, BOOL forced, BOOL bReplace, int& exportFormat);
+  // Refuses a target that cannot be overwritten, copies the file there to
+  // its backup, then writes the design through a temporary file renamed
+  // over it. FALSE, the file and cause shown, on failure: the old file
+  // stays as it was.
   BOOL OnSaveDocument(const char* lpszPathName) override;
+  // The backup beside a design file: its name without extension followed
+  // by ".vlBak" (board.QSSCH and board both give board.vlBak).
+  static CString BackupPathOf(const char* path);
+  // TRUE when the design came from an import and has not been saved as a
+  // design file since.
+  BOOL IsConverted() const { return m_bConverted; }
+  BOOL m_bConverted = FALSE;
   // When the design was last opened, started or saved; auto-save counts
   // from here.
   CTime m_lastSaveTime;

@@ -187,6 +187,10 @@ void CFileDialog::SetDefExt(LPCTSTR lpsz) {
   if (m_impl->dialog) m_impl->dialog->setDefaultSuffix(PathToQt(lpsz));
 }
 
+void CFileDialog::ShowFileName(LPCTSTR name) {
+  if (m_impl->dialog && name) m_impl->dialog->selectFile(QFileInfo(PathToQt(name)).fileName());
+}
+
 INT_PTR CFileDialog::DoModal() {
   LastError() = 0;
   VlEnsureApplication();

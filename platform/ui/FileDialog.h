@@ -87,6 +87,8 @@ class CFileDialog : public CDialog {
   CString GetNextPathName(POSITION& pos) const;
   // While the dialog shows: the default extension of a save.
   void SetDefExt(LPCTSTR lpsz);
+  // While the dialog shows: the name in its file-name field.
+  void ShowFileName(LPCTSTR name);
 
   // The hooks: after the dialog is set up, when the type changes (the
   // new m_ofn.nFilterIndex is set), and before accepting (TRUE refuses).
