@@ -1,6 +1,5 @@
 #include "app/PardoApp.h"
 
-
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +7,7 @@
 #include "app/DesktopIntegration.h"
 #include "app/MainFrame.h"
 #include "app/PardoChildWnd.h"
+#include "app/ViewDialogWindows.h"
 #include "app/settings/ColorTable.h"
 #include "app/settings/TraceLog.h"
 #include "document/DesignFileIO.h"
@@ -116,6 +116,12 @@ CWindowNetNameChoice& WindowNetNameChoice() {
   return choice;
 }
 
+// The view's placement and net dialogs, in windows.
+CViewDialogWindows& ViewDialogWindows() {
+  static CViewDialogWindows dialogs;
+  return dialogs;
+}
+
 }  // namespace
 
 BOOL CPardoApp::InitInstance() {
@@ -123,6 +129,7 @@ BOOL CPardoApp::InitInstance() {
   // The net dialogs and the rule-check results show in windows.
   SetNetNameChoice(&WindowNetNameChoice());
   InstallRuleCheckErrorsWindow();
+  SetViewDialogs(&ViewDialogWindows());
   m_designFormats = MakeDesignFormats();
   SetDesignFormats(m_designFormats.get());
 
@@ -181,6 +188,7 @@ int CPardoApp::ExitInstance() {
   const int code = CWinApp::ExitInstance();
   SetNetNameChoice(nullptr);
   InstallRuleCheckErrorsWindow(FALSE);
+  SetViewDialogs(nullptr);
   // The templates belong to this run of the application.
   AfxGetDocManager()->DeleteTemplates();
   m_pDesignTemplate = nullptr;

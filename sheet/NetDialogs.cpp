@@ -137,8 +137,10 @@ void CRenameNetLabelsDlg::OnOK() {
   CStringArray selected;
   for (int index : m_labelList.GetSelItems()) selected.Add(m_labelList.GetText(index));
   CPardoDoc* document = Document();
-  if (document && selected.GetSize() > 0)
+  if (document && selected.GetSize() > 0) {
     document->RenameNetLabels(m_strNewValue, selected, nullptr);
+    if (m_onRenamed) m_onRenamed();
+  }
   FillList();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <functional>
 #include <vector>
 
 #include "platform/mfc/AfxTypes.h"
@@ -117,6 +118,8 @@ class CRenameNetLabelsDlg : public CDialogLogic {
   CString m_strNewValue;
   // The sheet whose document is worked on; the caller sets it.
   CSheet* m_pSheet = nullptr;
+  // Runs after each Change that renamed labels (the views repaint).
+  std::function<void()> m_onRenamed;
 
   BOOL OnInitDialog();
   // The distinct label texts of the document, after its label index is
