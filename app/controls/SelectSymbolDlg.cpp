@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -78,6 +79,9 @@ struct CSelectSymbolDlg::Workers {
   std::atomic<unsigned> symbolGeneration{1};
   std::thread libraryThread;
   std::thread symbolThread;
+  // Taken from the workers, not yet handled (this thread only): the rows
+  // go in a few batches a turn, so the dialog stays responsive.
+  std::deque<std::unique_ptr<Post>> taken;
   // Set while the last started worker's final post is not yet taken.
   bool librariesPending = false;
   bool symbolsPending = false;
@@ -501,7 +505,9 @@ void CSelectSymbolDlg::StopAllWorkers() {
   WaitPainting(m_bListingLibraries);
   if (m_workers->libraryThread.joinable()) m_workers->libraryThread.join();
   m_workers->librariesPending = false;
-  m_workers->Take();  // late results go with their owners
+  // Late results go with their owners.
+  m_workers->Take();
+  m_workers->taken.clear();
 }
 
 LRESULT CSelectSymbolDlg::OnWorkerPosts(WPARAM, LPARAM) {
@@ -510,8 +516,18 @@ LRESULT CSelectSymbolDlg::OnWorkerPosts(WPARAM, LPARAM) {
 }
 
 void CSelectSymbolDlg::TakeWorkerPosts(bool mayList) {
-  for (auto& post : m_workers->Take()) {
+  for (auto& post : m_workers->Take()) m_workers->taken.push_back(std::move(post));
+  // A turn of the loop inserts about one batch of rows; the rest waits for
+  // the next turn. Called to finish (mayList clear), it takes everything.
+  size_t inserted = 0;
+  while (!m_workers->taken.empty()) {
     using Post = Workers::Post;
+    if (mayList && inserted >= kBatchNames) {
+      ::PostMessage(GetSafeHwnd(), WM_SYMBOL_WORKER_POSTS, 0, 0);
+      return;
+    }
+    std::unique_ptr<Post> post = std::move(m_workers->taken.front());
+    m_workers->taken.pop_front();
     const bool library = post->kind == Post::kEntry || post->kind == Post::kLibrariesDone;
     const unsigned current =
         library ? m_workers->libraryGeneration.load() : m_workers->symbolGeneration.load();
@@ -519,6 +535,7 @@ void CSelectSymbolDlg::TakeWorkerPosts(bool mayList) {
     switch (post->kind) {
       case Post::kRows:
         InsertRows(post->names, post->rowsEntry);
+        inserted += post->names.size();
         break;
       case Post::kEntry:
         AddEntry(std::move(post->entry));
