@@ -109,7 +109,7 @@ struct CSelectSymbolDlg::Workers {
 namespace {
 
 struct LibraryJob {
-  CString programLibraryFolder;
+  CString libraryFolder;
   int family = 1;  // radio index: 0 US, 1 IEC
   bool offerLocalAfterInitial = false;
   CStringArray localNames;
@@ -135,9 +135,8 @@ bool FamilyHidden(const CString& path, int family) {
 void RunLibraryWorker(CSelectSymbolDlg::Workers* workers, unsigned generation, LibraryJob job,
                       std::atomic<bool>* stop, std::atomic<bool>* running) {
   using Post = CSelectSymbolDlg::Workers::Post;
-  const CString folder = VlLibDll_GetLibraryPath(job.programLibraryFolder);
   CStringArray found;
-  VlLibDll_ListActiveLibraries(found, folder);
+  VlLibDll_ListActiveLibraries(found, job.libraryFolder);
   std::vector<CString> paths;
   for (INT_PTR i = 0; i < found.GetSize(); ++i)
     if (!FamilyHidden(found[i], job.family)) paths.push_back(found[i]);
@@ -431,7 +430,8 @@ BOOL CSelectSymbolDlg::IsListing() const {
 void CSelectSymbolDlg::StartLibraryWorker() {
   if (m_workers->libraryThread.joinable()) m_workers->libraryThread.join();
   LibraryJob job;
-  job.programLibraryFolder = VlProgramDir() + "Library";
+  // The settings are read here, on this thread; the worker only lists.
+  job.libraryFolder = VlLibDll_GetLibraryPath(VlProgramDir() + "Library");
   job.family = m_nLibraryFamily;
   job.offerLocalAfterInitial = m_bOfferLocal && !m_strLibrary.IsEmpty();
   if (job.offerLocalAfterInitial) CollectLocalShapeNames(job.localNames);

@@ -404,3 +404,31 @@ TEST_F(SelectSymbolBigTest, AFullListingOfFiveThousandNamesArrivesWholeAndSorted
 
 }  // namespace
 }  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+TEST_F(SelectSymbolTest, TheSameDialogOpensAgainAfterOkAsARepeatedPlacementDoes) {
+  CSelectSymbolDlg dialog;
+  dialog.m_strLibrary = LibraryPath("Discrete.qslib");
+  dialog.m_strShapeName = "CAP";
+  for (const char* next : {"RES", "7400"}) {
+    SCOPED_TRACE(next);
+    const INT_PTR result = Run(dialog, [&](CSelectSymbolDlg& d) {
+      ASSERT_TRUE(WaitListed(d));
+      // The last choice comes back preselected.
+      ASSERT_NE(d.GetShownShape(), nullptr);
+      EXPECT_EQ(d.GetShownShape()->GetName(), dialog.m_strShapeName);
+      TypeFilter(d, next);
+      ASSERT_TRUE(WaitListed(d));
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    ASSERT_NE(dialog.m_pResultShape, nullptr);
+    EXPECT_EQ(dialog.m_pResultShape->GetName(), CString(next));
+    EXPECT_EQ(dialog.m_strShapeName, CString(next));
+  }
+}
+
+}  // namespace
+}  // namespace controls_test
