@@ -398,6 +398,14 @@ TEST_F(SelectSymbolBigTest, AFullListingOfFiveThousandNamesArrivesWholeAndSorted
       return std::strcmp(a.GetString(), b.GetString()) < 0;
     }));
     EXPECT_EQ(d.GetShownShape()->GetName(), CString("SYM4000"));
+    // Filters typed faster than the lists fill: only the last one's rows
+    // stay, none of an earlier listing arriving late.
+    for (const char* filter : {"S", "SYM1", "", "SYM2*"}) TypeFilter(d, filter);
+    ASSERT_TRUE(WaitListed(d));
+    const std::vector<CString> last = Rows(d);
+    EXPECT_EQ(last.size(), 1000u);
+    EXPECT_TRUE(std::all_of(last.begin(), last.end(),
+                            [](const CString& row) { return row.Left(4) == "SYM2"; }));
     d.OnCancel();
   });
 }
