@@ -440,3 +440,33 @@ TEST_F(SelectSymbolTest, TheSameDialogOpensAgainAfterOkAsARepeatedPlacementDoes)
 
 }  // namespace
 }  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+TEST_F(SelectSymbolTest, TheOnlyLibraryWithoutLocalOrInitialIsChosenAndListedUnasked) {
+  std::filesystem::remove(LibraryPath("SheetSymbol.qslib").GetString());
+  const struct {
+    const char* what;
+    BOOL offerLocal;
+    bool listed;
+  } cases[] = {
+      {"no Local: listed", FALSE, true},
+      {"Local offered: it stays first and shown", TRUE, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSelectSymbolDlg dialog;
+    dialog.m_bOfferLocal = c.offerLocal;
+    Run(dialog, [&](CSelectSymbolDlg& d) {
+      ASSERT_TRUE(WaitListed(d));
+      const std::vector<CString> rows = Rows(d);
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), CString("7400")) == 1, c.listed);
+      if (c.listed) EXPECT_EQ(SelectedComboText(d), CString("Discrete.qslib"));
+      d.OnCancel();
+    });
+  }
+}
+
+}  // namespace
+}  // namespace controls_test
