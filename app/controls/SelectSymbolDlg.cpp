@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -78,6 +79,9 @@ struct CSelectSymbolDlg::Workers {
   std::atomic<unsigned> symbolGeneration{1};
   std::thread libraryThread;
   std::thread symbolThread;
+  // Taken from the workers, not yet handled (this thread only): the rows
+  // go in a few batches a turn, so the dialog stays responsive.
+  std::deque<std::unique_ptr<Post>> taken;
   // Set while the last started worker's final post is not yet taken.
   bool librariesPending = false;
   bool symbolsPending = false;
@@ -105,7 +109,7 @@ struct CSelectSymbolDlg::Workers {
 namespace {
 
 struct LibraryJob {
-  CString programLibraryFolder;
+  CString libraryFolder;
   int family = 1;  // radio index: 0 US, 1 IEC
   bool offerLocalAfterInitial = false;
   CStringArray localNames;
@@ -131,9 +135,8 @@ bool FamilyHidden(const CString& path, int family) {
 void RunLibraryWorker(CSelectSymbolDlg::Workers* workers, unsigned generation, LibraryJob job,
                       std::atomic<bool>* stop, std::atomic<bool>* running) {
   using Post = CSelectSymbolDlg::Workers::Post;
-  const CString folder = VlLibDll_GetLibraryPath(job.programLibraryFolder);
   CStringArray found;
-  VlLibDll_ListActiveLibraries(found, folder);
+  VlLibDll_ListActiveLibraries(found, job.libraryFolder);
   std::vector<CString> paths;
   for (INT_PTR i = 0; i < found.GetSize(); ++i)
     if (!FamilyHidden(found[i], job.family)) paths.push_back(found[i]);
@@ -427,7 +430,8 @@ BOOL CSelectSymbolDlg::IsListing() const {
 void CSelectSymbolDlg::StartLibraryWorker() {
   if (m_workers->libraryThread.joinable()) m_workers->libraryThread.join();
   LibraryJob job;
-  job.programLibraryFolder = VlProgramDir() + "Library";
+  // The settings are read here, on this thread; the worker only lists.
+  job.libraryFolder = VlLibDll_GetLibraryPath(VlProgramDir() + "Library");
   job.family = m_nLibraryFamily;
   job.offerLocalAfterInitial = m_bOfferLocal && !m_strLibrary.IsEmpty();
   if (job.offerLocalAfterInitial) CollectLocalShapeNames(job.localNames);
@@ -501,7 +505,9 @@ void CSelectSymbolDlg::StopAllWorkers() {
   WaitPainting(m_bListingLibraries);
   if (m_workers->libraryThread.joinable()) m_workers->libraryThread.join();
   m_workers->librariesPending = false;
-  m_workers->Take();  // late results go with their owners
+  // Late results go with their owners.
+  m_workers->Take();
+  m_workers->taken.clear();
 }
 
 LRESULT CSelectSymbolDlg::OnWorkerPosts(WPARAM, LPARAM) {
@@ -510,8 +516,18 @@ LRESULT CSelectSymbolDlg::OnWorkerPosts(WPARAM, LPARAM) {
 }
 
 void CSelectSymbolDlg::TakeWorkerPosts(bool mayList) {
-  for (auto& post : m_workers->Take()) {
+  for (auto& post : m_workers->Take()) m_workers->taken.push_back(std::move(post));
+  // A turn of the loop inserts about one batch of rows; the rest waits for
+  // the next turn. Called to finish (mayList clear), it takes everything.
+  size_t inserted = 0;
+  while (!m_workers->taken.empty()) {
     using Post = Workers::Post;
+    if (mayList && inserted >= kBatchNames) {
+      ::PostMessage(GetSafeHwnd(), WM_SYMBOL_WORKER_POSTS, 0, 0);
+      return;
+    }
+    std::unique_ptr<Post> post = std::move(m_workers->taken.front());
+    m_workers->taken.pop_front();
     const bool library = post->kind == Post::kEntry || post->kind == Post::kLibrariesDone;
     const unsigned current =
         library ? m_workers->libraryGeneration.load() : m_workers->symbolGeneration.load();
@@ -519,6 +535,7 @@ void CSelectSymbolDlg::TakeWorkerPosts(bool mayList) {
     switch (post->kind) {
       case Post::kRows:
         InsertRows(post->names, post->rowsEntry);
+        inserted += post->names.size();
         break;
       case Post::kEntry:
         AddEntry(std::move(post->entry));

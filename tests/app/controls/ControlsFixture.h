@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,7 +90,9 @@ class ControlsTest : public ::testing::Test {
         shape.SetName(name);
         writer.AddShape(shape);
       }
-      const fs::path part = made.string() + ".part";
+      // Tests run in parallel processes: each writes its own file and the
+      // rename puts one whole library in place.
+      const fs::path part = made.string() + "." + std::to_string(::getpid()) + ".part";
       fs::remove(part);
       EXPECT_TRUE(writer.SaveToLibrary(part.c_str()));
       fs::rename(part, made);

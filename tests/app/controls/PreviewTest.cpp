@@ -6,6 +6,7 @@
 #include "app/controls/SymbolPreviewCtrl.h"
 #include "app/settings/Preferences.h"
 #include "model/Shape.h"
+#include "model/ShapePin.h"
 #include "model/SubShape.h"
 #include "platform/gdi/MemoryDC.h"
 #include "resources/Resource.h"
@@ -101,6 +102,33 @@ TEST_F(PreviewTest, TheChosenSymbolIsDrawnWithEverythingShownAndTheUsersSettings
   EXPECT_EQ(user.PinNumbers, 0);
   EXPECT_EQ(user.Attributes, 0);
   EXPECT_EQ(user.ReferenceDesignator, 0);
+}
+
+}  // namespace
+}  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+TEST_F(PreviewTest, APinWithoutNumberTextsShowsNoNumberAndTheRestIsDrawn) {
+  CShape shape;
+  CLibraryConverter reader;
+  ASSERT_TRUE(reader.LoadSymbol(LibraryPath("Discrete.qslib"), "RES", shape));
+  shape.SetName("BARE");
+  for (int p = 0; p < shape.GetSubShape(0)->GetPinCount(); ++p)
+    shape.GetSubShape(0)->GetPin(p)->RemoveAll();
+  ASSERT_EQ(shape.GetSubShape(0)->GetPin(0)->GetNumberText(0), nullptr);
+  ASSERT_NE(m_doc->AddShapeCopy(shape, "BARE"), nullptr);
+  CSelectSymbolDlg dialog;
+  Run(dialog, [&](CSelectSymbolDlg& d) {
+    ASSERT_TRUE(WaitListed(d));
+    vltest::Show(&d);
+    vltest::PumpUntilIdle();
+    ASSERT_NE(d.GetShownShape(), nullptr);
+    EXPECT_EQ(d.GetShownShape()->GetName(), CString("BARE"));
+    EXPECT_GT(DrawnPixels(d), 4);
+    d.OnCancel();
+  });
 }
 
 }  // namespace

@@ -398,8 +398,74 @@ TEST_F(SelectSymbolBigTest, AFullListingOfFiveThousandNamesArrivesWholeAndSorted
       return std::strcmp(a.GetString(), b.GetString()) < 0;
     }));
     EXPECT_EQ(d.GetShownShape()->GetName(), CString("SYM4000"));
+    // Filters typed faster than the lists fill: only the last one's rows
+    // stay, none of an earlier listing arriving late.
+    for (const char* filter : {"S", "SYM1", "", "SYM2*"}) TypeFilter(d, filter);
+    ASSERT_TRUE(WaitListed(d));
+    const std::vector<CString> last = Rows(d);
+    EXPECT_EQ(last.size(), 1000u);
+    EXPECT_TRUE(std::all_of(last.begin(), last.end(),
+                            [](const CString& row) { return row.Left(4) == "SYM2"; }));
     d.OnCancel();
   });
+}
+
+}  // namespace
+}  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+TEST_F(SelectSymbolTest, TheSameDialogOpensAgainAfterOkAsARepeatedPlacementDoes) {
+  CSelectSymbolDlg dialog;
+  dialog.m_strLibrary = LibraryPath("Discrete.qslib");
+  dialog.m_strShapeName = "CAP";
+  for (const char* next : {"RES", "7400"}) {
+    SCOPED_TRACE(next);
+    const INT_PTR result = Run(dialog, [&](CSelectSymbolDlg& d) {
+      ASSERT_TRUE(WaitListed(d));
+      // The last choice comes back preselected.
+      ASSERT_NE(d.GetShownShape(), nullptr);
+      EXPECT_EQ(d.GetShownShape()->GetName(), dialog.m_strShapeName);
+      TypeFilter(d, next);
+      ASSERT_TRUE(WaitListed(d));
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    ASSERT_NE(dialog.m_pResultShape, nullptr);
+    EXPECT_EQ(dialog.m_pResultShape->GetName(), CString(next));
+    EXPECT_EQ(dialog.m_strShapeName, CString(next));
+  }
+}
+
+}  // namespace
+}  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+TEST_F(SelectSymbolTest, TheOnlyLibraryWithoutLocalOrInitialIsChosenAndListedUnasked) {
+  std::filesystem::remove(LibraryPath("SheetSymbol.qslib").GetString());
+  const struct {
+    const char* what;
+    BOOL offerLocal;
+    bool listed;
+  } cases[] = {
+      {"no Local: listed", FALSE, true},
+      {"Local offered: it stays first and shown", TRUE, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSelectSymbolDlg dialog;
+    dialog.m_bOfferLocal = c.offerLocal;
+    Run(dialog, [&](CSelectSymbolDlg& d) {
+      ASSERT_TRUE(WaitListed(d));
+      const std::vector<CString> rows = Rows(d);
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), CString("7400")) == 1, c.listed);
+      if (c.listed) EXPECT_EQ(SelectedComboText(d), CString("Discrete.qslib"));
+      d.OnCancel();
+    });
+  }
 }
 
 }  // namespace
