@@ -384,6 +384,7 @@ void CPardoView::OnLButtonDblClk(UINT, CPoint point) {
 // --- Right and middle buttons ---
 
 void CPardoView::OnRButtonDown(UINT flags, CPoint point) {
+  m_inPlaceEdit.Finish(FALSE);
   m_nLastMouseFlags = 0;
   m_bScrolled = FALSE;
   if (flags & MK_MBUTTON) {
@@ -397,12 +398,16 @@ void CPardoView::OnRButtonDown(UINT flags, CPoint point) {
 }
 
 void CPardoView::OnRButtonUp(UINT, CPoint point) {
+  m_inPlaceEdit.Finish(FALSE);
   ActivateDocument();
   ReleaseOwnCapture();
   OfferAddInEvent(kAddInRButtonUp, point);
 }
 
-void CPardoView::OnRButtonDblClk(UINT, CPoint point) { OfferAddInEvent(kAddInRButtonDblClk, point); }
+void CPardoView::OnRButtonDblClk(UINT, CPoint point) {
+  m_inPlaceEdit.Finish(FALSE);
+  OfferAddInEvent(kAddInRButtonDblClk, point);
+}
 
 void CPardoView::OnMButtonDown(UINT, CPoint point) {
   SetFocus();

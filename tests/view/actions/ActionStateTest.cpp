@@ -1,0 +1,115 @@
+// State the wire and move actions leave behind: the XOR start mark of a
+// segment switched between wire and bus, and the clash renaming a move
+// switches off while it floats.
+#include <vector>
+
+#include "app/settings/Preferences.h"
+#include "model/SymbolPart.h"
+#include "model/SymbolPartPin.h"
+#include "model/SymbolPin.h"
+#include "resources/Resource.h"
+#include "sheet/Bus.h"
+#include "sheet/Sheet.h"
+#include "tests/view/editing/ViewFixture.h"
+
+namespace view_test {
+namespace {
+
+class ActionStateTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    m_shape = AddResistorShape();
+    m_r1 = PlaceShape(m_shape, "R1", 0, 0);
+    OpenView(521, CPoint(-150, 350));
+  }
+
+  void ClickAt(CPoint sheet) {
+    vltest::MouseMove(m_view, Dev(sheet));
+    vltest::PumpUntilIdle();
+    vltest::Click(m_view, Dev(sheet));
+    vltest::PumpUntilIdle();
+  }
+
+  CShape* m_shape = nullptr;
+  CSymbolPart* m_r1 = nullptr;
+};
+
+// At a bus end a wire's start mark is wire-sized and a bus's bus-sized:
+// switching draws the one in place of the other, switching back restores
+// the picture exactly.
+TEST_F(ActionStateTest, SwitchingWireAndBusRedrawsTheStartMarkInXor) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  m_shell.Preferences().AutoJunctionPlacement = 1;
+  auto* bus = new CBus;
+  bus->SetLine(-100, 200, 100, 200);
+  m_sheet->SetTransactionHandle(-2);
+  bus->AddToSheet(m_sheet, FALSE);
+  NetPass();
+  m_view->Invalidate(TRUE);
+  vltest::PumpUntilIdle();
+  const CPoint start(100, 200);
+  ASSERT_EQ(m_sheet->GetConnectionCodeAt(start), 2);
+  m_shell.Preferences().LineMode = CPardoView::kDrawOrtho;
+  Command(IDM_PLACE_WIRE);
+  ClickAt(start);
+  ASSERT_EQ(m_view->GetAction(), CPardoView::kActWire);
+  // Between the wire-sized (10) and the bus-sized (15) half widths, on
+  // the side away from the bus and the segment under way.
+  const CPoint ring = Dev(start) + CPoint(0, -12);
+  const DWORD before = vltest::PixelAt(m_view, ring.x, ring.y);
+  Command(IDM_KEY_ROTATE);
+  ASSERT_EQ(m_view->GetAction(), CPardoView::kActBus);
+  const DWORD switched = vltest::PixelAt(m_view, ring.x, ring.y);
+  EXPECT_NE(switched, before) << "the bus-sized mark covers the ring";
+  Command(IDM_KEY_ROTATE);
+  ASSERT_EQ(m_view->GetAction(), CPardoView::kActWire);
+  EXPECT_EQ(vltest::PixelAt(m_view, ring.x, ring.y), before) << "XOR twice restores the picture";
+  Command(IDM_WIRE_CANCEL);
+}
+
+// From the lift to the end of a move the net updates skip clash renaming;
+// whichever way the move ends, later edits rename clashes again.
+TEST_F(ActionStateTest, AMoveEndedAnyWaySwitchesClashRenamingBackOn) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  struct Case {
+    const char* name;
+    bool cancel;
+  };
+  const Case cases[] = {{"placed by the mouse", false}, {"cancelled with Esc", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Command(IDM_SELECT_MODE);
+    const CPoint body = Dev(m_r1->GetPlacedOutline().GetRect().CenterPoint());
+    vltest::Click(m_view, body);
+    vltest::PumpUntilIdle();
+    vltest::MouseDown(m_view, body);
+    vltest::MouseMove(m_view, body + CPoint(40, 0), MK_LBUTTON);
+    vltest::MouseMove(m_view, body + CPoint(100, 0), MK_LBUTTON);
+    vltest::PumpUntilIdle();
+    ASSERT_EQ(m_view->GetDrawMode(), CPardoView::kDrawFloating);
+    EXPECT_TRUE(m_doc->m_bClashRenamingOff) << "off while the selection floats";
+    if (c.cancel) Command(IDM_CANCEL_ACTION);
+    vltest::MouseUp(m_view, body + CPoint(100, 0));
+    vltest::PumpUntilIdle();
+    EXPECT_FALSE(m_doc->m_bClashRenamingOff);
+  }
+}
+
+// Near a pin end the status bar names the pin, its symbol and pin type.
+TEST_F(ActionStateTest, SnapTextNamesThePinAtThePoint) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  m_r1->GetOwner()->GetRefText().SetText("R1");
+  m_r1->GetPartPin(1)->GetSymbolPin()->SetPinType(4);
+  m_shell.Preferences().LineMode = CPardoView::kDrawOrtho;
+  Command(IDM_PLACE_WIRE);
+  ViewFrame().m_lastStatusText.Empty();
+  vltest::MouseMove(m_view, Dev(PinAt(m_r1, 1) + CPoint(3, 4)));
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(ViewFrame().m_lastStatusText,
+            CString("Net not found , Pin : 2 of symbol : R1, Pintype = Bidirectional"));
+  Command(IDM_WIRE_CANCEL);
+}
+
+}  // namespace
+}  // namespace view_test

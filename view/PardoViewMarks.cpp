@@ -1,0 +1,58 @@
+// Transient marks the wire and bus actions draw in XOR, and the snap
+// text's pin details.
+#include "document/PardoDoc.h"
+#include "model/Symbol.h"
+#include "model/SymbolPart.h"
+#include "model/SymbolPartPin.h"
+#include "model/SymbolPin.h"
+#include "sheet/Connection.h"
+#include "platform/gdi/ClientDC.h"
+#include "sheet/Sheet.h"
+#include "view/PardoView.h"
+#include "view/draw/SchemaDraw.h"
+
+void CPardoView::DrawStartMark(BYTE action, BYTE code) {
+  if (m_pSheet == nullptr || GetSafeHwnd() == nullptr) return;
+  // 3 asks for a bus-sized mark, 1 for a wire-sized one.
+  int kind = 0;
+  if (action == kActBus)
+    kind = code == 1 ? 1 : (code == 2 || code == 3) ? 3 : 0;
+  else if (code == 1 || code == 2)
+    kind = 1;
+  if (kind == 0) return;
+  CClientDC dc(this);
+  OnPrepareDC(&dc);
+  CPardoDoc* doc = m_pSheet->GetDocument();
+  CSchemaDrawScope scope(&dc, doc);
+  scope.Draw().m_pActiveVariant = doc != nullptr ? doc->GetActiveVariant() : nullptr;
+  scope.Draw().DrawJunction(m_ptAnchor, kind, TRUE);
+}
+
+void CPardoView::AppendSnapPinDetails(const CConnection* point, CString& text) {
+  static const char* const kPinTypes[] = {"Input",         "Output",   "Open Collector",
+                                          "Open Emittor",  "Bidirectional", "Tristate",
+                                          "Passive",       "Power",    "Not Connected"};
+  if (point == nullptr) return;
+  for (int i = 0; i < point->GetObjectCount(); ++i) {
+    CSchemaAttributePart* member = point->GetObject(i);
+    if (member == nullptr || member->GetType() != QS_TYPE_SYMBOLPARTPIN) continue;
+    const auto* partPin = static_cast<const CSymbolPartPin*>(member);
+    const CSymbolPin* pin = partPin->GetSymbolPin();
+    if (pin == nullptr) continue;
+    text += ", Pin : " + pin->GetNumber();
+    const CSymbolPart* part = partPin->GetPart();
+    const CSymbol* symbol = part != nullptr ? part->GetOwner() : nullptr;
+    if (symbol != nullptr && symbol->GetType() == QS_TYPE_SHEET) {
+      text += " of sheet : " + static_cast<const CSheet*>(symbol)->GetName();
+    } else {
+      text += " of symbol : ";
+      if (symbol != nullptr) {
+        text += symbol->GetRefdes();
+        if (symbol->GetPartCount() > 1) text += part->GetPartText().GetText();
+      }
+    }
+    const BYTE type = pin->GetPinType();
+    text += ", Pintype = ";
+    if (type < sizeof(kPinTypes) / sizeof(kPinTypes[0])) text += kPinTypes[type];
+  }
+}
