@@ -296,6 +296,9 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   // The snap text's part of each part pin at the point: its number, its
   // symbol or sheet, its pin type.
   static void AppendSnapPinDetails(const CConnection* point, CString& text);
+  // The label a wire step attached floats for the user to put down: it
+  // alone is selected and dragged.
+  void DragLabelAfterWire(CVlText* label);
 
   // --- Test access ---
   BYTE GetAction() const { return m_nAction; }

@@ -122,6 +122,7 @@ void CPardoView::OnLButtonDown(UINT flags, CPoint point) {
   CVlText* label = nullptr;
   if (!m_bClickHandled) ClickActionStep(flags, wireResult, label);
   if (wireResult != 3) EndAction(FALSE);
+  if ((wireResult == 0 || wireResult == 1) && label != nullptr) DragLabelAfterWire(label);
 }
 
 void CPardoView::SelectByClick(UINT flags, CSchemaDraw*) {
@@ -334,7 +335,11 @@ void CPardoView::OnLButtonUp(UINT flags, CPoint point) {
         MoveSelection(m_nAction == kActDrag);
         m_nAction = kActSelect;
         ViewFrame().SetAutoSaveAllowed(TRUE);
-        m_bDragAfterWire = 0;
+        // The label put down, the user goes on drawing wires.
+        if (m_bDragAfterWire) {
+          m_bDragAfterWire = 0;
+          OnPlaceWire();
+        }
       }
     }
   }

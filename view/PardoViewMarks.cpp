@@ -1,5 +1,5 @@
-// Transient marks the wire and bus actions draw in XOR, and the snap
-// text's pin details.
+// Transient marks the wire and bus actions draw in XOR, the snap text's
+// pin details, and the label drag that follows a wire step.
 #include "document/PardoDoc.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
@@ -55,4 +55,17 @@ void CPardoView::AppendSnapPinDetails(const CConnection* point, CString& text) {
     text += ", Pintype = ";
     if (type < sizeof(kPinTypes) / sizeof(kPinTypes[0])) text += kPinTypes[type];
   }
+}
+
+void CPardoView::DragLabelAfterWire(CVlText* label) {
+  if (m_pSheet == nullptr || label == nullptr) return;
+  DeselectAllObjects();
+  DeselectAllTexts();
+  label->SetState(1, nullptr, FALSE);
+  m_bHasSelection = TRUE;
+  OnEditDrag();
+  m_bDragAfterWire = 1;
+  // The click that attached the label is not over yet (no dialog took
+  // its release): its release must not put the label down at once.
+  if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) m_bSkipButtonUp = TRUE;
 }

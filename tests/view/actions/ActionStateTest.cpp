@@ -7,10 +7,13 @@
 #include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPin.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DialogDriver.h"
 #include "resources/Resource.h"
 #include "sheet/Bus.h"
 #include "sheet/Sheet.h"
 #include "tests/view/editing/ViewFixture.h"
+#include "view/NetNameDlg.h"
 
 namespace view_test {
 namespace {
@@ -108,6 +111,42 @@ TEST_F(ActionStateTest, SnapTextNamesThePinAtThePoint) {
   vltest::PumpUntilIdle();
   EXPECT_EQ(ViewFrame().m_lastStatusText,
             CString("Net not found , Pin : 2 of symbol : R1, Pintype = Bidirectional"));
+  Command(IDM_WIRE_CANCEL);
+}
+
+// A wire onto a bus takes its net's label at the midpoint, then the label
+// floats: the next click puts it down and the wire tool goes on.
+TEST_F(ActionStateTest, TheBusTapLabelFloatsUntilTheNextClick) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  auto* bus = new CBus;
+  bus->SetLine(400, -50, 400, 300);
+  m_sheet->SetTransactionHandle(-2);
+  bus->AddToSheet(m_sheet, FALSE);
+  NetPass();
+  m_view->m_strLastBusTap = "DATA7";
+  vltest::AnswerNextDialog([&](CDialog& d) { static_cast<CNetNameDlg&>(d).OnOK(); });
+  m_shell.Preferences().LineMode = CPardoView::kDrawOrtho;
+  Command(IDM_PLACE_WIRE);
+  ClickAt(PinAt(m_r1, 1));
+  ClickAt(CPoint(400, 50));
+  const std::vector<CWire*> wires = LinesOfType(QS_TYPE_WIRE);
+  ASSERT_EQ(wires.size(), 1u);
+  ASSERT_EQ(wires[0]->GetAttributeCount(), 1);
+  CVlText* label = wires[0]->GetAttribute(0);
+  EXPECT_EQ(label->GetText(), "DATA8");
+  EXPECT_EQ(m_view->GetAction(), CPardoView::kActDrag);
+  EXPECT_EQ(m_view->GetDrawMode(), CPardoView::kDrawFloating);
+  EXPECT_NE(label->GetState(), 0) << "the label alone is selected";
+  EXPECT_TRUE(Selected().empty());
+  const CPoint before = label->GetAnchor();
+  vltest::MouseMove(m_view, Dev(CPoint(300, 150)));
+  vltest::PumpUntilIdle();
+  vltest::MouseDown(m_view, Dev(CPoint(300, 150)));
+  vltest::MouseUp(m_view, Dev(CPoint(300, 150)));
+  vltest::PumpUntilIdle();
+  EXPECT_NE(label->GetAnchor(), before) << "put down where clicked";
+  EXPECT_EQ(LabelOf(wires[0]), "DATA8");
+  EXPECT_EQ(m_view->GetAction(), CPardoView::kActWire) << "the wire tool goes on";
   Command(IDM_WIRE_CANCEL);
 }
 
