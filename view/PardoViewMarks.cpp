@@ -1,10 +1,13 @@
 // Transient marks the wire and bus actions draw in XOR, the snap text's
-// pin details, and the label drag that follows a wire step.
+// pin details, the label drag that follows a wire step, and the highlight
+// of the object an attribute being placed would go to.
 #include "document/PardoDoc.h"
+#include "model/SchemaAttributePart.h"
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPin.h"
+#include "model/VlRect.h"
 #include "sheet/Connection.h"
 #include "platform/gdi/ClientDC.h"
 #include "sheet/Sheet.h"
@@ -68,4 +71,24 @@ void CPardoView::DragLabelAfterWire(CVlText* label) {
   // The click that attached the label is not over yet (no dialog took
   // its release): its release must not put the label down at once.
   if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) m_bSkipButtonUp = TRUE;
+}
+
+void CPardoView::UpdateAttributeHover(int mode) {
+  if (m_pSheet == nullptr) return;
+  auto holderAt = [&](const CPoint& p) -> CSchemaAttributePart* {
+    CSchemaPart* object = nullptr;
+    if (!HitTestObject(p.x, p.y, object)) return nullptr;
+    return dynamic_cast<CSchemaAttributePart*>(object);
+  };
+  CSchemaAttributePart* previous = holderAt(m_ptPrevious);
+  CSchemaAttributePart* current = holderAt(m_ptCurrent);
+  auto highlight = [&](CSchemaAttributePart* object, int on) {
+    if (object == nullptr || object->GetNetColor() == on) return;
+    object->SetNetColor(on);
+    InvalidateObjectRect(object->GetBoundingRect().GetRect());
+  };
+  // Removing: mode 2 always, mode 0 when the pointer left the object.
+  if (mode == 2 || (mode == 0 && previous != current)) highlight(previous, 0);
+  if (mode == 2 && current != previous) highlight(current, 0);
+  if (mode == 0 || mode == 1) highlight(current, 1);
 }

@@ -192,9 +192,11 @@ void CPardoView::ResetEditMode() {
   HideNetTip(FALSE);
   m_nDrawMode = kDrawNone;
   m_nSavedDrawMode = 0;
+  // The hover highlight belongs to the attribute placement being reset.
+  const bool placingAttribute = m_nAction == kActPlaceAttribute;
   if (m_nAction != kActNewShape && m_nAction != kActEditShape) m_nAction = kActSelect;
   m_bActionStarted = FALSE;
-  if (m_nAction == kActPlaceAttribute) UpdateAttributeHover(2);
+  if (placingAttribute) UpdateAttributeHover(2);
   UpdateSnapTarget(2);
   ViewFrame().SetPromptText(CString());
   SetFeedbackBits(kFbBox | kFbBand | kFbGhost | kFbPlacement, FALSE);
@@ -488,7 +490,7 @@ void CPardoView::UpdateSnapTarget(int mode) {
   dc.SelectObject(old);
 }
 
-void CPardoView::UpdateAttributeHover(int) {}
+// UpdateAttributeHover: PardoViewMarks.cpp.
 
 // --- Hit tests ---
 

@@ -150,5 +150,37 @@ TEST_F(ActionStateTest, TheBusTapLabelFloatsUntilTheNextClick) {
   Command(IDM_WIRE_CANCEL);
 }
 
+// While an attribute is placed, the object it would go to is highlighted,
+// and only while the pointer is over it.
+TEST_F(ActionStateTest, AttributePlacementHighlightsTheObjectUnderThePointer) {
+  if (!UnitPerPixel()) GTEST_SKIP() << "screen is not 96 dpi";
+  CWire* wire = AddWire(m_sheet, -100, 250, 200, 250);
+  m_view->Invalidate(TRUE);
+  vltest::PumpUntilIdle();
+  m_view->SetAction(CPardoView::kActPlaceAttribute);
+  const CPoint body = Dev(m_r1->GetPlacedOutline().GetRect().CenterPoint());
+  const CPoint empty = Dev(CPoint(-100, 150));
+  struct Step {
+    const char* name;
+    CPoint at;
+    int part, wire;
+  };
+  const Step steps[] = {
+      {"over the part", body, 1, 0},
+      {"over the wire", Dev(CPoint(50, 250)), 0, 1},
+      {"over nothing", empty, 0, 0},
+      {"back over the part", body, 1, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    vltest::MouseMove(m_view, s.at);
+    vltest::PumpUntilIdle();
+    EXPECT_EQ(m_r1->GetNetColor() != 0, s.part != 0);
+    EXPECT_EQ(wire->GetNetColor() != 0, s.wire != 0);
+  }
+  m_view->ResetEditMode();
+  EXPECT_EQ(m_r1->GetNetColor(), 0) << "the end of the placement takes the highlight away";
+}
+
 }  // namespace
 }  // namespace view_test
