@@ -102,6 +102,9 @@ class InPlaceEditTest : public ViewTest {
 
 TEST_F(InPlaceEditTest, EnterRenamesTheDesignatorAndMarksTheSheetModified) {
   m_sheet->SetModified(FALSE);
+  const std::string tracePath = std::string(VL_TEST_OUT_DIR) + "/inplace_rename_trace.log";
+  std::remove(tracePath.c_str());
+  ASSERT_TRUE(GetTraceLog()->Open(tracePath.c_str()));
   CInPlaceTextEdit& edit = Open(&m_r1->GetPartText());
   ASSERT_TRUE(edit.IsOpen());
   EXPECT_EQ(edit.GetWindowText(), "R1") << "the designator, not the part's suffix";
@@ -118,6 +121,29 @@ TEST_F(InPlaceEditTest, EnterRenamesTheDesignatorAndMarksTheSheetModified) {
   EXPECT_TRUE(m_sheet->IsSheetModified()) << "closing must not lose the new designator";
   EXPECT_NE(m_shell.Preferences().CursorMode, 0) << "the cursor mode comes back";
   EXPECT_TRUE(m_shell.Boxes().empty());
+  GetTraceLog()->Close();
+  std::ifstream in(tracePath);
+  const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(trace.find("Change refdes from R1 to R5 of "), std::string::npos) << trace;
+}
+
+// A long paste is taken whole; the box grows with it and the value keeps
+// every character.
+TEST_F(InPlaceEditTest, ALongPasteIsTakenWhole) {
+  CInPlaceTextEdit& edit = Open(m_value);
+  ASSERT_TRUE(edit.IsOpen());
+  CRect before;
+  edit.GetWindowRect(&before);
+  const CString pasted(std::string(10000, 'x').c_str());
+  edit.SetSel(0, -1);
+  edit.ReplaceSel(pasted);
+  vltest::PumpUntilIdle();
+  CRect after;
+  edit.GetWindowRect(&after);
+  EXPECT_GT(after.Width(), before.Width());
+  Press(edit, VK_RETURN);
+  EXPECT_FALSE(edit.IsOpen());
+  EXPECT_EQ(m_value->GetText().GetLength(), 10000);
 }
 
 // Each refusal names its reason, keeps the editor open and focused with the
