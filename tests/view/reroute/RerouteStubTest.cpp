@@ -24,7 +24,7 @@ class RerouteStubTest : public ViewTest {
     AddWire(m_sheet, p.x, p.y, 0, p.y);
     AddWire(m_sheet, 0, p.y, 0, q.y);
     AddWire(m_sheet, 0, q.y, q.x, q.y);
-    OpenView(521, CPoint(-350, 200));
+    OpenView(521, CPoint(-150, 200));
   }
 
   // Wire ends that nothing else meets: not a pin, not another line.
@@ -45,9 +45,12 @@ class RerouteStubTest : public ViewTest {
     vltest::Click(m_view, body);
     vltest::PumpUntilIdle();
     vltest::MouseDown(m_view, body);
+    vltest::PumpUntilIdle();
     vltest::MouseMove(m_view, body + CPoint(40, 0), MK_LBUTTON);
+    vltest::PumpUntilIdle();
     vltest::MouseMove(m_view, body + by, MK_LBUTTON);
     vltest::PumpUntilIdle();
+    ASSERT_EQ(m_view->GetDrawMode(), CPardoView::kDrawFloating) << "the drag started";
     vltest::MouseUp(m_view, body + by);
     vltest::PumpUntilIdle();
   }
@@ -64,7 +67,7 @@ TEST_F(RerouteStubTest, NoOldWireIsLeftWithALooseEnd) {
     CPoint by;  // pixels, a unit each
   };
   const Case cases[] = {
-      {"up", CPoint(0, -200)}, {"down", CPoint(0, 200)},     {"right", CPoint(200, 0)},
+      {"up", CPoint(0, -100)}, {"down", CPoint(0, 150)},     {"right", CPoint(200, 0)},
       {"left and up", CPoint(-150, -100)}, {"down past the corner", CPoint(-50, 150)},
       // Nearer the middle of the far wire than its corner: the route meets
       // the net there, and the piece up to the corner is left over.
