@@ -23,6 +23,17 @@
 namespace view_test {
 namespace {
 
+// Stands in for the frame: its accelerators would see every key the
+// windows below it do not take first.
+class CKeyWatchingHost : public CWnd {
+ public:
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN) seen.push_back(static_cast<UINT>(msg->wParam));
+    return CWnd::PreTranslateMessage(msg);
+  }
+  std::vector<UINT> seen;
+};
+
 class InPlaceEditTest : public ViewTest {
  protected:
   void SetUp() override {
@@ -40,6 +51,24 @@ class InPlaceEditTest : public ViewTest {
     m_wire = AddWire(m_sheet, 200, 250, 400, 250, "N1");
     Show(*m_wire->GetAttribute(0), 250, 270);
     OpenView(521, CPoint(-150, 350));
+  }
+
+  // The view as OpenView makes it, in a host that watches the keys.
+  CKeyWatchingHost* OpenViewInWatchingHost() {
+    CloseView();
+    auto host = std::make_unique<CKeyWatchingHost>();
+    CKeyWatchingHost* watching = host.get();
+    host->CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, kWidth + 40, kHeight + 40, nullptr,
+                   nullptr);
+    m_host = std::move(host);
+    m_view = new CPardoView;
+    m_view->m_pDoc = m_doc.get();
+    m_view->SetSheet(m_sheet);
+    m_view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), m_host.get(), 1);
+    m_view->OnInitialUpdate();
+    vltest::Show(m_host.get());
+    vltest::PumpUntilIdle();
+    return watching;
   }
 
   static void Show(CVlText& text, int x, int y) {
@@ -243,6 +272,7 @@ TEST_F(InPlaceEditTest, EscDropsTheEditAndAClickElsewhereCommitsIt) {
 // The keys the frame's accelerators use edit the text while the editor is
 // open, and the view neither scrolls nor changes its action.
 TEST_F(InPlaceEditTest, EditingKeysEditTheTextOnly) {
+  CKeyWatchingHost* host = OpenViewInWatchingHost();
   const CPoint origin = m_sheet->GetScrollOrigin();
   CInPlaceTextEdit& edit = Open(m_value);
   ASSERT_TRUE(edit.IsOpen());
@@ -263,6 +293,11 @@ TEST_F(InPlaceEditTest, EditingKeysEditTheTextOnly) {
   EXPECT_TRUE(edit.IsOpen());
   EXPECT_EQ(m_sheet->GetScrollOrigin(), origin);
   EXPECT_EQ(m_view->GetAction(), CPardoView::kActSelect);
+  EXPECT_EQ(host->seen, std::vector<UINT>{}) << "no accelerator sees the editing keys";
+  // Other keys go their usual way.
+  vltest::Key(&edit, 'A');
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(host->seen, std::vector<UINT>{'A'});
   Press(edit, VK_ESCAPE);
 }
 
