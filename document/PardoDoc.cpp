@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "app/services/ShellServices.h"
+#include "document/SheetDragData.h"
 #include "model/Symbol.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
@@ -18,12 +19,14 @@ IMPLEMENT_DYNCREATE(CPardoDoc, CDocument)
 
 CPardoDoc::CPardoDoc() {
   StartNewDesign();
+  JoinLiveDocuments(this);
   Shell().AddDocument(this);
   m_lastSaveTime = CTime::GetCurrentTime();
 }
 
 CPardoDoc::~CPardoDoc() {
   m_bDestroying = TRUE;
+  LeaveLiveDocuments(this);
   CPardoDoc* previous = Shell().GetActiveDocument();
   DropReadLabelInfos();
   ClearDesign();

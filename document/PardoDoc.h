@@ -316,7 +316,9 @@ class CPardoDoc : public CDocument {
 
   // Set while a library's shapes are read in.
   BOOL m_bNetUpdatesSuspended = FALSE;
-  // Set by the view while a bus tap is labelled.
+  // Set by the view from the lift of a move or drag until it is placed,
+  // refused or cancelled: the net updates meanwhile leave unconnected nets
+  // that share a name as they are.
   BOOL m_bClashRenamingOff = FALSE;
   // Set when clashing labels were renamed; shared by every document.
   static BOOL s_bNetClashRenamed;

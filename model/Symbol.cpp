@@ -607,14 +607,15 @@ void CSymbol::RemoveVariantFromParts(const CString& name) {
 
 // --- Designator and comparison ---
 
-void CSymbol::SetRefdes(const CVlText& text, CPardoDoc* document, BOOL refreshBar) {
-  if (document != nullptr && !document->RenameSymbol(GetRefdes(), text.GetText())) return;
+BOOL CSymbol::SetRefdes(const CVlText& text, CPardoDoc* document, BOOL refreshBar) {
+  if (document != nullptr && !document->RenameSymbol(GetRefdes(), text.GetText())) return FALSE;
   m_refText.CopyFrom(text);
   m_refText.SetOwner(this);
   if (document != nullptr && refreshBar) {
     Shell().SymbolsBarClear();
     Shell().SymbolsBarFill(document);
   }
+  return TRUE;
 }
 
 BOOL CSymbol::IsEqual(const CSymbol& other) const {

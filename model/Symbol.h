@@ -85,7 +85,8 @@ class CSymbol : public CSchemaAttributePart {
   CSymbolVariant* GetFirstVariant() const;
 
   // --- Designator and comparison ---
-  void SetRefdes(const CVlText& text, CPardoDoc* document, BOOL refreshBar);
+  // FALSE when the document refuses the new designator; nothing changes then.
+  BOOL SetRefdes(const CVlText& text, CPardoDoc* document, BOOL refreshBar);
   BOOL IsEqual(const CSymbol& other) const;
 
   // --- Fields ---

@@ -256,3 +256,7 @@ BOOL CSymbolPartVariant::ExpandMacro(const CString& keyword, CString& value) con
   }
   return TRUE;
 }
+
+CSchemaPart* CSymbolPartVariant::GetOwnerPart() {
+  return m_pPart;
+}

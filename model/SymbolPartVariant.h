@@ -30,6 +30,8 @@ class CSymbolPartVariant : public CSchemaAttributePart {
   void Serialize(CArchive& ar) override;
 
   BYTE GetType() const override { return QS_TYPE_SYMBOLPARTVARIANT; }
+  // Its attributes count as the part's.
+  CSchemaPart* GetOwnerPart() override;
   // UpdateVariantAttribute without copying the placement.
   CVlText* AddAttribute(const CVlText* element) override;
 

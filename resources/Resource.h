@@ -94,6 +94,8 @@ constexpr UINT IDS_HIGHLIGHT_NET = 61554;         // "Highlight net"
 constexpr UINT IDS_OVERWRITE_NET_LABEL = 61555;
 // "Could not create the object \"%s\", make sure the object has been added to the registry."
 constexpr UINT IDS_CREATE_OBJECT_FAILED = 61556;
+// "The specified pin number already exists, please select another number"
+constexpr UINT IDS_PIN_NUMBER_EXISTS = 61560;
 constexpr UINT IDS_LOCAL = 61561;  // "Local"
 // "Could not export shapes to library, because the file could not be opened."
 constexpr UINT IDS_EXPORT_OPEN_FAILED = 61735;
@@ -114,6 +116,8 @@ constexpr UINT IDS_NO_ELEMENT_WITH_COLOR = 61760;
 // "The selection contains a sheet symbol, removing it means that you remove the subsheet also. Do
 // you want to continue ?"
 constexpr UINT IDS_REMOVE_SHEET_SYMBOL = 61761;
+// "The specified refdes is already in use, please give an other one."
+constexpr UINT IDS_REFDES_IN_USE = 61762;
 // "The destination location was occupied, please try another position to drag the selection to."
 constexpr UINT IDS_MOVE_DESTINATION_OCCUPIED = 61763;
 // "Not connected nets with equal names where found and have been renamed. \nThis may have been

@@ -63,6 +63,7 @@ constexpr StringEntry kStrings[] = {
      "?"},
     {61556,
      "Could not create the object \"%s\", make sure the object has been added to the registry."},
+    {61560, "The specified pin number already exists, please select another number"},
     {61561, "Local"},
     {61735, "Could not export shapes to library, because the file could not be opened."},
     {61736, "Could not write to library"},
@@ -81,6 +82,7 @@ constexpr StringEntry kStrings[] = {
     {61761,
      "The selection contains a sheet symbol, removing it means that you remove the subsheet also. "
      "Do you want to continue ?"},
+    {61762, "The specified refdes is already in use, please give an other one."},
     {61763,
      "The destination location was occupied, please try another position to drag the selection "
      "to."},

@@ -69,6 +69,8 @@ struct CAutoWire::RunState {
   CPoint previousFrom;
   // The points of the new segments, for the trimming.
   std::vector<CPoint> collected;
+  // Where lifted wires stayed, for requests that placed a path.
+  std::vector<CPoint> lifted;
 };
 
 void CAutoWire::Run() {
@@ -102,7 +104,7 @@ void CAutoWire::Run() {
   grid->SetPumping(TRUE);
   m_requests.clear();
 
-  TrimDanglingWires(state.collected);
+  TrimDanglingWires(state.collected, state.lifted);
   if (m_pView) m_pView->InvalidatePendingRects();
   if (document) document->UpdateNets(TRUE);
 }
@@ -215,6 +217,7 @@ void CAutoWire::PlaceSegments(CRouteRequest& request, CRouteGrid& grid, RunState
       object->TransformObject(CPoint(0, 0), CPoint(nearest.x - anchor.x, nearest.y - anchor.y), 0);
   }
 
+  bool placedAny = false;
   for (size_t k = 1; k < path.size(); ++k) {
     // A segment of no length joins nothing; a degenerate line would only
     // leave a stray point behind.
@@ -242,7 +245,12 @@ void CAutoWire::PlaceSegments(CRouteRequest& request, CRouteGrid& grid, RunState
     // not the run's to cut.
     state.collected.push_back(path[k - 1]);
     state.collected.push_back(path[k]);
+    placedAny = true;
   }
+  // The lifted wire stayed at the request's to point; a path that met the
+  // net elsewhere leaves the old leg to that point open, so it may be cut
+  // back too. A request that placed nothing keeps the old wiring.
+  if (placedAny && request.GetTo() != nullptr) state.lifted.push_back(request.GetToPoint());
 }
 
 // --- Trimming ---
@@ -263,14 +271,19 @@ void CAutoWire::CollectArea(const CSchemaPart* object) {
   if (m_pView && m_pView->GetPendingRects()) object->CollectScreenAreas(m_pView->GetPendingRects());
 }
 
-void CAutoWire::TrimDanglingWires(const std::vector<CPoint>& positions) {
+void CAutoWire::TrimDanglingWires(const std::vector<CPoint>& positions, const std::vector<CPoint>& lifted) {
   if (!m_pSheet) return;
   CSheet& sheet = *m_pSheet;
   // Removing one stub can leave the end of the line before it open at a
-  // position already walked: walk again until a pass trims nothing.
-  for (size_t pass = 0; pass <= positions.size(); ++pass) {
+  // position already walked: walk again until a pass trims nothing. A line
+  // trimmed away entirely opens its other end, which joins the walk.
+  std::vector<CPoint> trimmable = positions;
+  for (const CPoint& p : lifted)
+    if (std::find(trimmable.begin(), trimmable.end(), p) == trimmable.end()) trimmable.push_back(p);
+  for (size_t pass = 0; pass <= trimmable.size(); ++pass) {
     const int before = m_trimmed;
-    for (const CPoint& position : positions) {
+    for (size_t p = 0; p < trimmable.size(); ++p) {
+      const CPoint position = trimmable[p];
       CConnection* point = sheet.FindConnection(position.x, position.y, 0);
       if (!point) continue;
       for (int i = point->GetObjectCount(); i-- > 0;) {
@@ -281,7 +294,7 @@ void CAutoWire::TrimDanglingWires(const std::vector<CPoint>& positions) {
         CSchemaAttributePart* object = point->GetObject(i);
         if (!object || (object->GetType() != QS_TYPE_WIRE && object->GetType() != QS_TYPE_BUS))
           continue;
-        if (auto* line = dynamic_cast<CWire*>(object)) TrimDanglingEnds(line, positions);
+        if (auto* line = dynamic_cast<CWire*>(object)) TrimDanglingEnds(line, trimmable, positions);
       }
     }
     if (m_trimmed == before) break;
@@ -290,7 +303,8 @@ void CAutoWire::TrimDanglingWires(const std::vector<CPoint>& positions) {
   sheet.TidyConnections();
 }
 
-void CAutoWire::TrimDanglingEnds(CWire* line, const std::vector<CPoint>& trimmable) {
+void CAutoWire::TrimDanglingEnds(CWire* line, std::vector<CPoint>& trimmable,
+                                 const std::vector<CPoint>& route) {
   if (!line || !m_pSheet) return;
   CSheet& sheet = *m_pSheet;
   CPardoDoc* document = sheet.GetDocument();
@@ -327,6 +341,10 @@ void CAutoWire::TrimDanglingEnds(CWire* line, const std::vector<CPoint>& trimmab
     if (nearest->GetObjectCount() <= 1 && line->GetConnectionCount() == 2) return;
     const CPoint nearestAt = nearest->GetPosition();
     const bool fromStart = position == e0;
+    // An old leg whose only other point is on the new route holds the
+    // route's end there: it stays.
+    auto onRoute = [&](const CPoint& p) { return std::find(route.begin(), route.end(), p) != route.end(); };
+    if (!onRoute(position) && line->GetConnectionCount() == 2 && onRoute(nearestAt)) continue;
 
     line->RemoveConnection(point);
     point->DropObject(line);
@@ -337,7 +355,12 @@ void CAutoWire::TrimDanglingEnds(CWire* line, const std::vector<CPoint>& trimmab
       if (HasNetLabel(*line)) return;
       CConnection* last = line->GetConnection(0);
       line->RemoveConnection(last);
-      if (last) last->DropObject(line);
+      if (last) {
+        const CPoint opened = last->GetPosition();
+        last->DropObject(line);
+        if (std::find(trimmable.begin(), trimmable.end(), opened) == trimmable.end())
+          trimmable.push_back(opened);
+      }
       CollectArea(line);
       sheet.RemoveObject(line, dirtyNets);
       return;

@@ -176,13 +176,19 @@ class CAutoWire : public CObject {
   void Run();
 
   // The first active point at each position: every wire and bus on it,
-  // from the last, is trimmed of its dangling ends at those positions.
-  void TrimDanglingWires(const std::vector<CPoint>& positions);
+  // from the last, is trimmed of its dangling ends at those positions (the
+  // new route's points). At `lifted` points (where a lifted wire stayed) the
+  // old wiring left open is trimmed too, leg by leg, but never a leg whose
+  // removal would open an end of the new route.
+  void TrimDanglingWires(const std::vector<CPoint>& positions,
+                         const std::vector<CPoint>& lifted = {});
   // Cuts a line back from an end at one of the positions that touches
   // nothing to its nearest point, or takes it off the sheet when only one
   // point would be left and it carries no net label. A line whose two
   // points both dangle stays.
-  void TrimDanglingEnds(CWire* line, const std::vector<CPoint>& trimmable);
+  // `trimmable` grows by the points a removed leg opens; `route` are the
+  // new route's points.
+  void TrimDanglingEnds(CWire* line, std::vector<CPoint>& trimmable, const std::vector<CPoint>& route);
 
  private:
   struct RunState;

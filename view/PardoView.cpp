@@ -263,6 +263,7 @@ int CPardoView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
   if (auto* doc = dynamic_cast<CPardoDoc*>(m_pDocument)) m_pDoc = doc;
   if (m_pSheet == nullptr && m_pDoc != nullptr) SetSheet(m_pDoc->GetSheet(0));
+  if (!m_dropTarget.Register(this)) return -1;
   // The main frame's menus follow the new view.
   if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_INITMENU);
   return 0;
@@ -303,6 +304,7 @@ void CPardoView::OnKillFocus(CWnd* next) { CWnd::OnKillFocus(next); }
 
 void CPardoView::OnDestroy() {
   ActivateDocument();
+  m_inPlaceEdit.Finish(FALSE);
   CView::OnDestroy();
   HideNetTip(TRUE);
   KillTimer(kTimerNetTip);
@@ -560,6 +562,7 @@ void CPardoView::StopScrolling() {
 
 void CPardoView::CenterOnPoint() {
   if (m_pSheet == nullptr) return;
+  m_inPlaceEdit.Finish(TRUE);
   CClientDC dc(this);
   OnPrepareDC(&dc);
   CPoint centre(m_sizeClient.cx / 2, m_sizeClient.cy / 2);
@@ -584,6 +587,7 @@ void CPardoView::ComputeZoomForRect(int x1, int y1, int x2, int y2, int& zoom, C
 
 void CPardoView::ZoomToRect(int x1, int y1, int x2, int y2) {
   if (m_pSheet == nullptr) return;
+  m_inPlaceEdit.Finish(TRUE);
   int zoom = 100;
   CPoint origin;
   ComputeZoomForRect(x1, y1, x2, y2, zoom, origin);

@@ -27,10 +27,13 @@
 #include "sheet/AutoWire.h"
 #include "sheet/RouteGrid.h"
 #include "sheet/SheetViews.h"
+#include "view/InPlaceTextEdit.h"
+#include "view/PardoDropTarget.h"
 #include "view/ViewMath.h"
 
 class CDC;
 class CNet;
+class COleDataObject;
 class CPardoCntrItem;
 class CPardoDoc;
 class CPrintInfo;
@@ -281,7 +284,26 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   void CopySelection();
   void StartMoveCommand(BOOL drag);
   void SelectContextObject();
-  void EditTextInPlace(CVlText*) {}
+  void EditTextInPlace(CVlText* text);
+
+  // --- In-place text editing and dropped sheets (PardoViewDrop.cpp) ---
+  CInPlaceTextEdit& GetInPlaceEdit() { return m_inPlaceEdit; }
+  CPardoDropTarget& GetDropTarget() { return m_dropTarget; }
+  // Reads a drag's data: a dragged sheet's symbol becomes the floating
+  // selection. FALSE when nothing was made floating.
+  BOOL DropData(COleDataObject* data);
+  // The sheet a drag's data names (a hierarchy sheet of this run), or null.
+  static CSheet* DraggedSheetOf(const COleDataObject* data);
+  // The start mark of the wire or bus being drawn, in XOR (drawn twice it
+  // is gone): its size for the action and the start point's connection
+  // code, none for some codes (PardoViewMarks.cpp).
+  void DrawStartMark(BYTE action, BYTE code);
+  // The snap text's part of each part pin at the point: its number, its
+  // symbol or sheet, its pin type.
+  static void AppendSnapPinDetails(const CConnection* point, CString& text);
+  // The label a wire step attached floats for the user to put down: it
+  // alone is selected and dragged.
+  void DragLabelAfterWire(CVlText* label);
 
   // --- Placement, net and view commands (PardoViewPlace.cpp,
   // PardoViewNetCommands.cpp, PardoViewContextMenu.cpp) ---
@@ -561,4 +583,7 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   int m_nTextStep = 0;
   BOOL m_bAttributeDown = FALSE;
   BOOL m_bTextSeries = FALSE;
+  // In-place text editing and the drop target.
+  CInPlaceTextEdit m_inPlaceEdit;
+  CPardoDropTarget m_dropTarget;
 };

@@ -100,6 +100,8 @@ void CPardoView::OnEditDelete() {
       return;
     break;
   }
+  // An embedded item would be deleted here, before the objects; the view
+  // never selects one (m_pSelectedItem stays null), so there is none yet.
   CNetNumberList* dirty = doc != nullptr ? doc->GetDirtyNets() : nullptr;
   if (dirty != nullptr) dirty->RemoveAll();
   if (objects.GetSize() > 0) {

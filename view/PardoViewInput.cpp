@@ -122,6 +122,7 @@ void CPardoView::OnLButtonDown(UINT flags, CPoint point) {
   CVlText* label = nullptr;
   if (!m_bClickHandled) ClickActionStep(flags, wireResult, label);
   if (wireResult != 3) EndAction(FALSE);
+  if ((wireResult == 0 || wireResult == 1) && label != nullptr) DragLabelAfterWire(label);
 }
 
 void CPardoView::SelectByClick(UINT flags, CSchemaDraw*) {
@@ -334,7 +335,11 @@ void CPardoView::OnLButtonUp(UINT flags, CPoint point) {
         MoveSelection(m_nAction == kActDrag);
         m_nAction = kActSelect;
         ViewFrame().SetAutoSaveAllowed(TRUE);
-        m_bDragAfterWire = 0;
+        // The label put down, the user goes on drawing wires.
+        if (m_bDragAfterWire) {
+          m_bDragAfterWire = 0;
+          OnPlaceWire();
+        }
       }
     }
   }
@@ -384,6 +389,7 @@ void CPardoView::OnLButtonDblClk(UINT, CPoint point) {
 // --- Right and middle buttons ---
 
 void CPardoView::OnRButtonDown(UINT flags, CPoint point) {
+  m_inPlaceEdit.Finish(FALSE);
   m_nLastMouseFlags = 0;
   m_bScrolled = FALSE;
   if (flags & MK_MBUTTON) {
@@ -397,13 +403,17 @@ void CPardoView::OnRButtonDown(UINT flags, CPoint point) {
 }
 
 void CPardoView::OnRButtonUp(UINT flags, CPoint point) {
+  m_inPlaceEdit.Finish(FALSE);
   ActivateDocument();
   ReleaseOwnCapture();
   // The default handling sends the context menu.
   if (!OfferAddInEvent(kAddInRButtonUp, point)) CView::OnRButtonUp(flags, point);
 }
 
-void CPardoView::OnRButtonDblClk(UINT, CPoint point) { OfferAddInEvent(kAddInRButtonDblClk, point); }
+void CPardoView::OnRButtonDblClk(UINT, CPoint point) {
+  m_inPlaceEdit.Finish(FALSE);
+  OfferAddInEvent(kAddInRButtonDblClk, point);
+}
 
 void CPardoView::OnMButtonDown(UINT, CPoint point) {
   SetFocus();

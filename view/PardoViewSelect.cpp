@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "app/services/ShellServices.h"
 #include "app/settings/ColorTable.h"
@@ -18,6 +20,7 @@
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
+#include "sheet/SheetIndex.h"
 #include "sheet/StoreObject.h"
 #include "sheet/Wire.h"
 #include "view/PardoView.h"
@@ -181,6 +184,7 @@ void CPardoView::ResetFeedbackLists(BOOL hasSelection) {
 
 void CPardoView::ResetEditMode() {
   UpdateFeedbackVisibility(FALSE);
+  m_inPlaceEdit.Finish(TRUE);
   // Whatever ends the action ends its scrolling.
   StopScrolling();
   if (CPardoDoc* doc = GetDocument()) doc->m_bClashRenamingOff = FALSE;
@@ -188,9 +192,11 @@ void CPardoView::ResetEditMode() {
   HideNetTip(FALSE);
   m_nDrawMode = kDrawNone;
   m_nSavedDrawMode = 0;
+  // The hover highlight belongs to the attribute placement being reset.
+  const bool placingAttribute = m_nAction == kActPlaceAttribute;
   if (m_nAction != kActNewShape && m_nAction != kActEditShape) m_nAction = kActSelect;
   m_bActionStarted = FALSE;
-  if (m_nAction == kActPlaceAttribute) UpdateAttributeHover(2);
+  if (placingAttribute) UpdateAttributeHover(2);
   UpdateSnapTarget(2);
   ViewFrame().SetPromptText(CString());
   SetFeedbackBits(kFbBox | kFbBand | kFbGhost | kFbPlacement, FALSE);
@@ -421,8 +427,14 @@ BOOL CPardoView::FindSnapConnection(CPoint& point) {
   const int g = m_pSheet->GetGrid();
   long long limit = static_cast<long long>(g) * g / 2;
   CConnection* best = nullptr;
-  for (int i = 0; i < m_pSheet->GetPointCount(); ++i) {
-    CConnection* c = m_pSheet->GetPoint(i);
+  // Only points within the limit's square can win; the index answers them
+  // in list order, as the scan of the list would meet them.
+  const int reach = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(limit)))) + 1;
+  std::vector<CConnection*> candidates;
+  m_pSheet->CollectPointsIn(CSheetIndex::Widen(m_ptCurrent.x, -reach), CSheetIndex::Widen(m_ptCurrent.y, -reach),
+                            CSheetIndex::Widen(m_ptCurrent.x, reach), CSheetIndex::Widen(m_ptCurrent.y, reach),
+                            candidates);
+  for (CConnection* c : candidates) {
     if (c == nullptr || !c->IsActive()) continue;
     const double dx = static_cast<double>(c->GetX()) - m_ptCurrent.x;
     const double dy = static_cast<double>(c->GetY()) - m_ptCurrent.y;
@@ -439,6 +451,7 @@ BOOL CPardoView::FindSnapConnection(CPoint& point) {
     text = "Net name : " + best->GetNet()->GetName() + " ";
   else
     text = "Net not found ";
+  AppendSnapPinDetails(best, text);
   ViewFrame().SetStatusText(text);
   point = best->GetPosition();
   return TRUE;
@@ -477,7 +490,7 @@ void CPardoView::UpdateSnapTarget(int mode) {
   dc.SelectObject(old);
 }
 
-void CPardoView::UpdateAttributeHover(int) {}
+// UpdateAttributeHover: PardoViewMarks.cpp.
 
 // --- Hit tests ---
 
@@ -512,9 +525,20 @@ CSchemaPart* CPardoView::PickByPriority(CSchemaPart* best, CSchemaPart* candidat
 BOOL CPardoView::HitTestObject(int x, int y, CSchemaPart*& object) {
   object = nullptr;
   if (m_pSheet == nullptr || m_nDrawMode == kDrawBox) return FALSE;
+  // Wires and buses far from the point are passed over through the sheet's
+  // position index; the scan keeps store order, so the priority table
+  // decides as it would over every object.
+  const int reach = static_cast<int>(std::ceil(CWire::kHitDistance)) + 1;
+  std::vector<CWire*> near;
+  m_pSheet->CollectLinesNear(CSheetIndex::Widen(x, -reach), CSheetIndex::Widen(y, -reach),
+                             CSheetIndex::Widen(x, reach), CSheetIndex::Widen(y, reach), near);
+  const std::unordered_set<const CSchemaPart*> nearLines(near.begin(), near.end());
   for (int i = 0; i < m_pSheet->GetObjectCount(); ++i) {
     CSchemaPart* candidate = m_pSheet->GetObjectAt(i);
-    if (candidate == nullptr || !PassesFilter(candidate) || !candidate->HitTest(x, y)) continue;
+    if (candidate == nullptr) continue;
+    const BYTE type = candidate->GetType();
+    if ((type == QS_TYPE_WIRE || type == QS_TYPE_BUS) && !nearLines.count(candidate)) continue;
+    if (!PassesFilter(candidate) || !candidate->HitTest(x, y)) continue;
     object = PickByPriority(object, candidate);
   }
   return object != nullptr;
@@ -567,6 +591,7 @@ BOOL CPardoView::HitTestText(int x1, int y1, int x2, int y2, CVlText*& found, BO
         for (int p = 0; p < part->GetPartPinCount(); ++p) {
           CSymbolPartPin* pin = part->GetPartPin(p);
           if (pin == nullptr) continue;
+          if (consider(&pin->GetNumberText())) return TRUE;
           for (int k = 0; k < pin->GetAttributeCount(); ++k)
             if (consider(pin->GetAttribute(k))) return TRUE;
         }
@@ -617,6 +642,7 @@ void CPardoView::SelectInRect(int x1, int y1, int x2, int y2, UINT flags) {
 
 void CPardoView::DeselectAllObjects() {
   m_selObjectsCache.RemoveAll();
+  m_inPlaceEdit.Finish(TRUE);
   if (m_pSheet == nullptr) return;
   UpdateFeedbackVisibility(FALSE);
   {
@@ -635,6 +661,7 @@ void CPardoView::DeselectAllObjects() {
 
 void CPardoView::DeselectAllTexts() {
   m_selTextsCache.RemoveAll();
+  m_inPlaceEdit.Finish(TRUE);
   if (m_pSheet == nullptr) return;
   CObArray objects, texts;
   m_pSheet->GetSelection(&objects, &texts);
@@ -723,6 +750,7 @@ void CPardoView::DrawSelection(CDC* dc, const CRect&) {
 
 void CPardoView::EndAction(BOOL resetAll) {
   CPardoDoc* doc = GetDocument();
+  m_inPlaceEdit.Finish(TRUE);
   m_bDragAfterWire = 0;
   if (m_routeGrid.IsBusy()) return;
   StopScrolling();
@@ -752,6 +780,7 @@ void CPardoView::EndAction(BOOL resetAll) {
         for (INT_PTR i = 0; i < texts.GetSize(); ++i)
           static_cast<CSchemaPart*>(texts.GetAt(i))->CollectScreenAreas(&m_pendingRects);
         m_pSheet->Undo(FALSE);
+        if (doc != nullptr) doc->m_bClashRenamingOff = FALSE;
       } else if (m_nAction == kActPlace && doc != nullptr) {
         DropFloatingSymbols();
       }
@@ -810,6 +839,8 @@ void CPardoView::MoveSelection(BOOL drag) {
     m_autoWire.ClearRequests();
     m_pSheet->Undo(FALSE);
   }
+  // Placed or refused, the move is over: later edits rename clashes again.
+  doc->m_bClashRenamingOff = FALSE;
   m_nOrientation = 0;
   m_bActionStarted = FALSE;
   InvalidatePendingRects();

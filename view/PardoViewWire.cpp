@@ -243,6 +243,8 @@ void CPardoView::SetLineMode(BYTE mode, BOOL bus) {
   if (m_routeGrid.IsBusy()) return;
   const bool switching = (m_nAction == kActWire && bus) || (m_nAction == kActBus && !bus);
   if (switching && m_nDrawMode >= kDrawAutoWire && m_nDrawMode <= kDrawAnyAngle && m_pSheet) {
+    const BYTE startCode = m_pSheet->GetConnectionCodeAt(m_ptAnchor);
+    if (m_bActionStarted) DrawStartMark(m_nAction, startCode);
     UpdateFeedbackVisibility(FALSE);
     HideNetTip(FALSE);
     if (!bus) {
@@ -259,6 +261,7 @@ void CPardoView::SetLineMode(BYTE mode, BOOL bus) {
       if (m_nDrawMode == kDrawAutoWire || mode == kDrawAutoWire) mode = kDrawOrtho;
     }
     UpdateFeedbackVisibility(TRUE);
+    if (m_bActionStarted) DrawStartMark(m_nAction, startCode);
   }
   if (mode == m_nDrawMode) return;
   UpdateFeedbackVisibility(FALSE);

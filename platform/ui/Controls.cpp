@@ -1203,6 +1203,32 @@ BOOL CEdit::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
     case EM_GETLINECOUNT:
       *result = t ? std::max(1, t->document()->blockCount()) : 1;
       return TRUE;
+    case WM_KEYDOWN:
+      // A key sent to a one-line edit (not typed: typed keys reach the
+      // widget themselves) edits as the key would.
+      if (!l) return FALSE;
+      switch (wParam) {
+        case VK_HOME: l->home(false); break;
+        case VK_END: l->end(false); break;
+        case VK_LEFT: l->cursorBackward(false); break;
+        case VK_RIGHT: l->cursorForward(false); break;
+        case VK_DELETE: if (!l->isReadOnly()) l->del(); break;
+        case VK_BACK: if (!l->isReadOnly()) l->backspace(); break;
+        default: return FALSE;
+      }
+      *result = 0;
+      return TRUE;
+    case WM_CHAR: {
+      // A character sent to a one-line edit is typed there, through the
+      // edit's own checks (code page, case).
+      if (!l || l->isReadOnly()) return FALSE;
+      const char c = static_cast<char>(wParam);
+      if (static_cast<BYTE>(c) < 0x20) return FALSE;
+      const char text[2] = {c, 0};
+      l->insert(VlFrom1252(text));
+      *result = 0;
+      return TRUE;
+    }
     default:
       return FALSE;
   }

@@ -195,8 +195,12 @@ TEST_P(BusTapTest, AWireOntoABusAsksForItsNet) {
     EXPECT_EQ(shown.size(), blank ? 1u : 0u);
   }
   const std::vector<CWire*> wires = LinesOfType(QS_TYPE_WIRE);
-  // Ended on the bus: the wire action is over either way.
-  EXPECT_FALSE(m_view->m_bActionStarted);
+  // Ended on the bus: the wire action is over either way; an accepted net's
+  // label then floats for the next click.
+  if (GetParam().net != nullptr)
+    EXPECT_EQ(m_view->GetAction(), CPardoView::kActDrag);
+  else
+    EXPECT_FALSE(m_view->m_bActionStarted);
   if (GetParam().net == nullptr) {
     EXPECT_TRUE(wires.empty());
     return;
