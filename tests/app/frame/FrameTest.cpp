@@ -17,6 +17,7 @@
 #include "app/MainFrame.h"
 #include "app/PardoApp.h"
 #include "app/PardoChildWnd.h"
+#include "app/controls/SelectSymbolDlg.h"
 #include "app/services/ShellServices.h"
 #include "app/settings/ProfileStore.h"
 #include "app/settings/TraceLog.h"
@@ -24,7 +25,9 @@
 #include "platform/mfc/Time.h"
 #include "platform/registry/WinReg.h"
 #include "platform/ui/DocManager.h"
+#include "platform/ui/DialogDriver.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/Menu.h"
@@ -32,6 +35,8 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/View.h"
 #include "resources/Resource.h"
+#include "model/Shape.h"
+#include "model/Symbol.h"
 #include "model/SymbolPart.h"
 #include "model/VlRect.h"
 #include "sheet/Sheet.h"
@@ -928,4 +933,72 @@ TEST(DesignWindow, ADraggedObjectFollowsThePointer) {
   EXPECT_GT(std::min(moved.top, moved.bottom), std::min(was.top, was.bottom));
   EXPECT_EQ(after.Size(), before.Size());
   run.SavePng("look_dragged_object.png");
+}
+
+namespace {
+
+bool WaitListed(CSelectSymbolDlg& dialog) {
+  for (int i = 0; i < 2000 && dialog.IsListing(); ++i) vltest::PumpFor(5);
+  vltest::PumpUntilIdle();
+  return !dialog.IsListing();
+}
+
+}  // namespace
+
+TEST(DesignWindow, PlaceSymbolChoosesFromTheShippedLibrariesAndPlacesByClicks) {
+  ProgramRun run("");
+  CPardoView* view = ActiveView(run);
+  ASSERT_NE(view, nullptr);
+  view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
+  CSheet* sheet = view->GetSheet();
+  const int before = sheet->GetObjectCount();
+
+  bool chosen = false;
+  vltest::AnswerNextDialog([&](CDialog& shown) {
+    auto& dialog = static_cast<CSelectSymbolDlg&>(shown);
+    if (WaitListed(dialog)) {
+      dialog.GetDlgItem(IDC_SYMBOL_FILTER)->SetWindowText("74*");
+      if (WaitListed(dialog) && dialog.GetShownShape() != nullptr &&
+          dialog.GetShownShape()->GetName() == CString("7400")) {
+        chosen = true;
+        static_cast<CButton*>(dialog.GetDlgItem(IDOK))->Click();
+      }
+    }
+    shown.PostMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  view->SendMessage(WM_COMMAND, IDM_NEW_SYMBOL, 0);
+  vltest::PumpUntilIdle();
+  ASSERT_TRUE(chosen) << "the dialog listed 7400 from the shipped libraries";
+
+  // Two clicks place two gates of the series; Esc opens the dialog again,
+  // whose Cancel ends it.
+  CRect client;
+  view->GetClientRect(&client);
+  for (int x : {client.Width() / 3, 2 * client.Width() / 3}) {
+    const CPoint at(x, client.Height() / 2);
+    vltest::MouseMove(view, at);
+    vltest::Click(view, at);
+    vltest::PumpUntilIdle();
+  }
+  bool reopened = false;
+  vltest::AnswerNextDialog([&](CDialog& shown) {
+    reopened = true;
+    shown.PostMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  vltest::Key(view, VK_ESCAPE);
+  vltest::PumpUntilIdle();
+  EXPECT_TRUE(reopened);
+  int placed = 0;
+  for (int i = 0; i < sheet->GetObjectCount(); ++i) {
+    CSchemaPart* object = sheet->GetObjectAt(i);
+    if (object->GetType() != QS_TYPE_SYMBOLPART) continue;
+    CSymbol* symbol = static_cast<CSymbolPart*>(object)->GetOwner();
+    if (symbol != nullptr && symbol->GetShape() != nullptr &&
+        symbol->GetShape()->GetName().Find("7400") == 0)
+      ++placed;
+  }
+  EXPECT_EQ(placed, 2);
+  EXPECT_GE(sheet->GetObjectCount(), before + 2);
+  run.SavePng("place_symbol_7400.png");
 }
