@@ -1,7 +1,7 @@
 # Sourced by the other scripts: installs the Debian packages the build needs
 # when any of them is missing.
 VL_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-qt6-base-dev qt6-svg-dev libgsf-1-dev fonts-liberation2 python3 $*"
+qt6-base-dev qt6-svg-dev libgsf-1-dev fonts-liberation2 python3 poppler-utils $*"
 
 vl_install_deps() {
   local missing=""

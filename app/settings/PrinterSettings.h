@@ -2,24 +2,11 @@
 // job to the next in the "Printer" section of the profile.
 #pragma once
 
+#include "platform/gdi/DevMode.h"
 #include "platform/mfc/AfxTypes.h"
 #include "platform/mfc/String.h"
 
 class CProfileStore;
-
-// The device-mode fields the print dialog hands over (the Win32 DEVMODE
-// members of the same names).
-struct DEVMODE {
-  char dmDeviceName[32];
-  SHORT dmOrientation;
-  SHORT dmPaperSize;
-  SHORT dmScale;
-  SHORT dmCopies;
-  SHORT dmPrintQuality;
-  SHORT dmColor;
-  SHORT dmDuplex;
-  SHORT dmTTOption;
-};
 
 class CPrinterSettings {
  public:

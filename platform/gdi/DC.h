@@ -48,6 +48,8 @@ struct VlGdiDeviceDeleter {
 };
 using VlGdiDevicePtr = std::unique_ptr<VlGdiDevice, VlGdiDeviceDeleter>;
 
+struct DOCINFO;
+
 // The pixels per inch of measuring devices, so that text boxes are the same
 // with and without a window.
 constexpr int VL_MEASURE_DPI = 96;
@@ -84,6 +86,26 @@ class CDC : public CObject {
   BOOL CreateCompatibleDC(CDC* pDC);
   // Gives an image device of this DC a new blank (white) surface.
   BOOL SetSurfaceSize(int width, int height);
+
+  // Printer DCs (see Printer.h). lpszDriverName is ignored; lpszDeviceName
+  // names a printer of VlPrinters(); lpszOutput is the PDF printer's file;
+  // lpInitData a DEVMODE or null for the defaults. An information context
+  // (CreateIC) answers queries and takes no jobs. FALSE for an unknown
+  // printer.
+  BOOL CreateDC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput,
+                const void* lpInitData);
+  BOOL CreateIC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput,
+                const void* lpInitData);
+  // A job: StartDoc, then StartPage ... EndPage per page, then EndDoc (the
+  // output is complete) or AbortDoc (nothing is output; a PDF file that
+  // existed before is left as it was). Answers > 0, or SP_ERROR with the
+  // cause in VlLastPrintError().
+  int StartDoc(const DOCINFO* lpDocInfo);
+  int StartDoc(LPCTSTR lpszDocName);
+  int StartPage();
+  int EndPage();
+  int EndDoc();
+  int AbortDoc();
 
   // Saved states are numbered from 1; RestoreDC(-1) restores the last one,
   // RestoreDC(n > 0) state n, dropping later ones. 0 / FALSE on failure.

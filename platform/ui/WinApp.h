@@ -6,9 +6,12 @@
 #pragma once
 
 #include "platform/mfc/String.h"
+#include "platform/ui/GlobalMemory.h"
 #include "platform/ui/Wnd.h"
 
 class CDocTemplate;
+class CPrintDialog;
+struct PRINTDLG;
 class CDocument;
 
 using AFX_THREADPROC = UINT (*)(LPVOID);
@@ -116,6 +119,21 @@ class CWinApp : public CWinThread {
   void LoadStdProfileSettings(UINT nMaxMRU = 4);
   void SaveStdProfileSettings();
   void SetRegistryKey(LPCTSTR lpszRegistryKey);
+
+  // --- The current printer ---
+  // Runs pPD with the current printer as its choice; on IDOK its choice
+  // becomes the current printer. Answers the dialog's code.
+  int DoPrintDialog(CPrintDialog* pPD);
+  // The current printer's DEVMODE and DEVNAMES blocks (copies, the
+  // caller's to free) into pPrintDlg; the default printer's first time.
+  BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+  // The current printer becomes the one of these blocks (taken over; the
+  // old ones freed when bFreeOld).
+  void SelectPrinter(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bFreeOld = TRUE);
+  // 57606: the setup dialog for the current printer.
+  afx_msg void OnFilePrintSetup();
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
 
   // --- Profile (the settings store under the registry key) ---
   UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
