@@ -23,6 +23,7 @@
 #include "resources/StringTable.h"
 #include "resources/UiTables.h"
 #include "view/PardoView.h"
+#include "view/VorlPrintDialog.h"
 
 namespace {
 
@@ -249,8 +250,12 @@ void CPardoApp::OnAppAbout() {
 }
 
 void CPardoApp::OnFilePrintSetup() {
-  // Printing comes with the print dialogs; the printer record keeps its
-  // settings until then.
+  CPrinterSettings& record = Shell().Preferences().PrinterSettings;
+  CVorlPrintDialog::SelectRecordPrinter(this, record);
+  CVorlPrintDialog dialog(TRUE, CVorlPrintDialog::kSetupFlags);
+  DoPrintDialog(&dialog);
+  // Whichever button closed it: the record holds what the dialog ends on.
+  CVorlPrintDialog::TakeIntoRecord(dialog, record);
 }
 
 void CPardoApp::OnToggleTraceLog() {

@@ -109,6 +109,9 @@ BEGIN_MESSAGE_MAP(CPardoView, CView)
   ON_UPDATE_COMMAND_UI(IDM_EDIT_MOVE, OnUpdateHasSelection)
   ON_UPDATE_COMMAND_UI(IDM_EDIT_DRAG, OnUpdateHasSelection)
   ON_UPDATE_COMMAND_UI(IDM_EDIT_PASTE, OnUpdateEditPaste)
+  // printing (PardoViewPrint.cpp).
+  ON_COMMAND(IDM_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(IDM_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 namespace {

@@ -114,10 +114,10 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
   void OnDraw(CDC* dc) override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
-  virtual BOOL OnPreparePrinting(CPrintInfo* info);
-  virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
-  virtual void OnPrint(CDC* dc, CPrintInfo* info);
-  virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
 
   // --- CSheetViewLink ---
   CPardoView* GetPardoView() override { return this; }
@@ -481,6 +481,8 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   void GetPrintPageCount(CDC* dc, int& across, int& down, CSheet* sheet) const;
   // The window origin of the current page's tile.
   void SetPrintPageOrigin(CDC* dc, CPrintInfo* info);
+  // 57609: the preview of the job's pages in place of the view.
+  void OnFilePrintPreview();
   // The window origin of tile `index` of a sheet `across` tiles wide whose
   // frame begins at `corner`, for the mapping (window, viewport) on a
   // page of `page` device pixels.

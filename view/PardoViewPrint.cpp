@@ -10,11 +10,18 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/qsdraw/ColorArray.h"
+#include "platform/ui/PreviewView.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/PrintInfo.h"
+#include "platform/ui/WinApp.h"
+#include "resources/PrintTemplates.h"
+#include "resources/Resource.h"
 #include "model/VlRect.h"
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"
+#include "view/PrintPreviewView.h"
 #include "view/ViewFrame.h"
+#include "view/VorlPrintDialog.h"
 
 namespace {
 
@@ -145,16 +152,78 @@ void CPardoView::OnPrint(CDC* dc, CPrintInfo* info) {
   }
   dc->SelectObject(previous);
   font.DeleteObject();
-  OnDraw(dc);
+  CView::OnPrint(dc, info);
 }
 
-// --- Until the print dialogs come: no job starts ---
+// --- The job ---
 
-BOOL CPardoView::OnPreparePrinting(CPrintInfo*) {
+BOOL CPardoView::OnPreparePrinting(CPrintInfo* info) {
   m_bColorPrint = 0;
-  return FALSE;
+  if (info == nullptr) return FALSE;
+  CPreferences& prefs = Shell().Preferences();
+  // The printer record seeds every job: its printer and device settings
+  // become the application's, so the orientation chosen from the sheet's
+  // shape reaches the paper.
+  CVorlPrintDialog::SelectRecordPrinter(AfxGetApp(), prefs.PrinterSettings);
+  // The program's dialog takes the print information's place, with the
+  // range and printer blocks the framework's one held.
+  auto dialog = std::make_unique<CVorlPrintDialog>(FALSE, CVorlPrintDialog::kPrintFlags);
+  if (CPrintDialog* own = info->m_pPD) {
+    const PRINTDLG before = own->m_pd;
+    dialog->m_pd.hDevMode = before.hDevMode;
+    dialog->m_pd.hDevNames = before.hDevNames;
+    dialog->m_pd.nFromPage = before.nFromPage;
+    dialog->m_pd.nToPage = before.nToPage;
+    dialog->m_pd.nMinPage = before.nMinPage;
+    dialog->m_pd.nMaxPage = before.nMaxPage;
+    own->m_pd.hDevMode = nullptr;
+    own->m_pd.hDevNames = nullptr;
+    delete own;
+  }
+  info->m_pPD = dialog.release();
+  const BOOL prepared = DoPreparePrinting(info);
+  if (!prepared) return FALSE;
+  if (!info->m_bPreview)
+    CVorlPrintDialog::TakeIntoRecord(*info->m_pPD, prefs.PrinterSettings);
+  if (!prefs.BlackAndWhite) m_bColorPrint = 1;
+  BuildPrintPages(info);
+  return prepared;
 }
+
+BOOL CPardoView::BuildPrintPages(CPrintInfo* info) {
+  if (info == nullptr || info->m_pPD == nullptr) return FALSE;
+  CPrintDialog& dialog = *info->m_pPD;
+  // An information context of the chosen printer answers the page size
+  // and resolution; the job's own DC stays the framework's.
+  CDC dc;
+  if (!dc.CreateIC(dialog.GetDriverName(), dialog.GetDeviceName(), dialog.GetPortName(),
+                   dialog.GetDevMode()))
+    return FALSE;
+  dc.m_bPrinting = TRUE;
+  CPardoDoc* doc = GetDocument();
+  if (doc != nullptr) {
+    doc->BuildPrintPages(&dc, info, m_printPages, Shell().Preferences().AllSheets ? nullptr : m_pSheet);
+  } else {
+    m_printPages.clear();
+  }
+  info->SetMaxPage(static_cast<UINT>(m_printPages.size()));
+  return TRUE;
+}
+
 void CPardoView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
 void CPardoView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
-BOOL CPardoView::BuildPrintPages(CPrintInfo*) { return FALSE; }
+// --- Preview ---
+
+void CPardoView::OnFilePrintPreview() {
+  VlRegisterPrintTemplates();
+  auto state = std::make_unique<CPrintPreviewState>();
+  if (DoPrintPreview(IDD_PREVIEW_TOOLBAR, this, const_cast<CRuntimeClass*>(RUNTIME_CLASS(CPrintPreviewView)), state.get())) {
+    state.release();  // the preview window deletes it when it closes
+    return;
+  }
+  CString text;
+  text.LoadString(IDS_PREVIEW_FAILED);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
