@@ -1,5 +1,6 @@
 // The pages of a print job: how many tiles a sheet takes, where each tile
 // begins, the header and footer of a page and what a printed page draws.
+#include <chrono>
 #include <climits>
 #include <string>
 #include <vector>
@@ -176,6 +177,27 @@ TEST_F(PrintLayoutTest, AllSheetsListsEachSheetsTilesInDocumentOrder) {
                              {"Big", 7}, {"Big", 8}}));
   // Page 7 is the big sheet's fourth tile: second row, first column.
   EXPECT_EQ(OnPage(dc, 7, CPoint(-4500, 6000)), CPoint(20, 30 - 1000));
+}
+
+TEST_F(PrintLayoutTest, JobOfTensOfThousandsOfPagesLaysOutQuickly) {
+  // The largest frame at the largest scale, three times over.
+  m_shell.Preferences().Scale = 1000;
+  m_sheet->SetFrameRect(CVlRect(-32000, -32000, 32000, 32000));
+  AddSheet("Second", 64000, 64000);
+  AddSheet("Third", 64000, 64000);
+  OpenView();
+  PrinterPage dc;
+  CPrintInfo info;
+  const auto start = std::chrono::steady_clock::now();
+  m_doc->BuildPrintPages(&dc, &info, m_view->m_printPages, nullptr);
+  const auto took = std::chrono::steady_clock::now() - start;
+  // 64200 units on 400 across, 64200 on 500 down: 161 x 129 tiles a sheet.
+  EXPECT_EQ(m_view->m_printPages.size(), 3u * 161u * 129u);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
+  // The last tile lies at the far corner.
+  EXPECT_EQ(m_view->m_printPages.back()->m_nIndex, 161 * 129 - 1);
+  EXPECT_EQ(OnPage(dc, static_cast<UINT>(m_view->m_printPages.size()), CPoint(-32000 - 100 + 160 * 400, 32000 + 150 - 128 * 500)),
+            CPoint(0, 0));
 }
 
 // --- Header and footer on the page ---
