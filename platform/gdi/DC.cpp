@@ -221,26 +221,29 @@ int CDC::GetDeviceCaps(int index) const {
   if (d == nullptr) return 0;
   switch (index) {
     case TECHNOLOGY:
-      return d->recording && d == m_hDC ? DT_METAFILE : d->technology;
+      return d->recording && d == m_hDC && !d->printer ? DT_METAFILE : d->technology;
     case HORZSIZE:
       return MulDiv(d->width, 254, d->dpiX * 10);
     case VERTSIZE:
       return MulDiv(d->height, 254, d->dpiY * 10);
     case HORZRES:
-    case PHYSICALWIDTH:
       return d->width;
     case VERTRES:
-    case PHYSICALHEIGHT:
       return d->height;
+    case PHYSICALWIDTH:
+      return d->printer ? d->physicalWidth : d->width;
+    case PHYSICALHEIGHT:
+      return d->printer ? d->physicalHeight : d->height;
     case PHYSICALOFFSETX:
+      return d->printer ? d->physicalOffsetX : 0;
     case PHYSICALOFFSETY:
-      return 0;
+      return d->printer ? d->physicalOffsetY : 0;
     case BITSPIXEL:
       return 32;
     case PLANES:
       return 1;
     case NUMCOLORS:
-      return -1;  // more than 256 colours
+      return d->numColors;  // -1: more than 256 colours
     case LOGPIXELSX:
       return d->dpiX;
     case LOGPIXELSY:
@@ -716,6 +719,10 @@ namespace {
 // Copies colour into the device rectangle (right and bottom excluded),
 // within the clip; raster operations do not apply.
 void FillDevice(VlGdiDevice& d, const QRect& box, const LOGBRUSH& brush, int rop = 0) {
+  if (d.vector != nullptr) {
+    vlgdi::VectorFill(d, box, brush, rop);
+    return;
+  }
   if (!d.HasPixels() || brush.lbStyle == BS_NULL) return;
   const DWORD c = vlgdi::ToRgb(brush.lbColor);
   for (const QRect& r : d.DrawableRegion().intersected(box)) {
@@ -796,6 +803,8 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
   VlGdiDevice& d = *m_hDC;
   const QPoint p = ToDevice(d, x, y);
   if (!d.DrawableRegion().contains(p)) return CLR_INVALID;
+  if (d.vector != nullptr)
+    vlgdi::VectorFill(d, QRect(p, QSize(1, 1)), LOGBRUSH{BS_SOLID, color & 0xFFFFFF, 0}, R2_COPYPEN);
   if (d.HasPixels()) d.image->setPixel(p, 0xFF000000u | vlgdi::ToRgb(color));
   return color & 0xFFFFFF;
 }

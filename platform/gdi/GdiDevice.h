@@ -84,6 +84,12 @@ struct VlGdiDevice;
 
 namespace vlgdi {
 
+// Painting figures and text as vectors instead of pixels (printer pages):
+// the painter and the map from device pixels to its coordinates.
+struct VectorSink;
+// A printer device's printer, settings and job.
+struct PrintJob;
+
 // A device with default state; with pixels: an own image filled with
 // background. bits: the pixels of a window surface, borrowed.
 VlGdiDevicePtr MakeDevice(int dpiX, int dpiY, int width, int height, bool withImage,
@@ -129,6 +135,14 @@ std::vector<QPoint> ArcPoints(const QRect& box, QPoint start, QPoint end, bool c
 void PaintText(VlGdiDevice& dev, QPoint ref, const QString& text, const QRect* clip,
                const QRect* opaqueRect);
 const ResolvedFont& CurrentFont(const VlGdiDevice& dev);
+
+// The vector forms of DrawFigure, PaintText and rectangle fills, for a
+// device with a vector sink. Raster operations other than the copy modes
+// draw as R2_COPYPEN.
+void VectorFigure(VlGdiDevice& dev, const Figure& figure);
+void VectorText(VlGdiDevice& dev, QPoint ref, const QString& text, const QRect* clip,
+                const QRect* opaqueRect);
+void VectorFill(VlGdiDevice& dev, const QRect& box, const LOGBRUSH& brush, int rop);
 // Counterclockwise screen angle of the current font's baseline, degrees.
 double TextAngle(const VlGdiDevice& dev);
 
@@ -145,6 +159,16 @@ struct VlGdiDevice {
   std::unique_ptr<QImage> image;
   bool recording = false;
   std::vector<GdiRecord> records;
+  // Printers: the paper in device pixels, the printable area's offset on
+  // it (width x height is the printable area), NUMCOLORS.
+  bool printer = false;
+  int physicalWidth = 0;
+  int physicalHeight = 0;
+  int physicalOffsetX = 0;
+  int physicalOffsetY = 0;
+  int numColors = -1;
+  vlgdi::VectorSink* vector = nullptr;  // set while a printer page is open
+  std::shared_ptr<vlgdi::PrintJob> job;
   vlgdi::DCState state;
   std::vector<vlgdi::DCState> saved;
 

@@ -185,6 +185,10 @@ QRect BoundsOf(const Figure& f, int pad) {
 }  // namespace
 
 void DrawFigure(VlGdiDevice& dev, const Figure& fig) {
+  if (dev.vector != nullptr) {
+    VectorFigure(dev, fig);
+    return;
+  }
   if (!dev.HasPixels()) return;
   const auto& st = dev.state;
   const int penWidth = PenDeviceWidth(dev);
@@ -387,6 +391,10 @@ double TextAngle(const VlGdiDevice& dev) {
 
 void PaintText(VlGdiDevice& dev, QPoint ref, const QString& text, const QRect* clip,
                const QRect* opaqueRect) {
+  if (dev.vector != nullptr) {
+    VectorText(dev, ref, text, clip, opaqueRect);
+    return;
+  }
   if (!dev.HasPixels()) return;
   const ResolvedFont& rf = CurrentFont(dev);
   QPainter p(dev.image.get());

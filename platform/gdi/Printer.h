@@ -45,6 +45,15 @@ void VlSetSystemPrintersListed(BOOL listed);
 void VlSetDefaultPdfPath(const CString& path);
 CString VlDefaultPdfPath();
 
+// A printer device for a DC to attach (as CreateDC, or CreateIC when
+// informationOnly); null for an unknown printer. The caller owns it.
+struct VlGdiDevice;
+struct VlGdiDeviceDeleter;
+std::unique_ptr<VlGdiDevice, VlGdiDeviceDeleter> VlCreatePrinterDevice(LPCTSTR deviceName,
+                                                                      LPCTSTR output,
+                                                                      const DEVMODE* devMode,
+                                                                      BOOL informationOnly);
+
 // --- Jobs ---
 struct DOCINFO {
   int cbSize = sizeof(DOCINFO);

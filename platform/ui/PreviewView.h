@@ -94,6 +94,7 @@ class CPreviewView : public CView {
   VlPrintedPagePtr RenderPage(UINT nPage);
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   afx_msg void OnPreviewClose();
   afx_msg void OnNextPage();

@@ -152,6 +152,10 @@ class CPrintDialog : public CDialog {
   VlGdiDevicePtr m_ownedDC;
 };
 
+// The box a running print job shows (Cancel ends the job at the next
+// page), null while none runs.
+CDialog* VlCurrentPrintCancelBox();
+
 // The built-in templates' ids (used when no program template is given).
 constexpr UINT VL_IDD_PRINT_BUILTIN = 0x7701;
 constexpr UINT VL_IDD_PRINTSETUP_BUILTIN = 0x7702;

@@ -7,6 +7,7 @@
 #include "platform/gdi/ClientDC.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/PrintInfo.h"
 #include "platform/ui/WndPrivate.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -31,7 +32,11 @@ void CView::AttachDocument(CDocument* pDoc) {
     pDoc->AddView(this);
 }
 
-void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {}
+void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+  // A document that does not tell its length prints one page.
+  if (pInfo != nullptr)
+    pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
+}
 
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 

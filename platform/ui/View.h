@@ -58,7 +58,7 @@ class CView : public CWnd {
   // Shows the preview window of class pPreviewViewClass (a CPreviewView)
   // in this view's frame in place of the view; nIDResource is the toolbar
   // template (30723). FALSE (the frame as it was) when it cannot start.
-  BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
+  BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView, const CRuntimeClass* pPreviewViewClass,
                       CPrintPreviewState* pState);
   // The commands a view maps to 57607 (and 57608, print without asking)
   // and 57609.

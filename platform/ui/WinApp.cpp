@@ -352,6 +352,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 
 CWinApp::~CWinApp() {
   if (g_app == this) g_app = nullptr;
+  if (m_hDevMode) GlobalFree(m_hDevMode);
+  if (m_hDevNames) GlobalFree(m_hDevNames);
 }
 
 int CWinApp::ExitInstance() {
