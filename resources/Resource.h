@@ -401,6 +401,8 @@ constexpr UINT IDC_PRINT_DOCUMENT = 1699;       // "&Document"
 constexpr UINT IDC_PRINT_PAGE_NUMBER = 1714;    // "Pa&ge Number"
 constexpr UINT IDC_PRINT_CURRENT_DATE = 1715;   // "C&urrent Date"
 constexpr UINT IDC_PRINT_SHEET_BORDER = 1745;   // "Shee&t border"
+// The label of the PDF printer's output file, shown with the field.
+constexpr UINT IDC_PRINT_OUTPUT_LABEL = 1192;  // "Output &file:"
 // The preview's toolbar and its buttons.
 constexpr UINT IDD_PREVIEW_TOOLBAR = 30723;
 constexpr UINT IDM_PREVIEW_CLOSE = 58112;

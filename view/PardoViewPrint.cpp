@@ -219,7 +219,7 @@ void CPardoView::OnEndPrinting(CDC*, CPrintInfo*) {}
 void CPardoView::OnFilePrintPreview() {
   VlRegisterPrintTemplates();
   auto state = std::make_unique<CPrintPreviewState>();
-  if (DoPrintPreview(IDD_PREVIEW_TOOLBAR, this, const_cast<CRuntimeClass*>(RUNTIME_CLASS(CPrintPreviewView)), state.get())) {
+  if (DoPrintPreview(IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CPrintPreviewView), state.get())) {
     state.release();  // the preview window deletes it when it closes
     return;
   }

@@ -1,12 +1,8 @@
 // File > Print from the editing view into a PDF file, read back with the
 // poppler tools: pages, page size, where the frame lies, colours, the
 // header and footer, and what the printer record keeps.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <regex>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,112 +14,11 @@
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
 #include "tests/view/editing/ViewFixture.h"
+#include "tests/view/print/PdfTools.h"
+#include "view/VorlPrintDialog.h"
 
 namespace view_test {
 namespace {
-
-CWinApp& App() {
-  static CWinApp app("Vorlant");
-  return app;
-}
-
-// Runs a program without a shell and answers its standard output.
-std::string RunTool(const std::vector<std::string>& argv) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return out;
-}
-
-int Pages(const std::string& pdf) {
-  std::smatch m;
-  const std::string info = RunTool({"pdfinfo", pdf});
-  return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
-}
-
-std::pair<double, double> PageSize(const std::string& pdf) {
-  std::smatch m;
-  const std::string info = RunTool({"pdfinfo", pdf});
-  if (!std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))) return {};
-  return {std::stod(m[1]), std::stod(m[2])};
-}
-
-// A page rendered in colour: 0xRRGGBB per pixel.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<DWORD> pixels;
-  DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-  bool Dark(int x, int y) const {
-    const DWORD p = At(x, y);
-    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 160;
-  }
-};
-
-constexpr int kDpi = 100;  // a sheet unit is a fifth of a pixel
-
-Image Render(const std::string& pdf, int page) {
-  const std::string root = pdf + ".page";
-  const std::string p = std::to_string(page);
-  RunTool({"pdftoppm", "-r", std::to_string(kDpi), "-f", p, "-l", p, "-singlefile", pdf, root});
-  Image img;
-  std::ifstream in(root + ".ppm", std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  in >> magic >> img.width >> img.height >> maxValue;
-  in.get();
-  if (magic != "P6" || img.width <= 0) return Image{};
-  std::vector<unsigned char> rgb(static_cast<size_t>(img.width) * img.height * 3);
-  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-    img.pixels.push_back((DWORD(rgb[i]) << 16) | (DWORD(rgb[i + 1]) << 8) | rgb[i + 2]);
-  return img;
-}
-
-// Columns (or rows) that are mostly ink: the frame's lines.
-std::vector<int> LongLines(const Image& img, bool vertical) {
-  std::vector<int> lines;
-  const int length = vertical ? img.height : img.width;
-  const int count = vertical ? img.width : img.height;
-  for (int i = 0; i < count; ++i) {
-    int ink = 0;
-    for (int j = 0; j < length; ++j) ink += vertical ? img.Dark(i, j) : img.Dark(j, i);
-    if (ink > length / 4) lines.push_back(i);
-  }
-  return lines;
-}
-
-bool Near(const std::vector<int>& lines, double at) {
-  for (int l : lines)
-    if (std::abs(l - at) <= 2.0) return true;
-  return false;
-}
-
-int CountIf(const Image& img, int top, int bottom, bool (*test)(DWORD)) {
-  int n = 0;
-  for (int y = std::max(0, top); y < std::min(bottom, img.height); ++y)
-    for (int x = 0; x < img.width; ++x) n += test(img.At(x, y));
-  return n;
-}
-bool IsRed(DWORD p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80; }
-bool IsInk(DWORD p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 160; }
 
 // The PDF printer's A4 page at 600 dpi: 4961 x 7016 pixels, 4134 x 5847
 // sheet units at 100 %.
@@ -302,6 +197,194 @@ TEST_F(PrintToPdfTest, WideSheetPrintsLandscapeAndTheRecordKeepsThePrinter) {
   m_view->ActivateDocument();
   const auto tall = PageSize(Print("portrait.pdf"));
   EXPECT_LT(tall.first, tall.second);
+}
+
+}  // namespace
+}  // namespace view_test
+
+namespace view_test {
+namespace {
+
+// --- The print dialog on its template ---
+
+class PrintDialogTest : public PrintToPdfTest {
+ protected:
+  // File > Print; `work` sees the dialog once it shows and ends it.
+  void PrintWith(std::function<void(CVorlPrintDialog&)> work) {
+    vltest::AnswerNextDialog([work](CDialog& d) {
+      auto* dialog = dynamic_cast<CVorlPrintDialog*>(&d);
+      ASSERT_NE(dialog, nullptr);
+      work(*dialog);
+    });
+    m_view->SendMessage(WM_COMMAND, IDM_FILE_PRINT, 0);
+    vltest::PumpUntilIdle();
+  }
+  static bool Checked(CDialog& d, UINT id) {
+    return d.SendDlgItemMessage(static_cast<int>(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  static bool Enabled(CDialog& d, UINT id) { return d.GetDlgItem(static_cast<int>(id))->IsWindowEnabled(); }
+  static void Click(CDialog& d, UINT id) {
+    auto* button = dynamic_cast<CButton*>(d.GetDlgItem(static_cast<int>(id)));
+    ASSERT_NE(button, nullptr);
+    button->Click();
+  }
+  static void ChoosePrinter(CDialog& d, const char* name) {
+    auto* pd = dynamic_cast<CPrintDialog*>(&d);
+    const int list = pd->PrinterListId();
+    const int index = static_cast<int>(d.SendDlgItemMessage(
+        list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name)));
+    ASSERT_GE(index, 0) << name;
+    d.SendDlgItemMessage(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(list), CBN_SELCHANGE), 0);
+  }
+};
+
+TEST_F(PrintDialogTest, OpensWithTheStoredOptionsAndOkWritesWhatIsShown) {
+  CPreferences& prefs = m_shell.Preferences();
+  prefs.BlackAndWhite = 0;
+  prefs.FitThePaper = 1;
+  prefs.Scale = 150;
+  prefs.AllSheets = 1;
+  prefs.PrintDate = 1;
+  prefs.PrintPageNum = 0;
+  prefs.PrintSheetName = 1;
+  prefs.PrintBorder = 0;
+  OpenView();
+  const std::string path = (m_dir / "ok.pdf").string();
+  short dmScale = 0;
+  PrintWith([&](CVorlPrintDialog& d) {
+    vltest::SaveWindowPng(&d, (m_dir / "print-dialog.png").c_str());
+    EXPECT_FALSE(Checked(d, IDC_PRINT_BLACK_WHITE));
+    EXPECT_TRUE(Enabled(d, IDC_PRINT_BLACK_WHITE));  // the PDF printer has colours
+    EXPECT_TRUE(Checked(d, IDC_PRINT_FIT_TO_PAGE));
+    EXPECT_TRUE(Checked(d, IDC_PRINT_DOCUMENT));
+    EXPECT_FALSE(Checked(d, IDC_PRINT_CURRENT_SHEET));
+    EXPECT_TRUE(Checked(d, IDC_PRINT_CURRENT_DATE));
+    EXPECT_FALSE(Checked(d, IDC_PRINT_PAGE_NUMBER));
+    EXPECT_TRUE(Checked(d, IDC_PRINT_SHEET_NAME));
+    EXPECT_FALSE(Checked(d, IDC_PRINT_SHEET_BORDER));
+    EXPECT_EQ(d.GetDlgItemInt(static_cast<int>(IDC_PRINT_SCALE), nullptr, TRUE), 150u);
+    // Fit to page leaves the scale to the page; unchecked, it is asked for.
+    EXPECT_FALSE(Enabled(d, IDC_PRINT_SCALE));
+    EXPECT_FALSE(Enabled(d, IDC_PRINT_SCALE_SPIN));
+    Click(d, IDC_PRINT_FIT_TO_PAGE);
+    EXPECT_TRUE(Enabled(d, IDC_PRINT_SCALE));
+    EXPECT_TRUE(Enabled(d, IDC_PRINT_SCALE_SPIN));
+    Click(d, IDC_PRINT_FIT_TO_PAGE);
+    EXPECT_FALSE(Enabled(d, IDC_PRINT_SCALE));
+    Click(d, IDC_PRINT_FIT_TO_PAGE);
+    // Every option turned over, a scale beyond the limit.
+    Click(d, IDC_PRINT_BLACK_WHITE);
+    Click(d, IDC_PRINT_CURRENT_SHEET);
+    Click(d, IDC_PRINT_CURRENT_DATE);
+    Click(d, IDC_PRINT_PAGE_NUMBER);
+    Click(d, IDC_PRINT_SHEET_NAME);
+    Click(d, IDC_PRINT_SHEET_BORDER);
+    d.SetDlgItemText(static_cast<int>(IDC_PRINT_SCALE), "5000");
+    ChoosePrinter(d, VL_PDF_PRINTER);
+    d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, path.c_str());
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+    if (const DEVMODE* devMode = d.GetDevMode()) dmScale = devMode->dmScale;
+  });
+  EXPECT_EQ(prefs.BlackAndWhite, 1);
+  EXPECT_EQ(prefs.FitThePaper, 0);
+  EXPECT_EQ(prefs.Scale, 1000);
+  EXPECT_EQ(prefs.AllSheets, 0);
+  EXPECT_EQ(prefs.PrintDate, 0);
+  EXPECT_EQ(prefs.PrintPageNum, 1);
+  EXPECT_EQ(prefs.PrintSheetName, 0);
+  EXPECT_EQ(prefs.PrintBorder, 1);
+  EXPECT_EQ(dmScale, 1000);
+  // The record takes the scale with the job's device mode.
+  EXPECT_EQ(prefs.PrinterSettings.m_scale, 1000);
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(PrintDialogTest, CancelChangesNoOptionAndPrintsNothing) {
+  CPreferences& prefs = m_shell.Preferences();
+  prefs.PrintDate = 1;
+  OpenView();
+  const std::string path = (m_dir / "cancel.pdf").string();
+  PrintWith([&](CVorlPrintDialog& d) {
+    Click(d, IDC_PRINT_CURRENT_DATE);
+    Click(d, IDC_PRINT_FIT_TO_PAGE);
+    ChoosePrinter(d, VL_PDF_PRINTER);
+    d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, path.c_str());
+    d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(prefs.PrintDate, 1);
+  EXPECT_EQ(prefs.FitThePaper, 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(prefs.PrinterSettings.m_printerName.IsEmpty());
+}
+
+TEST_F(PrintDialogTest, GreyOnlyPrinterForcesBlackAndWhite) {
+  VlSetTestPrinters({{"Grey laser", FALSE, FALSE, TRUE}});
+  m_shell.Preferences().BlackAndWhite = 0;
+  OpenView();
+  const std::string path = (m_dir / "grey.pdf").string();
+  PrintWith([&](CVorlPrintDialog& d) {
+    ChoosePrinter(d, VL_PDF_PRINTER);
+    EXPECT_TRUE(Enabled(d, IDC_PRINT_BLACK_WHITE));
+    EXPECT_FALSE(Checked(d, IDC_PRINT_BLACK_WHITE));
+    ChoosePrinter(d, "Grey laser");
+    EXPECT_TRUE(Checked(d, IDC_PRINT_BLACK_WHITE));
+    EXPECT_FALSE(Enabled(d, IDC_PRINT_BLACK_WHITE));
+    d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, path.c_str());
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(m_shell.Preferences().BlackAndWhite, 1);
+  EXPECT_EQ(m_shell.Preferences().PrinterSettings.m_printerName, CString("Grey laser"));
+  VlSetTestPrinters({});
+}
+
+TEST_F(PrintDialogTest, StoredPrinterSeedsTheJobAndAMissingOneFallsBackQuietly) {
+  VlSetTestPrinters({{"Office printer with a name longer than thirty-one", TRUE, FALSE, TRUE}});
+  CPrinterSettings& record = m_shell.Preferences().PrinterSettings;
+  record.SetPrinterName("Office printer with a name longer than thirty-one");
+  record.m_orientation = 2;
+  OpenView();
+  CString shown;
+  short orientation = 0;
+  PrintWith([&](CVorlPrintDialog& d) {
+    shown = d.GetDeviceName();
+    if (const DEVMODE* devMode = d.GetDevMode()) orientation = devMode->dmOrientation;
+    d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, (m_dir / "office.pdf").c_str());
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(shown, CString("Office printer with a name longer than thirty-one"));
+  EXPECT_EQ(orientation, 2);
+  // The whole name comes back, not the device mode's 31 characters.
+  EXPECT_EQ(record.m_printerName, CString("Office printer with a name longer than thirty-one"));
+  VlSetTestPrinters({});
+  vltest::TakeShownMessageBoxes();
+  PrintWith([&](CVorlPrintDialog& d) {
+    shown = d.GetDeviceName();
+    d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(shown, VlDefaultPrinterName());
+  EXPECT_TRUE(vltest::TakeShownMessageBoxes().empty());
+}
+
+TEST_F(PrintDialogTest, SetupOnlyDialogUpdatesTheRecordWhicheverButtonClosesIt) {
+  CPrinterSettings& record = m_shell.Preferences().PrinterSettings;
+  for (const UINT button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button);
+    record = CPrinterSettings();
+    record.m_paperSize = 8;  // A3
+    record.SetPrinterName("Gone");
+    CVorlPrintDialog::SelectRecordPrinter(&App(), record);
+    CVorlPrintDialog dialog(TRUE, CVorlPrintDialog::kSetupFlags);
+    vltest::AnswerNextDialog([&](CDialog& d) {
+      EXPECT_NE(d.GetDlgItem(IDC_SETUP_PRINTER), nullptr);
+      d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, (m_dir / "setup.pdf").c_str());
+      d.SendMessage(WM_COMMAND, static_cast<WPARAM>(button), 0);
+    });
+    App().DoPrintDialog(&dialog);
+    CVorlPrintDialog::TakeIntoRecord(dialog, record);
+    EXPECT_EQ(record.m_printerName, VlDefaultPrinterName());
+    EXPECT_EQ(record.m_paperSize, 8);
+  }
 }
 
 }  // namespace
