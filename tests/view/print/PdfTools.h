@@ -67,9 +67,10 @@ struct Image {
   int width = 0, height = 0;
   std::vector<DWORD> pixels;
   DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-  bool Dark(int x, int y) const {
+  // Ink: a pixel whose channels average below `level`.
+  bool Dark(int x, int y, int level = 160) const {
     const DWORD p = At(x, y);
-    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 160;
+    return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) < 3 * level;
   }
 };
 
@@ -94,13 +95,13 @@ inline Image Render(const std::string& pdf, int page) {
 }
 
 // Columns (or rows) that are mostly ink: the frame's lines.
-inline std::vector<int> LongLines(const Image& img, bool vertical) {
+inline std::vector<int> LongLines(const Image& img, bool vertical, int level = 160) {
   std::vector<int> lines;
   const int length = vertical ? img.height : img.width;
   const int count = vertical ? img.width : img.height;
   for (int i = 0; i < count; ++i) {
     int ink = 0;
-    for (int j = 0; j < length; ++j) ink += vertical ? img.Dark(i, j) : img.Dark(j, i);
+    for (int j = 0; j < length; ++j) ink += vertical ? img.Dark(i, j, level) : img.Dark(j, i, level);
     if (ink > length / 4) lines.push_back(i);
   }
   return lines;
