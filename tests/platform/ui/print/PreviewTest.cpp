@@ -138,3 +138,31 @@ TEST_F(PrintTest, PrintFromThePreviewClosesItAndPrints) {
   EXPECT_EQ(m_frame->GetActiveView(), m_view);
   EXPECT_EQ(PdfPages(pdf), 1);
 }
+
+// Only the pages in sight are drawn, whatever the document's length.
+TEST_F(PrintTest, AHundredPagePreviewDrawsOnlyThePagesShown) {
+  CPrintTestView::pages = 100;
+  MakeFrame();
+  Command(m_frame, ID_FILE_PRINT_PREVIEW);
+  CPreviewView* preview = PreviewOf(m_frame);
+  ASSERT_NE(preview, nullptr);
+  int lo = 0, hi = 0;
+  preview->GetScrollRange(SB_VERT, &lo, &hi);
+  EXPECT_EQ(lo, 1);
+  EXPECT_EQ(hi, 100);
+  auto prints = [] {
+    int n = 0;
+    for (const std::string& c : CPrintTestView::calls) n += c.rfind("OnPrint ", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  const int before = prints();
+  EXPECT_LE(before, 2);
+  // Positions ride in the upper half of wParam (32-bit positions).
+  preview->SendMessage(WM_VSCROLL, SB_THUMBPOSITION | (static_cast<WPARAM>(100) << 32), 0);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(preview->m_nCurrentPage, 100u);
+  EXPECT_LE(prints() - before, 2);
+  EXPECT_EQ(CPrintTestView::calls.back(), "OnPrint 100");
+  Command(preview, AFX_ID_PREVIEW_CLOSE);
+  EXPECT_FALSE(m_frame->IsInPreviewMode());
+}

@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include "PrintFixture.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/FrameworkIds.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/TestDriver.h"
 
 namespace {
@@ -43,6 +46,8 @@ TEST_F(PrintTest, PrintsEveryPageInProtocolOrderWithInkAndTextWhereDrawn) {
   const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("Vorlant page 1"), std::string::npos) << text;
   EXPECT_NE(text.find("Vorlant page 2"), std::string::npos) << text;
+  // Real text in the mapped font: "Arial" is Liberation Sans here.
+  EXPECT_NE(RunTool({"pdffonts", pdf}).find("LiberationSans"), std::string::npos);
 
   // The box covers 20..70 mm across and 20..50 mm down, nothing around it.
   const int dpi = 30;
@@ -152,4 +157,30 @@ TEST_F(PrintTest, ACancelledJobLeavesTheOldPdfAndAFinishedOneReplacesIt) {
   PrintTo(pdf);
   EXPECT_EQ(PdfPages(pdf), 3);
   EXPECT_EQ(Entries(m_dir.string()), std::vector<std::string>{"kept.pdf"});
+}
+
+TEST_F(PrintTest, APageRangeFromTheDialogPrintsThosePagesOnly) {
+  CPrintTestView::pages = 3;
+  MakeFrame();
+  const std::string pdf = Path("range.pdf");
+  std::vector<CString> refusals;
+  vltest::AnswerNextDialog([&](CDialog& d) {
+    d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, pdf.c_str());
+    d.CheckRadioButton(IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_PAGES);
+    // Beyond the document first: refused, the dialog stays.
+    d.SetDlgItemText(IDC_PRINT_FROM, "2");
+    d.SetDlgItemText(IDC_PRINT_TO, "4");
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+    refusals = vltest::TakeShownMessageBoxes();
+    d.SetDlgItemText(IDC_PRINT_TO, "3");
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(refusals.size(), 1u);
+  const std::vector<std::string> expected = {"OnPreparePrinting", "OnBeginPrinting", "OnPrepareDC 2",
+                                             "OnPrint 2",         "OnPrepareDC 3",   "OnPrint 3",
+                                             "OnEndPrinting"};
+  EXPECT_EQ(CPrintTestView::calls, expected);
+  EXPECT_EQ(PdfPages(pdf), 2);
 }
