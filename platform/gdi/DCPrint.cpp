@@ -462,6 +462,12 @@ VlGdiDevicePtr VlCreatePrinterDevice(LPCTSTR deviceName, LPCTSTR output, const D
   return MakePrinterDevice(deviceName, output, devMode, informationOnly != FALSE, false);
 }
 
+BOOL DeleteDC(VlGdiDevice* hdc) {
+  if (hdc == nullptr) return FALSE;
+  VlGdiDeviceDeleter()(hdc);
+  return TRUE;
+}
+
 BOOL CDC::CreateDC(LPCTSTR, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput, const void* lpInitData) {
   VlGdiDevicePtr dev = MakePrinterDevice(lpszDeviceName, lpszOutput, lpInitData, false, false);
   if (!dev) return FALSE;

@@ -54,6 +54,10 @@ std::unique_ptr<VlGdiDevice, VlGdiDeviceDeleter> VlCreatePrinterDevice(LPCTSTR d
                                                                       const DEVMODE* devMode,
                                                                       BOOL informationOnly);
 
+// Deletes a device made by VlCreatePrinterDevice and handed over as an
+// HDC (PrintDlg's hDC). FALSE for null.
+BOOL DeleteDC(VlGdiDevice* hdc);
+
 // --- Jobs ---
 struct DOCINFO {
   int cbSize = sizeof(DOCINFO);

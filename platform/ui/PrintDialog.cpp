@@ -472,3 +472,29 @@ void CPrintDialog::OnOK() {
     }
   }
 }
+
+BOOL PrintDlg(LPPRINTDLG lppd) {
+  if (lppd == nullptr) return FALSE;
+  CPrintDialog pd((lppd->Flags & PD_PRINTSETUP) != 0, lppd->Flags,
+                  CWnd::FromHandle(lppd->hwndOwner));
+  pd.m_pd = *lppd;
+  pd.m_pd.hDC = nullptr;
+  const INT_PTR answer = pd.DoModal();
+  if (answer != IDOK) {
+    // The caller's blocks stay the caller's.
+    pd.m_pd.hDevMode = pd.m_pd.hDevNames = nullptr;
+    return FALSE;
+  }
+  if (lppd->hDevMode && lppd->hDevMode != pd.m_pd.hDevMode) GlobalFree(lppd->hDevMode);
+  if (lppd->hDevNames && lppd->hDevNames != pd.m_pd.hDevNames) GlobalFree(lppd->hDevNames);
+  *lppd = pd.m_pd;
+  lppd->hDC = pd.ReleasePrinterDC();
+  pd.m_pd.hDevMode = pd.m_pd.hDevNames = nullptr;
+  pd.m_pd.hDC = nullptr;
+  return TRUE;
+}
+
+HDC CPrintDialog::ReleasePrinterDC() {
+  m_pd.hDC = nullptr;
+  return m_ownedDC.release();
+}

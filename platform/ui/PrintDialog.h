@@ -122,6 +122,8 @@ class CPrintDialog : public CDialog {
   // A new printer DC for the choice, owned by the dialog (m_pd.hDC; the
   // one before is deleted). Attach it to a CDC, detach it when done.
   HDC CreatePrinterDC();
+  // Our own: hands the DC of m_pd.hDC over to the caller (DeleteDC).
+  HDC ReleasePrinterDC();
 
   int GetCopies() const;
   BOOL PrintCollate() const { return (m_pd.Flags & PD_COLLATE) != 0; }
@@ -151,6 +153,11 @@ class CPrintDialog : public CDialog {
   std::unique_ptr<State> m_state;
   VlGdiDevicePtr m_ownedDC;
 };
+
+// The print dialog over a PRINTDLG of the caller's: on TRUE the blocks and
+// the DC it holds are the caller's (GlobalFree, DeleteDC); the old blocks
+// are freed. FALSE when cancelled or the template is missing.
+BOOL PrintDlg(LPPRINTDLG lppd);
 
 // The box a running print job shows (Cancel ends the job at the next
 // page), null while none runs.

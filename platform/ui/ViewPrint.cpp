@@ -108,9 +108,13 @@ void CView::OnFilePrint() {
   if (dcPrint.StartDoc(&di) <= 0) {
     failure = VlLastPrintError();
   } else {
+    // The windows take no input while the job runs (the box pumps
+    // messages between pages), so nothing closes the view under it; the
+    // box stays a window of its own that takes Cancel.
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr) app->EnableModeless(FALSE);
     CPrintingBox box;
-    CFrameWnd* frame = GetParentFrame();
-    box.Open(frame != nullptr ? static_cast<CWnd*>(frame) : this);
+    box.Open(nullptr);
     box.ShowWindow(SW_SHOW);
     g_printingBox = &box;
     const UINT from = info.GetFromPage();
@@ -147,6 +151,7 @@ void CView::OnFilePrint() {
     }
     g_printingBox = nullptr;
     box.DestroyWindow();
+    if (app != nullptr) app->EnableModeless(TRUE);
     if (cancelled || !failure.IsEmpty()) {
       dcPrint.AbortDoc();
     } else if (dcPrint.EndDoc() <= 0) {

@@ -297,3 +297,43 @@ TEST(PrinterDevice, PaperCodesGiveTheirSheetsInPixelsAndInThePdf) {
   ASSERT_TRUE(ic.CreateIC(VL_PRINTER_DRIVER, VL_PDF_PRINTER, nullptr, nullptr));
   EXPECT_EQ(ic.StartDoc("x"), SP_ERROR) << "an information context takes no job";
 }
+
+TEST_F(PrintTest, PrintDlgHandsItsBlocksAndDcToTheCaller) {
+  const size_t blocks = VlGlobalBlockCount();
+  {
+    PRINTDLG pd;
+    pd.Flags = PD_RETURNDEFAULT;
+    bool shown = false;
+    VlSetDialogHook([&](CDialog&) { shown = true; });
+    ASSERT_TRUE(PrintDlg(&pd));
+    VlSetDialogHook(nullptr);
+    EXPECT_FALSE(shown) << "the defaults come without a dialog";
+    CString device;
+    ASSERT_TRUE(VlReadDevNames(pd.hDevNames, nullptr, &device, nullptr));
+    EXPECT_STREQ(device.GetString(), VL_PDF_PRINTER);
+
+    // Cancel keeps the caller's blocks as they were.
+    pd.Flags = PD_RETURNDC;
+    HGLOBAL names = pd.hDevNames;
+    vltest::AnswerNextDialog([](CDialog& d) { d.SendMessage(WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_FALSE(PrintDlg(&pd));
+    EXPECT_EQ(pd.hDevNames, names);
+    EXPECT_EQ(pd.hDC, nullptr);
+
+    const std::string pdf = Path("dlg.pdf");
+    vltest::AnswerNextDialog([pdf](CDialog& d) {
+      d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, pdf.c_str());
+      d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(PrintDlg(&pd));
+    ASSERT_NE(pd.hDC, nullptr);
+    CDC dc;
+    ASSERT_TRUE(dc.Attach(pd.hDC));
+    EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
+    dc.Detach();
+    EXPECT_TRUE(DeleteDC(pd.hDC));
+    GlobalFree(pd.hDevNames);
+    GlobalFree(pd.hDevMode);
+  }
+  EXPECT_EQ(VlGlobalBlockCount(), blocks) << "no block left behind";
+}

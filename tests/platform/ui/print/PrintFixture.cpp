@@ -82,6 +82,8 @@ void CPrintTestView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
 void CPrintTestView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   calls.push_back("OnPrint " + std::to_string(pInfo->m_nCurPage));
   drawRects.push_back(pInfo->m_rectDraw);
+  if (!pInfo->m_bPreview && GetParentFrame() != nullptr)
+    frameEnabled.push_back(GetParentFrame()->IsWindowEnabled());
   if (cancelOnPage == static_cast<int>(pInfo->m_nCurPage))
     if (CDialog* box = VlCurrentPrintCancelBox()) box->SendMessage(WM_COMMAND, IDCANCEL, 0);
   CView::OnPrint(pDC, pInfo);
@@ -105,6 +107,7 @@ void PrintTest::SetUp() {
   CPrintTestView::calls.clear();
   CPrintTestView::drawRects.clear();
   CPrintTestView::printingFlags.clear();
+  CPrintTestView::frameEnabled.clear();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   m_dir = std::filesystem::path(VL_TEST_OUT_DIR) / "print" /
           (std::string(info->test_suite_name()) + "." + info->name());

@@ -42,6 +42,7 @@ class CPrintTestView : public CView {
   static inline std::vector<std::string> calls;
   static inline std::vector<CRect> drawRects;
   static inline std::vector<BOOL> printingFlags;
+  static inline std::vector<BOOL> frameEnabled;  // while each page printed
 };
 
 class CPrintTestDoc : public CDocument {

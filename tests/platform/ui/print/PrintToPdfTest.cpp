@@ -30,6 +30,9 @@ TEST_F(PrintTest, PrintsEveryPageInProtocolOrderWithInkAndTextWhereDrawn) {
   EXPECT_EQ(CPrintTestView::calls, expected);
   ASSERT_EQ(CPrintTestView::printingFlags.size(), 2u);
   EXPECT_TRUE(CPrintTestView::printingFlags[0]);
+  // The frame takes no input while the job runs, and does again after.
+  EXPECT_EQ(CPrintTestView::frameEnabled, (std::vector<BOOL>{FALSE, FALSE}));
+  EXPECT_TRUE(m_frame->IsWindowEnabled());
   // The page in logical units after OnPrepareDC: A4 in 0.1 mm, y up.
   ASSERT_EQ(CPrintTestView::drawRects.size(), 2u);
   const CRect r = CPrintTestView::drawRects[0];
