@@ -92,6 +92,10 @@ UINT TemplateId(LPCTSTR name) {
 
 struct CPrintDialog::State {
   bool haveDevMode = false;
+  // The block devMode was last read from or written to: a new block in
+  // m_pd is read again, changes made through GetDevMode to the same one
+  // are kept.
+  HGLOBAL synced = nullptr;
   DEVMODE devMode{};
   CString device;
   CString port;
@@ -180,6 +184,7 @@ BOOL CPrintDialog::GetDefaults() {
   const CString port = info.isPdf ? VlDefaultPdfPath() : CString();
   m_pd.hDevMode = VlMakeDevModeBlock(dm);
   m_pd.hDevNames = VlMakeDevNames(name, port, TRUE);
+  m_state->synced = m_pd.hDevMode;
   m_state->devMode = dm;
   m_state->haveDevMode = true;
   m_state->device = name;
@@ -203,8 +208,9 @@ INT_PTR CPrintDialog::DoModal() {
   VlFindPrinter(device, &s.printer);
   s.device = device;
   DEVMODE dm;
-  if (VlReadDevModeBlock(m_pd.hDevMode, &dm)) {
+  if (m_pd.hDevMode != s.synced && VlReadDevModeBlock(m_pd.hDevMode, &dm)) {
     s.devMode = dm;
+    s.synced = m_pd.hDevMode;
   } else if (!s.haveDevMode) {
     s.devMode = VlDefaultDevMode(device.GetString());
   }
@@ -247,13 +253,16 @@ CString CPrintDialog::GetPortName() const {
 }
 
 LPDEVMODE CPrintDialog::GetDevMode() const {
-  if (!m_state->haveDevMode) {
+  State& st = *m_state;
+  if (m_hWnd == nullptr && m_pd.hDevMode != nullptr && m_pd.hDevMode != st.synced) {
     DEVMODE dm;
-    if (!VlReadDevModeBlock(m_pd.hDevMode, &dm)) return nullptr;
-    m_state->devMode = dm;
-    m_state->haveDevMode = true;
+    if (VlReadDevModeBlock(m_pd.hDevMode, &dm)) {
+      st.devMode = dm;
+      st.haveDevMode = true;
+      st.synced = m_pd.hDevMode;
+    }
   }
-  return &m_state->devMode;
+  return st.haveDevMode ? &st.devMode : nullptr;
 }
 
 HDC CPrintDialog::CreatePrinterDC() {
@@ -262,6 +271,7 @@ HDC CPrintDialog::CreatePrinterDC() {
   if (dm != nullptr) {
     if (m_pd.hDevMode) GlobalFree(m_pd.hDevMode);
     m_pd.hDevMode = VlMakeDevModeBlock(*dm);
+    m_state->synced = m_pd.hDevMode;
   }
   const CString device = GetDeviceName();
   const CString port = GetPortName();
@@ -459,6 +469,7 @@ void CPrintDialog::OnOK() {
   if (m_pd.hDevNames) GlobalFree(m_pd.hDevNames);
   m_pd.hDevMode = VlMakeDevModeBlock(s.devMode);
   m_pd.hDevNames = VlMakeDevNames(s.device, s.port, s.printer.isDefault);
+  s.synced = m_pd.hDevMode;
   CDialog::OnOK();
   if (m_pd.Flags & (PD_RETURNDC | PD_RETURNIC)) {
     if (m_pd.Flags & PD_RETURNDC) {

@@ -112,7 +112,11 @@ class CPrintDialog : public CDialog {
   BOOL GetDefaults();
 
   // Of the choice (m_pd's blocks); also while the dialog shows, of the
-  // printer chosen in the list and the dialog's own DEVMODE.
+  // printer chosen in the list and the dialog's own DEVMODE. GetDevMode
+  // answers the dialog's copy of m_pd.hDevMode: what is changed through it
+  // stays until another block is put in m_pd (DoModal starts from it, OK
+  // writes it into the new block), so a derived DoModal may seed it before
+  // calling this one's.
   CString GetDeviceName() const;
   CString GetDriverName() const;
   CString GetPortName() const;

@@ -77,7 +77,6 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     } else if (!pd->GetDefaults()) {
       return FALSE;
     }
-    VlReadDevModeBlock(pd->m_pd.hDevMode, pd->GetDevMode());
   } else {
     pd->m_pd.nFromPage = static_cast<WORD>(std::min<UINT>(pInfo->GetMinPage(), 0xFFFF));
     pd->m_pd.nToPage = static_cast<WORD>(std::min<UINT>(pInfo->GetMaxPage(), 0xFFFF));

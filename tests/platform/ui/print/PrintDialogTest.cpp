@@ -337,3 +337,35 @@ TEST_F(PrintTest, PrintDlgHandsItsBlocksAndDcToTheCaller) {
   }
   EXPECT_EQ(VlGlobalBlockCount(), blocks) << "no block left behind";
 }
+
+// A derived dialog seeds the DEVMODE it starts from (as from a stored
+// printer record); the seed shows and goes out with OK.
+TEST_F(PrintTest, ADerivedDialogSeedsTheDevModeBeforeItShows) {
+  class CSeededSetup : public CPrintDialog {
+   public:
+    CSeededSetup() : CPrintDialog(TRUE) {}
+    INT_PTR DoModal() override {
+      LPDEVMODE dm = GetDevMode();
+      if (dm != nullptr) {
+        dm->dmPaperSize = DMPAPER_A3;
+        dm->dmScale = 250;
+        dm->dmFields |= DM_SCALE;
+      }
+      return CPrintDialog::DoModal();
+    }
+  };
+  CSeededSetup setup;
+  std::string paperShown;
+  vltest::AnswerNextDialog([&](CDialog& d) {
+    paperShown = Selected(d, IDC_SETUP_PAPER);
+    d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, "/tmp/seed.pdf");
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(AfxGetApp()->DoPrintDialog(&setup), IDOK);
+  EXPECT_EQ(paperShown, "A3");
+  DEVMODE out{};
+  ASSERT_TRUE(VlReadDevModeBlock(setup.m_pd.hDevMode, &out));
+  EXPECT_EQ(out.dmPaperSize, DMPAPER_A3);
+  EXPECT_EQ(out.dmScale, 250);
+  EXPECT_TRUE(out.dmFields & DM_SCALE);
+}
