@@ -166,3 +166,37 @@ TEST_F(PrintTest, AHundredPagePreviewDrawsOnlyThePagesShown) {
   Command(preview, AFX_ID_PREVIEW_CLOSE);
   EXPECT_FALSE(m_frame->IsInPreviewMode());
 }
+
+// Design windows are MDI children: the preview takes the view's place in
+// its child frame, the main frame and its other children stay.
+TEST_F(PrintTest, PreviewInAnMdiChildStaysInThatChild) {
+  auto* main = new CMDIFrameWnd;
+  ASSERT_TRUE(main->LoadFrame(1, WS_OVERLAPPEDWINDOW));
+  main->ShowWindow(SW_SHOW);
+  main->MoveWindow(0, 0, 1000, 800, TRUE);
+  m_doc = new CPrintTestDoc;
+  m_doc->SetTitle("Sample");
+  m_doc->m_bAutoDelete = FALSE;
+  CCreateContext ctx;
+  ctx.m_pNewViewClass = RUNTIME_CLASS(CPrintTestView);
+  ctx.m_pCurrentDoc = m_doc;
+  auto* child = new CMDIChildWnd;
+  ASSERT_TRUE(child->Create(nullptr, "Sample", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                            CFrameWnd::rectDefault, main, &ctx));
+  child->InitialUpdateFrame(m_doc, TRUE);
+  vltest::PumpUntilIdle();
+  auto* view = dynamic_cast<CPrintTestView*>(child->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  Command(view, ID_FILE_PRINT_PREVIEW);
+  CPreviewView* preview = PreviewOf(child);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(child->IsInPreviewMode());
+  EXPECT_FALSE(main->IsInPreviewMode());
+  EXPECT_FALSE(preview->GetPageRect(0).IsRectEmpty());
+  Command(preview, AFX_ID_PREVIEW_CLOSE);
+  EXPECT_FALSE(child->IsInPreviewMode());
+  EXPECT_EQ(child->GetDlgItem(AFX_IDW_PANE_FIRST), view);
+  EXPECT_EQ(child->GetActiveView(), view);
+  main->DestroyWindow();
+  vltest::PumpUntilIdle();
+}
