@@ -64,6 +64,8 @@ CString FromQt(const QString& s) {
 class VlPrintedPage {
  public:
   vlgdi::DCState initial;
+  // The saved states under it, so numbered RestoreDC calls find theirs.
+  std::vector<vlgdi::DCState> initialSaved;
   std::vector<GdiRecord> records;
   int dpiX = kPdfDpi;
   int dpiY = kPdfDpi;
@@ -100,6 +102,7 @@ struct PrintJob {
   std::unique_ptr<QPainter> painter;
   VectorSink sink;
   vlgdi::DCState pageStart;
+  std::vector<vlgdi::DCState> pageStartSaved;
   std::vector<VlPrintedPagePtr> kept;
 
   ~PrintJob() { Discard(); }
@@ -575,6 +578,7 @@ int CDC::StartPage() {
   if (job->inPage) return Fail("A page is already open.");
   if (job->preview) {
     job->pageStart = m_hDC->state;
+    job->pageStartSaved = m_hDC->saved;
     m_hDC->records.clear();
     m_hDC->recording = true;
     job->inPage = true;
@@ -607,6 +611,7 @@ int CDC::EndPage() {
   if (job->preview) {
     auto page = std::make_shared<VlPrintedPage>();
     page->initial = job->pageStart;
+    page->initialSaved = std::move(job->pageStartSaved);
     page->records = std::move(m_hDC->records);
     m_hDC->records.clear();
     m_hDC->recording = false;
@@ -720,6 +725,7 @@ void VlPaintPrintedPage(CDC& target, const VlPrintedPage& page, const CRect& she
   dev->physicalOffsetX = page.offsetX;
   dev->physicalOffsetY = page.offsetY;
   dev->state = page.initial;
+  dev->saved = page.initialSaved;
   vlgdi::VectorSink sink;
   sink.painter = &p;
   sink.transform = t;
@@ -727,6 +733,13 @@ void VlPaintPrintedPage(CDC& target, const VlPrintedPage& page, const CRect& she
   CDC play;
   play.Attach(dev.get());
   play.m_bPrinting = TRUE;
-  CRecordingDC::Play(play, page.records);
+  // Playing saves the target's state first, one level above the states
+  // saved before the page: numbered restores of the page's own levels move
+  // up by one.
+  const LONG before = static_cast<LONG>(page.initialSaved.size());
+  std::vector<GdiRecord> records = page.records;
+  for (GdiRecord& r : records)
+    if (r.op == "RestoreDC" && r.args.size() == 1 && r.args[0] > before) ++r.args[0];
+  CRecordingDC::Play(play, records);
   play.Detach();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "PrintFixture.h"
+#include "platform/gdi/MemoryDC.h"
 #include "platform/ui/TestDriver.h"
 
 namespace {
@@ -114,5 +115,54 @@ TEST(PrinterDraw, FiguresRasterModesAndClipPrintWhereTheyShould) {
       else
         EXPECT_GT(v, 200) << f.name << " at " << p.xMm << ", " << p.yMm;
     }
+  }
+}
+
+// A kept page paints into another DC at that DC's scale, numbered saved
+// states and all.
+TEST(PrinterDraw, AKeptPagePaintsScaledIntoAnotherDc) {
+  vltest::EnsureApplication();
+  VlSetSystemPrintersListed(FALSE);
+  for (const bool savedBeforePage : {false, true}) {
+    SCOPED_TRACE(savedBeforePage ? "a state saved before the page" : "none saved before");
+    CDC dc;
+    ASSERT_TRUE(VlCreatePreviewDC(dc, VL_PDF_PRINTER, nullptr));
+    ASSERT_GT(dc.StartDoc("kept"), 0);
+    if (savedBeforePage) dc.SaveDC();
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.SetViewportOrg(600, 0);  // one inch to the right, then saved
+    const int inner = dc.SaveDC();
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SetViewportOrg(3000, 3000);
+    dc.RestoreDC(inner);
+    CBrush black(RGB(0, 0, 0));
+    dc.SelectObject(&black);
+    dc.Rectangle(0, 1200, 1200, 2400);  // 1..3 inches across, 2..4 down
+    ASSERT_GT(dc.EndPage(), 0);
+    ASSERT_GT(dc.EndDoc(), 0);
+    const std::vector<VlPrintedPagePtr> pages = VlTakePrintedPages(dc);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(VlTakePrintedPages(dc).empty());
+    const CSize sheet = VlPrintedPageSize(*pages[0]);
+    EXPECT_EQ(sheet.cx, dc.GetDeviceCaps(PHYSICALWIDTH));
+
+    // The sheet at 60 pixels per inch, 10 pixels in from the image's corner.
+    CMemoryDC image(600, 800);
+    image.Clear(RGB(128, 128, 128));
+    const CRect target(10, 10, 10 + sheet.cx / 10, 10 + sheet.cy / 10);
+    VlPaintPrintedPage(image, *pages[0], target);
+    const struct {
+      const char* where;
+      int x, y;
+      COLORREF expected;
+    } probes[] = {
+        {"inside the box, near its left edge", 10 + 65, 10 + 180, RGB(0, 0, 0)},
+        {"inside the box, near its right edge", 10 + 175, 10 + 180, RGB(0, 0, 0)},
+        {"left of the box", 10 + 55, 10 + 180, RGB(255, 255, 255)},
+        {"right of the box", 10 + 185, 10 + 180, RGB(255, 255, 255)},
+        {"below the box", 10 + 120, 10 + 260, RGB(255, 255, 255)},
+        {"outside the sheet", 5, 5, RGB(128, 128, 128)},
+    };
+    for (const auto& p : probes) EXPECT_EQ(image.GetDevicePixel(p.x, p.y), p.expected) << p.where;
   }
 }
