@@ -404,10 +404,9 @@ QPageLayout LayoutOf(const DEVMODE& dm) {
   const VlPaperSize paper = VlPaperSizeOf(dm.dmPaperSize);
   const QPageSize size(QSizeF(paper.width / 10.0, paper.height / 10.0), QPageSize::Millimeter,
                        QString(), QPageSize::ExactMatch);
-  return QPageLayout(size,
-                     dm.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
-                                                            : QPageLayout::Portrait,
-                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  return QPageLayout(
+      size, dm.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait,
+      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 VlGdiDevicePtr MakePrinterDevice(LPCTSTR deviceName, LPCTSTR output, const void* initData,
@@ -523,7 +522,7 @@ int CDC::StartDoc(const DOCINFO* lpDocInfo) {
     pr.setDocName(title);
     pr.setCopyCount(std::max<int>(1, job->devMode.dmCopies));
     pr.setColorMode(job->devMode.dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale
-                                                                : QPrinter::Color);
+                                                               : QPrinter::Color);
     pr.setDuplex(job->devMode.dmDuplex == DMDUP_VERTICAL     ? QPrinter::DuplexLongSide
                  : job->devMode.dmDuplex == DMDUP_HORIZONTAL ? QPrinter::DuplexShortSide
                                                              : QPrinter::DuplexNone);
@@ -536,11 +535,11 @@ int CDC::StartDoc(const DOCINFO* lpDocInfo) {
   // A PDF file: written beside its place under a temporary name and put in
   // place when the job ends, so a failed or cancelled job leaves a file that
   // was there as it was.
-  CString target =
-      lpDocInfo && lpDocInfo->lpszOutput && *lpDocInfo->lpszOutput ? CString(lpDocInfo->lpszOutput)
-                                                                    : job->port;
+  CString target = lpDocInfo && lpDocInfo->lpszOutput && *lpDocInfo->lpszOutput
+                       ? CString(lpDocInfo->lpszOutput)
+                       : job->port;
   if (target.IsEmpty()) return Fail("No file is named for the PDF printer.");
-  struct stat st{};
+  struct stat st {};
   if (::stat(target.GetString(), &st) == 0 && S_ISDIR(st.st_mode))
     return Fail(CannotWrite(target, "it is a folder"));
   const QFileInfo fi(ToQt(target));
@@ -715,8 +714,7 @@ void VlPaintPrintedPage(CDC& target, const VlPrintedPage& page, const CRect& she
   QTransform t;
   t.translate(sheet.left() + page.offsetX * sx, sheet.top() + page.offsetY * sy);
   t.scale(sx, sy);
-  VlGdiDevicePtr dev =
-      vlgdi::MakeDevice(page.dpiX, page.dpiY, page.width, page.height, false, 0);
+  VlGdiDevicePtr dev = vlgdi::MakeDevice(page.dpiX, page.dpiY, page.width, page.height, false, 0);
   if (!dev) return;
   dev->technology = DT_RASPRINTER;
   dev->printer = true;

@@ -50,9 +50,9 @@ CString VlDefaultPdfPath();
 struct VlGdiDevice;
 struct VlGdiDeviceDeleter;
 std::unique_ptr<VlGdiDevice, VlGdiDeviceDeleter> VlCreatePrinterDevice(LPCTSTR deviceName,
-                                                                      LPCTSTR output,
-                                                                      const DEVMODE* devMode,
-                                                                      BOOL informationOnly);
+                                                                       LPCTSTR output,
+                                                                       const DEVMODE* devMode,
+                                                                       BOOL informationOnly);
 
 // Deletes a device made by VlCreatePrinterDevice and handed over as an
 // HDC (PrintDlg's hDC). FALSE for null.

@@ -17,7 +17,7 @@ IMPLEMENT_DYNCREATE(CPreviewView, CView)
 namespace {
 
 constexpr UINT VL_WM_PREVIEW_CLOSE = 0x0400 + 0x3A0;  // posted: close, then print when wParam
-constexpr int kGap = 8;                              // pixels around and between pages
+constexpr int kGap = 8;                               // pixels around and between pages
 constexpr int kScreenDpi = 96;
 constexpr size_t kCachedPages = 4;
 
@@ -29,6 +29,7 @@ const VlDialogTemplate& BuiltInToolBar() {
     d.cx = 400;
     d.cy = 18;
     const DWORD v = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    // clang-format off
     d.items = {
         {"Button", static_cast<int>(AFX_ID_PREVIEW_PRINT), "&Print...", 2, 2, 44, 14, v},
         {"Button", static_cast<int>(AFX_ID_PREVIEW_NEXT), "&Next Page", 48, 2, 44, 14, v},
@@ -38,6 +39,7 @@ const VlDialogTemplate& BuiltInToolBar() {
         {"Button", static_cast<int>(AFX_ID_PREVIEW_ZOOMOUT), "Zoom &Out", 232, 2, 44, 14, v},
         {"Button", static_cast<int>(AFX_ID_PREVIEW_CLOSE), "&Close", 278, 2, 44, 14, v},
     };
+    // clang-format on
     return d;
   }();
   return t;
@@ -64,23 +66,23 @@ class CPreviewToolBar : public CDialog {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPreviewView, CView)
-  ON_WM_SIZE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_VSCROLL()
-  ON_WM_HSCROLL()
-  ON_WM_ERASEBKGND()
-  ON_COMMAND(AFX_ID_PREVIEW_CLOSE, OnPreviewClose)
-  ON_COMMAND(AFX_ID_PREVIEW_NEXT, OnNextPage)
-  ON_COMMAND(AFX_ID_PREVIEW_PREV, OnPrevPage)
-  ON_COMMAND(AFX_ID_PREVIEW_PRINT, OnPreviewPrint)
-  ON_COMMAND(AFX_ID_PREVIEW_NUMPAGE, OnNumPageChange)
-  ON_COMMAND(AFX_ID_PREVIEW_ZOOMIN, OnZoomIn)
-  ON_COMMAND(AFX_ID_PREVIEW_ZOOMOUT, OnZoomOut)
-  ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NEXT, OnUpdateNextPage)
-  ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_PREV, OnUpdatePrevPage)
-  ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NUMPAGE, OnUpdateNumPageChange)
-  ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_ZOOMIN, OnUpdateZoomIn)
-  ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_ZOOMOUT, OnUpdateZoomOut)
+ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_VSCROLL()
+ON_WM_HSCROLL()
+ON_WM_ERASEBKGND()
+ON_COMMAND(AFX_ID_PREVIEW_CLOSE, OnPreviewClose)
+ON_COMMAND(AFX_ID_PREVIEW_NEXT, OnNextPage)
+ON_COMMAND(AFX_ID_PREVIEW_PREV, OnPrevPage)
+ON_COMMAND(AFX_ID_PREVIEW_PRINT, OnPreviewPrint)
+ON_COMMAND(AFX_ID_PREVIEW_NUMPAGE, OnNumPageChange)
+ON_COMMAND(AFX_ID_PREVIEW_ZOOMIN, OnZoomIn)
+ON_COMMAND(AFX_ID_PREVIEW_ZOOMOUT, OnZoomOut)
+ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NEXT, OnUpdateNextPage)
+ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_PREV, OnUpdatePrevPage)
+ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NUMPAGE, OnUpdateNumPageChange)
+ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_ZOOMIN, OnUpdateZoomIn)
+ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_ZOOMOUT, OnUpdateZoomOut)
 END_MESSAGE_MAP()
 
 struct CPreviewView::Cache {
@@ -123,8 +125,8 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView,
   pState->nIDMainPane = static_cast<UINT>(GetDlgCtrlID());
   CRect rc;
   frame->GetClientRect(&rc);
-  if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc,
-                       frame, AFX_IDW_PANE_FIRST + 0x80, nullptr)) {
+  if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rc, frame,
+                       AFX_IDW_PANE_FIRST + 0x80, nullptr)) {
     // The window was not made: the run ends here.
     if (preview->m_pPreviewInfo != nullptr)
       pPrintView->OnEndPrinting(preview->m_pPreviewDC, preview->m_pPreviewInfo);
@@ -159,7 +161,8 @@ BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView,
 
 void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView* pView) {
   if (pView == nullptr) return;
-  if (pView->m_pPrintView != nullptr && pInfo != nullptr) pView->m_pPrintView->OnEndPrinting(pDC, pInfo);
+  if (pView->m_pPrintView != nullptr && pInfo != nullptr)
+    pView->m_pPrintView->OnEndPrinting(pDC, pInfo);
   CFrameWnd* frame = pView->GetParentFrame();
   CView* orig = pView->m_pOrigView;
   CPrintPreviewState* state = pView->m_pPreviewState;
@@ -175,8 +178,8 @@ void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView* 
   }
   if (frame != nullptr) {
     frame->OnSetPreviewMode(FALSE, state);
-    CView* active = state != nullptr && state->pViewActiveOld != nullptr ? state->pViewActiveOld
-                                                                          : orig;
+    CView* active =
+        state != nullptr && state->pViewActiveOld != nullptr ? state->pViewActiveOld : orig;
     frame->SetActiveView(active, TRUE);
     frame->RecalcLayout();
   }
@@ -337,7 +340,8 @@ void CPreviewView::SetScaledSize(UINT nPage) {
   info.sizeScaleRatio = CSize(w, physW);
   if (m_nZoomState == ZOOM_OUT) {
     const int totalW = shown * w + (shown - 1) * kGap;
-    const int left = client.left + (client.Width() - totalW) / 2 + static_cast<int>(nPage) * (w + kGap);
+    const int left =
+        client.left + (client.Width() - totalW) / 2 + static_cast<int>(nPage) * (w + kGap);
     const int top = client.top + (client.Height() - h) / 2;
     info.rectScreen.SetRect(left, top, left + w, top + h);
   } else {
@@ -587,13 +591,24 @@ void CPreviewView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   GetClientRect(&client);
   int y = m_scrollPos.y;
   switch (nSBCode) {
-    case SB_LINEDOWN: y += 16; break;
-    case SB_LINEUP: y -= 16; break;
-    case SB_PAGEDOWN: y += client.Height() / 2; break;
-    case SB_PAGEUP: y -= client.Height() / 2; break;
+    case SB_LINEDOWN:
+      y += 16;
+      break;
+    case SB_LINEUP:
+      y -= 16;
+      break;
+    case SB_PAGEDOWN:
+      y += client.Height() / 2;
+      break;
+    case SB_PAGEUP:
+      y -= client.Height() / 2;
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: y = static_cast<int>(nPos); break;
-    default: return;
+    case SB_THUMBPOSITION:
+      y = static_cast<int>(nPos);
+      break;
+    default:
+      return;
   }
   m_scrollPos.y = y;
   PositionScrollbars();
@@ -607,13 +622,24 @@ void CPreviewView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   GetClientRect(&client);
   int x = m_scrollPos.x;
   switch (nSBCode) {
-    case SB_LINEDOWN: x += 16; break;
-    case SB_LINEUP: x -= 16; break;
-    case SB_PAGEDOWN: x += client.Width() / 2; break;
-    case SB_PAGEUP: x -= client.Width() / 2; break;
+    case SB_LINEDOWN:
+      x += 16;
+      break;
+    case SB_LINEUP:
+      x -= 16;
+      break;
+    case SB_PAGEDOWN:
+      x += client.Width() / 2;
+      break;
+    case SB_PAGEUP:
+      x -= client.Width() / 2;
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: x = static_cast<int>(nPos); break;
-    default: return;
+    case SB_THUMBPOSITION:
+      x = static_cast<int>(nPos);
+      break;
+    default:
+      return;
   }
   m_scrollPos.x = x;
   PositionScrollbars();

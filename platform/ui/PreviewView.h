@@ -60,9 +60,9 @@ class CPreviewView : public CView {
   virtual void ClosePreview();
 
   struct PAGE_INFO {
-    CRect rectScreen;       // on the preview's client area
-    CSize sizeUnscaled;     // the sheet, screen pixels at the printer's size
-    CSize sizeScaleRatio;   // screen : printer, cx/cy
+    CRect rectScreen;      // on the preview's client area
+    CSize sizeUnscaled;    // the sheet, screen pixels at the printer's size
+    CSize sizeScaleRatio;  // screen : printer, cx/cy
     CSize sizeZoomOutRatio;
   };
 
@@ -74,8 +74,8 @@ class CPreviewView : public CView {
   CDialog* m_pToolBar = nullptr;
   UINT m_nZoomState = ZOOM_OUT;
   UINT m_nZoomOutPages = 1;
-  UINT m_nPages = 1;         // pages shown, 1 or 2
-  UINT m_nCurrentPage = 1;   // the first page shown
+  UINT m_nPages = 1;        // pages shown, 1 or 2
+  UINT m_nCurrentPage = 1;  // the first page shown
   UINT m_nMaxPages = 2;
   UINT m_nSecondPageOffset = 0;
   PAGE_INFO m_pageInfoArray[2];

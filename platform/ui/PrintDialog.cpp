@@ -16,8 +16,8 @@ constexpr int IDC_OUTPUT_LABEL = 1192;
 const struct {
   SHORT code;
   const char* name;
-} kPapers[] = {{DMPAPER_A4, "A4"},         {DMPAPER_A3, "A3"},         {DMPAPER_A2, "A2"},
-               {DMPAPER_A5, "A5"},         {DMPAPER_LETTER, "Letter"}, {DMPAPER_LEGAL, "Legal"},
+} kPapers[] = {{DMPAPER_A4, "A4"},          {DMPAPER_A3, "A3"},         {DMPAPER_A2, "A2"},
+               {DMPAPER_A5, "A5"},          {DMPAPER_LETTER, "Letter"}, {DMPAPER_LEGAL, "Legal"},
                {DMPAPER_TABLOID, "Tabloid"}};
 
 const VlDialogTemplate& BuiltInPrint() {
@@ -29,6 +29,7 @@ const VlDialogTemplate& BuiltInPrint() {
     d.cx = 260;
     d.cy = 150;
     const DWORD v = WS_VISIBLE;
+    // clang-format off
     d.items = {
         {"Static", IDC_STATIC, "&Printer:", 7, 9, 40, 9, v},
         {"ComboBox", IDC_PRINT_PRINTER, "", 50, 7, 150, 80, v | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
@@ -50,6 +51,7 @@ const VlDialogTemplate& BuiltInPrint() {
         {"Button", IDOK, "OK", 146, 128, 50, 14, v | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
         {"Button", IDCANCEL, "Cancel", 203, 128, 50, 14, v | WS_TABSTOP | BS_PUSHBUTTON},
     };
+    // clang-format on
     return d;
   }();
   return t;
@@ -64,6 +66,7 @@ const VlDialogTemplate& BuiltInSetup() {
     d.cx = 260;
     d.cy = 120;
     const DWORD v = WS_VISIBLE;
+    // clang-format off
     d.items = {
         {"Static", IDC_STATIC, "&Printer:", 7, 9, 40, 9, v},
         {"ComboBox", IDC_SETUP_PRINTER, "", 50, 7, 150, 80, v | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
@@ -79,6 +82,7 @@ const VlDialogTemplate& BuiltInSetup() {
         {"Button", IDOK, "OK", 146, 98, 50, 14, v | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
         {"Button", IDCANCEL, "Cancel", 203, 98, 50, 14, v | WS_TABSTOP | BS_PUSHBUTTON},
     };
+    // clang-format on
     return d;
   }();
   return t;
@@ -108,8 +112,8 @@ struct CPrintDialog::State {
 HGLOBAL VlMakeDevNames(const CString& device, const CString& port, BOOL isDefault) {
   const CString driver = VL_PRINTER_DRIVER;
   const size_t header = sizeof(DEVNAMES);
-  const size_t bytes = header + driver.GetLength() + 1 + device.GetLength() + 1 +
-                       port.GetLength() + 1;
+  const size_t bytes =
+      header + driver.GetLength() + 1 + device.GetLength() + 1 + port.GetLength() + 1;
   if (bytes > 0xFFFF) return nullptr;  // offsets are 16 bits
   HGLOBAL h = GlobalAlloc(GHND, bytes);
   auto* base = static_cast<BYTE*>(GlobalLock(h));
@@ -243,7 +247,7 @@ CString CPrintDialog::GetDeviceName() const {
 CString CPrintDialog::GetDriverName() const {
   CString driver;
   return VlReadDevNames(m_pd.hDevNames, &driver, nullptr, nullptr) ? driver
-                                                                  : CString(VL_PRINTER_DRIVER);
+                                                                   : CString(VL_PRINTER_DRIVER);
 }
 
 CString CPrintDialog::GetPortName() const {
@@ -275,8 +279,7 @@ HDC CPrintDialog::CreatePrinterDC() {
   }
   const CString device = GetDeviceName();
   const CString port = GetPortName();
-  VlGdiDevicePtr dev =
-      VlCreatePrinterDevice(device.GetString(), port.GetString(), dm, FALSE);
+  VlGdiDevicePtr dev = VlCreatePrinterDevice(device.GetString(), port.GetString(), dm, FALSE);
   if (!dev) return nullptr;
   m_ownedDC = std::move(dev);
   m_pd.hDC = m_ownedDC.get();
@@ -322,13 +325,13 @@ BOOL CPrintDialog::OnInitDialog() {
       paper->SetCurSel(sel);
     }
     if (GetDlgItem(IDC_SETUP_PORTRAIT))
-      CheckRadioButton(IDC_SETUP_PORTRAIT, IDC_SETUP_LANDSCAPE,
-                       s.devMode.dmOrientation == DMORIENT_LANDSCAPE ? IDC_SETUP_LANDSCAPE
-                                                                     : IDC_SETUP_PORTRAIT);
+      CheckRadioButton(
+          IDC_SETUP_PORTRAIT, IDC_SETUP_LANDSCAPE,
+          s.devMode.dmOrientation == DMORIENT_LANDSCAPE ? IDC_SETUP_LANDSCAPE : IDC_SETUP_PORTRAIT);
   } else {
     if (GetDlgItem(IDC_PRINT_ALL))
       CheckRadioButton(IDC_PRINT_ALL, IDC_PRINT_PAGES,
-                       (m_pd.Flags & PD_PAGENUMS)     ? IDC_PRINT_PAGES
+                       (m_pd.Flags & PD_PAGENUMS)    ? IDC_PRINT_PAGES
                        : (m_pd.Flags & PD_SELECTION) ? IDC_PRINT_SELECTION
                                                      : IDC_PRINT_ALL);
     if (m_pd.Flags & PD_NOSELECTION)
@@ -421,8 +424,8 @@ BOOL CPrintDialog::ReadControls() {
       if (sel >= 0) s.devMode.dmPaperSize = static_cast<SHORT>(paper->GetItemData(sel));
     }
     if (GetDlgItem(IDC_SETUP_PORTRAIT))
-      s.devMode.dmOrientation = IsDlgButtonChecked(IDC_SETUP_LANDSCAPE) ? DMORIENT_LANDSCAPE
-                                                                        : DMORIENT_PORTRAIT;
+      s.devMode.dmOrientation =
+          IsDlgButtonChecked(IDC_SETUP_LANDSCAPE) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     s.devMode.dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
     return TRUE;
   }
@@ -475,8 +478,8 @@ void CPrintDialog::OnOK() {
     if (m_pd.Flags & PD_RETURNDC) {
       CreatePrinterDC();
     } else {
-      if (VlGdiDevicePtr ic = VlCreatePrinterDevice(s.device.GetString(), s.port.GetString(),
-                                                     &s.devMode, TRUE)) {
+      if (VlGdiDevicePtr ic =
+              VlCreatePrinterDevice(s.device.GetString(), s.port.GetString(), &s.devMode, TRUE)) {
         m_ownedDC = std::move(ic);
         m_pd.hDC = m_ownedDC.get();
       }

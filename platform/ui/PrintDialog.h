@@ -46,21 +46,21 @@ constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
 constexpr DWORD PD_NONETWORKBUTTON = 0x00200000;
 
 // The standard control ids.
-constexpr int IDC_PRINT_PRINTER = 1139;        // printer list, print dialog
-constexpr int IDC_SETUP_PRINTER = 1136;        // printer list, setup dialog
-constexpr int IDC_SETUP_PAPER = 1137;          // paper size list
-constexpr int IDC_SETUP_PORTRAIT = 1056;       // orientation, setup dialog
+constexpr int IDC_PRINT_PRINTER = 1139;   // printer list, print dialog
+constexpr int IDC_SETUP_PRINTER = 1136;   // printer list, setup dialog
+constexpr int IDC_SETUP_PAPER = 1137;     // paper size list
+constexpr int IDC_SETUP_PORTRAIT = 1056;  // orientation, setup dialog
 constexpr int IDC_SETUP_LANDSCAPE = 1057;
-constexpr int IDC_PRINT_ALL = 1056;            // page range, print dialog
+constexpr int IDC_PRINT_ALL = 1056;  // page range, print dialog
 constexpr int IDC_PRINT_SELECTION = 1057;
 constexpr int IDC_PRINT_PAGES = 1058;
 constexpr int IDC_PRINT_FROM = 1152;
 constexpr int IDC_PRINT_TO = 1153;
 constexpr int IDC_PRINT_COPIES = 1154;
 constexpr int IDC_PRINT_COLLATE = 1041;
-constexpr int IDC_PRINT_TO_FILE = 1040;        // kept hidden
-constexpr int IDC_PRINT_SETUP_BUTTON = 1024;   // hidden: no driver dialog
-constexpr int IDC_PRINT_OUTPUT_FILE = 1190;    // the PDF printer's file
+constexpr int IDC_PRINT_TO_FILE = 1040;       // kept hidden
+constexpr int IDC_PRINT_SETUP_BUTTON = 1024;  // hidden: no driver dialog
+constexpr int IDC_PRINT_OUTPUT_FILE = 1190;   // the PDF printer's file
 constexpr int IDC_PRINT_OUTPUT_BROWSE = 1191;
 
 struct PRINTDLG {

@@ -20,8 +20,8 @@ struct CPrintInfo {
   // The run's print dialog, owned: a view may delete it and put a dialog of
   // its own class in its place in OnPreparePrinting.
   CPrintDialog* m_pPD = nullptr;
-  BOOL m_bDirect = FALSE;     // print without asking
-  BOOL m_bPreview = FALSE;    // drawing for the preview
+  BOOL m_bDirect = FALSE;   // print without asking
+  BOOL m_bPreview = FALSE;  // drawing for the preview
   BOOL m_bContinuePrinting = TRUE;
   UINT m_nCurPage = 1;
   UINT m_nNumPreviewPages = 1;  // 1 or 2 pages side by side

@@ -25,10 +25,12 @@ const VlDialogTemplate& CancelBoxTemplate() {
     d.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
     d.cx = 180;
     d.cy = 60;
+    // clang-format off
     d.items = {
         {"Static", IDC_PRINTING_TEXT, "", 7, 7, 166, 24, WS_VISIBLE | SS_CENTER},
         {"Button", IDCANCEL, "Cancel", 65, 38, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
     };
+    // clang-format on
     return d;
   }();
   return t;
@@ -37,9 +39,7 @@ const VlDialogTemplate& CancelBoxTemplate() {
 // The box that shows which page prints and takes Cancel.
 class CPrintingBox : public CDialog {
  public:
-  BOOL Open(CWnd* owner) {
-    return CreateFromTemplate(&CancelBoxTemplate(), owner, FALSE);
-  }
+  BOOL Open(CWnd* owner) { return CreateFromTemplate(&CancelBoxTemplate(), owner, FALSE); }
   void OnCancel() override { cancelled = true; }
   void OnOK() override {}
   void PostNcDestroy() override {}
@@ -129,8 +129,7 @@ void CView::OnFilePrint() {
         cancelled = true;
         break;
       }
-      info.m_rectDraw.SetRect(0, 0, dcPrint.GetDeviceCaps(HORZRES),
-                              dcPrint.GetDeviceCaps(VERTRES));
+      info.m_rectDraw.SetRect(0, 0, dcPrint.GetDeviceCaps(HORZRES), dcPrint.GetDeviceCaps(VERTRES));
       dcPrint.DPtoLP(&info.m_rectDraw);
       if (dcPrint.StartPage() <= 0) {
         failure = VlLastPrintError();

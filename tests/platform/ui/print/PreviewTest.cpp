@@ -41,7 +41,8 @@ TEST_F(PrintTest, PreviewTakesTheViewsPlaceZoomsAndGivesItBack) {
   ASSERT_NE(preview->m_pToolBar, nullptr);
   for (UINT id = AFX_ID_PREVIEW_CLOSE; id <= AFX_ID_PREVIEW_ZOOMOUT; ++id)
     EXPECT_NE(preview->m_pToolBar->GetDlgItem(static_cast<int>(id)), nullptr) << id;
-  EXPECT_FALSE(preview->m_pToolBar->GetDlgItem(static_cast<int>(AFX_ID_PREVIEW_PREV))->IsWindowEnabled());
+  EXPECT_FALSE(
+      preview->m_pToolBar->GetDlgItem(static_cast<int>(AFX_ID_PREVIEW_PREV))->IsWindowEnabled());
 
   // Zoomed out the page fits the window, with A4's proportions.
   CRect client;
@@ -59,12 +60,9 @@ TEST_F(PrintTest, PreviewTakesTheViewsPlaceZoomsAndGivesItBack) {
   const struct {
     UINT command;
     UINT state;
-  } steps[] = {{AFX_ID_PREVIEW_ZOOMIN, ZOOM_MIDDLE},
-               {AFX_ID_PREVIEW_ZOOMIN, ZOOM_IN},
-               {AFX_ID_PREVIEW_ZOOMIN, ZOOM_IN},
-               {AFX_ID_PREVIEW_ZOOMOUT, ZOOM_MIDDLE},
-               {AFX_ID_PREVIEW_ZOOMOUT, ZOOM_OUT},
-               {AFX_ID_PREVIEW_ZOOMOUT, ZOOM_OUT}};
+  } steps[] = {{AFX_ID_PREVIEW_ZOOMIN, ZOOM_MIDDLE}, {AFX_ID_PREVIEW_ZOOMIN, ZOOM_IN},
+               {AFX_ID_PREVIEW_ZOOMIN, ZOOM_IN},     {AFX_ID_PREVIEW_ZOOMOUT, ZOOM_MIDDLE},
+               {AFX_ID_PREVIEW_ZOOMOUT, ZOOM_OUT},   {AFX_ID_PREVIEW_ZOOMOUT, ZOOM_OUT}};
   for (const auto& s : steps) {
     Command(preview, s.command);
     EXPECT_EQ(preview->m_nZoomState, s.state) << s.command;
@@ -91,7 +89,8 @@ TEST_F(PrintTest, PreviewTakesTheViewsPlaceZoomsAndGivesItBack) {
   EXPECT_EQ(preview->m_nPages, 2u);
   EXPECT_FALSE(preview->GetPageRect(1).IsRectEmpty());
   // Pages 2 and 3 show: the last page is in sight, Next has nowhere to go.
-  EXPECT_FALSE(preview->m_pToolBar->GetDlgItem(static_cast<int>(AFX_ID_PREVIEW_NEXT))->IsWindowEnabled());
+  EXPECT_FALSE(
+      preview->m_pToolBar->GetDlgItem(static_cast<int>(AFX_ID_PREVIEW_NEXT))->IsWindowEnabled());
   Command(preview, AFX_ID_PREVIEW_NEXT);
   EXPECT_EQ(preview->m_nCurrentPage, 2u);
   Command(preview, AFX_ID_PREVIEW_PREV);

@@ -58,7 +58,8 @@ void RegisterProgramTemplate() {
   t.cx = 240;
   t.cy = 100;
   t.items = {
-      {"ComboBox", IDC_PRINT_PRINTER, "", 7, 7, 150, 80, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
+      {"ComboBox", IDC_PRINT_PRINTER, "", 7, 7, 150, 80,
+       WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
       {"Edit", IDC_PRINT_OUTPUT_FILE, "", 7, 25, 150, 12, WS_VISIBLE | WS_TABSTOP | WS_BORDER},
       {"Edit", IDC_PRINT_COPIES, "", 7, 42, 30, 12, WS_VISIBLE | WS_TABSTOP | WS_BORDER},
       {"Button", IDC_PRINT_TO_FILE, "Print to file", 7, 58, 60, 10, WS_VISIBLE | BS_AUTOCHECKBOX},
@@ -265,8 +266,8 @@ TEST(PrinterDevice, PaperCodesGiveTheirSheetsInPixelsAndInThePdf) {
     dm.dmPaperSize = c.paper;
     dm.dmOrientation = c.orientation;
     dm.dmScale = 400;  // kept, never applied
-    const std::string pdf = dir + "/" + std::to_string(c.paper) + "-" +
-                            std::to_string(c.orientation) + ".pdf";
+    const std::string pdf =
+        dir + "/" + std::to_string(c.paper) + "-" + std::to_string(c.orientation) + ".pdf";
     CDC dc;
     ASSERT_TRUE(dc.CreateDC(VL_PRINTER_DRIVER, VL_PDF_PRINTER, pdf.c_str(), &dm));
     const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
@@ -274,7 +275,8 @@ TEST(PrinterDevice, PaperCodesGiveTheirSheetsInPixelsAndInThePdf) {
     EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 600);
     EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALWIDTH), c.widthPt / 72 * dpi, 2);
     EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALHEIGHT), c.heightPt / 72 * dpi, 2);
-    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(PHYSICALWIDTH) - 2 * dc.GetDeviceCaps(PHYSICALOFFSETX));
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES),
+              dc.GetDeviceCaps(PHYSICALWIDTH) - 2 * dc.GetDeviceCaps(PHYSICALOFFSETX));
     EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
     EXPECT_EQ(dc.GetDeviceCaps(NUMCOLORS), 256);
     ASSERT_GT(dc.StartDoc("paper"), 0);

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogDriver.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/PrintInfo.h"
-#include "platform/ui/DialogDriver.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/WinApp.h"
 
@@ -28,8 +28,8 @@ IMPLEMENT_DYNCREATE(CPrintTestDoc, CDocument)
 IMPLEMENT_DYNCREATE(CPrintTestView, CView)
 
 BEGIN_MESSAGE_MAP(CPrintTestView, CView)
-  ON_COMMAND(ID_FILE_PRINT, OnPrintCommand)
-  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPreviewCommand)
+ON_COMMAND(ID_FILE_PRINT, OnPrintCommand)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPreviewCommand)
 END_MESSAGE_MAP()
 
 void CPrintTestView::OnDraw(CDC* pDC) {
@@ -151,9 +151,9 @@ void PrintTest::PrintTo(const std::string& path, const char* printer) {
     auto* pd = dynamic_cast<CPrintDialog*>(&d);
     ASSERT_NE(pd, nullptr);
     const int list = pd->PrinterListId();
-    const int index = static_cast<int>(
-        d.SendDlgItemMessage(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>(chosen.c_str())));
+    const int index =
+        static_cast<int>(d.SendDlgItemMessage(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(chosen.c_str())));
     ASSERT_GE(index, 0) << chosen;
     d.SendDlgItemMessage(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     d.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(list), CBN_SELCHANGE), 0);
@@ -224,8 +224,8 @@ GreyImage PdfPageImage(const std::string& pdf, int page, int dpi) {
   GreyImage img;
   const std::string root = pdf + ".page";
   const std::string p = std::to_string(page);
-  RunTool({"pdftoppm", "-gray", "-r", std::to_string(dpi), "-f", p, "-l", p, "-singlefile", pdf,
-           root});
+  RunTool(
+      {"pdftoppm", "-gray", "-r", std::to_string(dpi), "-f", p, "-l", p, "-singlefile", pdf, root});
   std::ifstream in(root + ".pgm", std::ios::binary);
   std::string magic;
   int maxValue = 0;
@@ -233,7 +233,8 @@ GreyImage PdfPageImage(const std::string& pdf, int page, int dpi) {
   in.get();
   if (magic != "P5" || img.width <= 0 || img.height <= 0) return GreyImage{};
   img.pixels.resize(static_cast<size_t>(img.width) * img.height);
-  in.read(reinterpret_cast<char*>(img.pixels.data()), static_cast<std::streamsize>(img.pixels.size()));
+  in.read(reinterpret_cast<char*>(img.pixels.data()),
+          static_cast<std::streamsize>(img.pixels.size()));
   std::filesystem::remove(root + ".pgm");
   return img;
 }

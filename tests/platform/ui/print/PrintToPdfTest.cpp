@@ -95,7 +95,8 @@ TEST_F(PrintTest, APageOfLinesIsAFewKilobytes) {
   int inked = 0;
   for (int x = Px(15, 50); x < Px(185, 50); ++x) {
     int darkest = 255;
-    for (int y = Px(10, 50) - 1; y <= Px(10, 50) + 1; ++y) darkest = std::min(darkest, img.At(x, y));
+    for (int y = Px(10, 50) - 1; y <= Px(10, 50) + 1; ++y)
+      darkest = std::min(darkest, img.At(x, y));
     inked += darkest < 160 ? 1 : 0;
   }
   EXPECT_GT(inked, Px(160, 50));
@@ -146,9 +147,7 @@ TEST_F(PrintTest, ACancelledJobLeavesTheOldPdfAndAFinishedOneReplacesIt) {
   CPrintTestView::pages = 3;
   MakeFrame();
   const std::string pdf = Path("kept.pdf");
-  {
-    std::ofstream(pdf) << "the old file";
-  }
+  { std::ofstream(pdf) << "the old file"; }
   CPrintTestView::cancelOnPage = 2;
   PrintTo(pdf);
   EXPECT_EQ(ReadFile(pdf), "the old file");
@@ -181,9 +180,9 @@ TEST_F(PrintTest, APageRangeFromTheDialogPrintsThosePagesOnly) {
   m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
   vltest::PumpUntilIdle();
   EXPECT_EQ(refusals.size(), 1u);
-  const std::vector<std::string> expected = {"OnPreparePrinting", "OnBeginPrinting", "OnPrepareDC 2",
-                                             "OnPrint 2",         "OnPrepareDC 3",   "OnPrint 3",
-                                             "OnEndPrinting"};
+  const std::vector<std::string> expected = {
+      "OnPreparePrinting", "OnBeginPrinting", "OnPrepareDC 2", "OnPrint 2",
+      "OnPrepareDC 3",     "OnPrint 3",       "OnEndPrinting"};
   EXPECT_EQ(CPrintTestView::calls, expected);
   EXPECT_EQ(PdfPages(pdf), 2);
 }

@@ -9,8 +9,12 @@
 namespace {
 
 // Millimetres to MM_LOMETRIC (y up from the top left corner).
-int X(double mm) { return static_cast<int>(mm * 10); }
-int Y(double mm) { return -static_cast<int>(mm * 10); }
+int X(double mm) {
+  return static_cast<int>(mm * 10);
+}
+int Y(double mm) {
+  return -static_cast<int>(mm * 10);
+}
 
 struct Figure {
   const char* name;
@@ -109,7 +113,8 @@ TEST(PrinterDraw, FiguresRasterModesAndClipPrintWhereTheyShould) {
   ASSERT_GT(img.width, 0);
   for (const Figure& f : figures) {
     for (const auto& p : f.probes) {
-      const int v = img.At(static_cast<int>(p.xMm / 25.4 * dpi), static_cast<int>(p.yMm / 25.4 * dpi));
+      const int v =
+          img.At(static_cast<int>(p.xMm / 25.4 * dpi), static_cast<int>(p.yMm / 25.4 * dpi));
       if (p.ink)
         EXPECT_LT(v, 96) << f.name << " at " << p.xMm << ", " << p.yMm;
       else
