@@ -45,7 +45,6 @@ struct PrintBench {
     devMode.dmOrientation = DMORIENT_LANDSCAPE;
     pdf = (std::filesystem::temp_directory_path() / ("vorlant-print-bench-" + std::to_string(::getpid()) + ".pdf")).string();
   }
-  ~PrintBench() { std::filesystem::remove(pdf); }
 
   // One page: the mapping, the header and footer, the sheet.
   void PrintPage(CDC& dc) {
@@ -84,7 +83,9 @@ void BM_PrintA3SheetToPdf(benchmark::State& state) {
     dc.EndPage();
     dc.EndDoc();
   }
-  state.counters["pdf_kb"] = static_cast<double>(std::filesystem::file_size(b.pdf)) / 1024.0;
+  std::error_code error;
+  state.counters["pdf_kb"] = static_cast<double>(std::filesystem::file_size(b.pdf, error)) / 1024.0;
+  std::filesystem::remove(b.pdf, error);
 }
 BENCHMARK(BM_PrintA3SheetToPdf)->Unit(benchmark::kMillisecond);
 
