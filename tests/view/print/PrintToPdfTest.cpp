@@ -366,6 +366,42 @@ TEST_F(PrintDialogTest, StoredPrinterSeedsTheJobAndAMissingOneFallsBackQuietly) 
   EXPECT_TRUE(vltest::TakeShownMessageBoxes().empty());
 }
 
+TEST_F(PrintDialogTest, OkAloneGivesTheRecordTheScaleItStoresUnderTheSameName) {
+  // No job takes the device mode back here (as for a preview): the
+  // record's scale, which the preferences store last, must still follow.
+  CPrinterSettings& record = m_shell.Preferences().PrinterSettings;
+  OpenView();
+  CVorlPrintDialog dialog(FALSE);
+  vltest::AnswerNextDialog([&](CDialog& d) {
+    Click(d, IDC_PRINT_FIT_TO_PAGE);
+    d.SetDlgItemText(static_cast<int>(IDC_PRINT_SCALE), "250");
+    d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, (m_dir / "unused.pdf").c_str());
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(App().DoPrintDialog(&dialog), IDOK);
+  EXPECT_EQ(m_shell.Preferences().Scale, 250);
+  EXPECT_EQ(record.m_scale, 250);
+  EXPECT_TRUE(record.m_printerName.IsEmpty());
+  ASSERT_NE(dialog.GetDevMode(), nullptr);
+  EXPECT_EQ(dialog.GetDevMode()->dmScale, 250);
+  EXPECT_NE(dialog.GetDevMode()->dmFields & DM_SCALE, 0u);
+}
+
+TEST_F(PrintDialogTest, TargetInAMissingFolderSaysSoOnceAndLeavesNoFile) {
+  OpenView();
+  const std::filesystem::path missing = m_dir / "no such folder" / "out.pdf";
+  vltest::TakeShownMessageBoxes();
+  PrintWith([&](CVorlPrintDialog& d) {
+    d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, missing.c_str());
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  const auto boxes = vltest::TakeShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(std::string(boxes[0].GetString()).find(missing.string()), std::string::npos)
+      << boxes[0].GetString();
+  EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+}
+
 TEST_F(PrintDialogTest, SetupOnlyDialogUpdatesTheRecordWhicheverButtonClosesIt) {
   CPrinterSettings& record = m_shell.Preferences().PrinterSettings;
   for (const UINT button : {IDOK, IDCANCEL}) {
