@@ -26,6 +26,7 @@
 #include "sheet/RuleCheckErrorsDlg.h"
 #include "sheet/SelectNetNameDlg.h"
 #include "view/PardoView.h"
+#include "view/VorlPrintDialog.h"
 
 namespace {
 
@@ -281,8 +282,12 @@ void CPardoApp::OnAppAbout() {
 }
 
 void CPardoApp::OnFilePrintSetup() {
-  // Printing comes with the print dialogs; the printer record keeps its
-  // settings until then.
+  CPrinterSettings& record = Shell().Preferences().PrinterSettings;
+  CVorlPrintDialog::SelectRecordPrinter(this, record);
+  CVorlPrintDialog dialog(TRUE, CVorlPrintDialog::kSetupFlags);
+  DoPrintDialog(&dialog);
+  // Whichever button closed it: the record holds what the dialog ends on.
+  CVorlPrintDialog::TakeIntoRecord(dialog, record);
 }
 
 void CPardoApp::OnToggleTraceLog() {

@@ -10,6 +10,7 @@
 
 #include "document/NewPointList.h"
 #include "document/PardoCntrItem.h"
+#include "document/PrintPage.h"
 #include "model/AttribFontList.h"
 #include "model/DocVariant.h"
 #include "platform/mfc/Arrays.h"
@@ -25,6 +26,8 @@
 #include "sheet/RuleCheckRunner.h"  // rule check: document runner
 
 class CConnection;
+class CDC;
+struct CPrintInfo;
 class CSchemaPart;
 class CSheet;
 class CSymbol;
@@ -235,6 +238,12 @@ class CPardoDoc : public CDocument {
   void BeginSheetUndoGroups();
   void EndSheetUndoGroups();
   void ClearUndoBuffers();
+
+  // --- Printing (PardoDocPrint.cpp) ---
+  // Replaces `pages` by one page per tile of the sheet, or of every sheet
+  // in the document's order when sheet is null, each sheet laid out on dc
+  // as it will print.
+  void BuildPrintPages(CDC* dc, CPrintInfo* info, CPrintPageList& pages, CSheet* sheet);
 
   // --- Label index (continued) ---
   // Files the entry (taking it: info is then empty) under its owner and

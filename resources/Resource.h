@@ -420,3 +420,30 @@ constexpr UINT IDC_PAN_CURSORS[9] = {IDC_PAN_NONE,   IDC_PAN_UP,      IDC_PAN_DO
 // "Give or select netname": the name of a wire that meets a bus.
 constexpr UINT IDD_NET_NAME = 487;
 constexpr UINT IDC_NET_NAME_COMBO = 1400;
+
+// --- Printing and print preview ---
+constexpr UINT IDD_PRINT = 475;          // "Print"
+constexpr UINT IDD_PRINT_SETUP = 1539;   // "Print Setup"
+constexpr UINT IDC_PRINT_BLACK_WHITE = 1597;    // "&Black && White"
+constexpr UINT IDC_PRINT_FIT_TO_PAGE = 1598;    // "&Fit to page"
+constexpr UINT IDC_PRINT_SCALE = 1599;          // "S&cale" edit
+constexpr UINT IDC_PRINT_SCALE_SPIN = 1600;
+constexpr UINT IDC_PRINT_SHEET_NAME = 1629;     // "Sh&eet name"
+constexpr UINT IDC_PRINT_CURRENT_SHEET = 1698;  // "Current s&heet"
+constexpr UINT IDC_PRINT_DOCUMENT = 1699;       // "&Document"
+constexpr UINT IDC_PRINT_PAGE_NUMBER = 1714;    // "Pa&ge Number"
+constexpr UINT IDC_PRINT_CURRENT_DATE = 1715;   // "C&urrent Date"
+constexpr UINT IDC_PRINT_SHEET_BORDER = 1745;   // "Shee&t border"
+// The label of the PDF printer's output file, shown with the field.
+constexpr UINT IDC_PRINT_OUTPUT_LABEL = 1192;  // "Output &file:"
+// The preview's toolbar and its buttons.
+constexpr UINT IDD_PREVIEW_TOOLBAR = 30723;
+constexpr UINT IDM_PREVIEW_CLOSE = 58112;
+constexpr UINT IDM_PREVIEW_NUMPAGE = 58113;
+constexpr UINT IDM_PREVIEW_NEXT = 58114;
+constexpr UINT IDM_PREVIEW_PREV = 58115;
+constexpr UINT IDM_PREVIEW_PRINT = 58116;
+constexpr UINT IDM_PREVIEW_ZOOM_IN = 58117;
+constexpr UINT IDM_PREVIEW_ZOOM_OUT = 58118;
+// "The print preview could not be started."
+constexpr UINT IDS_PREVIEW_FAILED = 61705;

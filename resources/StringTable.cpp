@@ -65,6 +65,7 @@ constexpr StringEntry kStrings[] = {
      "Could not create the object \"%s\", make sure the object has been added to the registry."},
     {61560, "The specified pin number already exists, please select another number"},
     {61561, "Local"},
+    {61705, "The print preview could not be started."},
     {61735, "Could not export shapes to library, because the file could not be opened."},
     {61736, "Could not write to library"},
     {61737, "The net checked out Ok."},

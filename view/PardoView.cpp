@@ -186,6 +186,9 @@ BEGIN_MESSAGE_MAP(CPardoView, CView)
   ON_UPDATE_COMMAND_UI(IDM_DOCUMENT_INFO, OnUpdateWaiting)
   ON_UPDATE_COMMAND_UI(IDM_FIND_SYMBOL, OnUpdateWaiting)
   ON_UPDATE_COMMAND_UI(IDM_FIND_NET, OnUpdateWaiting)
+  // printing (PardoViewPrint.cpp).
+  ON_COMMAND(IDM_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(IDM_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 namespace {
@@ -317,6 +320,10 @@ void CPardoView::OnDestroy() {
 
 void CPardoView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
   CView::OnPrepareDC(dc, info);
+  if (dc != nullptr && dc->IsPrinting()) {  // printing
+    PreparePrinterDC(dc, info);
+    return;
+  }
   if (m_pSheet == nullptr || dc == nullptr) return;
   const int zoom = m_pSheet->GetZoom();
   dc->SetBkMode(OPAQUE);
@@ -386,6 +393,8 @@ void CPardoView::OnPaint() {
 
 void CPardoView::OnDraw(CDC* dc) {
   CViewFrame& frame = ViewFrame();
+  CSheet* const shownSheet = m_pSheet;
+  if (dc->IsPrinting() && !BeginPrintDraw()) return;  // printing
   if (!dc->IsPrinting() && frame.GetAddInReload()) {
     frame.SetAddInReload(FALSE);
     frame.LoadAddIns();
@@ -408,6 +417,7 @@ void CPardoView::OnDraw(CDC* dc) {
     CSchemaDrawScope scope(dc, doc);
     CSchemaDraw& draw = scope.Draw();
     draw.m_bPrinting = dc->IsPrinting() ? true : false;
+    if (dc->IsPrinting()) draw.SetNoColor(!m_bColorPrint);  // printing
     draw.m_bFloatingSelection = m_nDrawMode == kDrawFloating;
     draw.m_pActiveVariant = doc != nullptr ? doc->GetActiveVariant() : nullptr;
     const CPreferences& prefs = Shell().Preferences();
@@ -431,6 +441,7 @@ void CPardoView::OnDraw(CDC* dc) {
     draw.LineTo(-32768, -32768);
   }
   if (!dc->IsPrinting()) m_bMappingChanged = FALSE;
+  if (dc->IsPrinting()) m_pSheet = shownSheet;  // printing
 }
 
 void CPardoView::PaintRoutingGrid(CDC* dc) {
@@ -724,12 +735,3 @@ void CPardoView::DeletePendingRects() {
   m_pendingRects.RemoveAll();
 }
 
-// --- Printing: the print issue fills these in ---
-
-BOOL CPardoView::OnPreparePrinting(CPrintInfo*) {
-  m_bColorPrint = 0;
-  return FALSE;
-}
-void CPardoView::OnBeginPrinting(CDC*, CPrintInfo*) {}
-void CPardoView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
-void CPardoView::OnEndPrinting(CDC*, CPrintInfo*) {}

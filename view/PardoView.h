@@ -22,8 +22,10 @@
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Geometry.h"
 #include "platform/mfc/String.h"
+#include "platform/mfc/Time.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/View.h"
+#include "document/PrintPage.h"
 #include "sheet/AutoWire.h"
 #include "sheet/RouteGrid.h"
 #include "sheet/SheetViews.h"
@@ -36,7 +38,7 @@ class CNet;
 class COleDataObject;
 class CPardoCntrItem;
 class CPardoDoc;
-class CPrintInfo;
+struct CPrintInfo;
 class CSchemaDraw;
 class CSchemaPart;
 class CMenu;
@@ -122,10 +124,10 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
   void OnDraw(CDC* dc) override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
-  virtual BOOL OnPreparePrinting(CPrintInfo* info);
-  virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
-  virtual void OnPrint(CDC* dc, CPrintInfo* info);
-  virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
 
   // --- CSheetViewLink ---
   CPardoView* GetPardoView() override { return this; }
@@ -586,4 +588,35 @@ class CPardoView : public CView, public CAutoWireView, public CSheetViewLink {
   // In-place text editing and the drop target.
   CInPlaceTextEdit m_inPlaceEdit;
   CPardoDropTarget m_dropTarget;
+  // --- printing (PardoViewPrint.cpp) ---
+  // The pages of the current job, from its preparation until the next job.
+  CPrintPageList m_printPages;
+  // The page of the job numbered from 1; null outside the list.
+  CPrintPage* GetPrintPage(UINT page) const;
+  // Lays out the job's pages on a printer DC of the chosen printer and
+  // answers their count.
+  BOOL BuildPrintPages(CPrintInfo* info);
+  // Tiles of the sheet across and down on dc as mapped for it.
+  void GetPrintPageCount(CDC* dc, int& across, int& down, CSheet* sheet) const;
+  // The window origin of the current page's tile.
+  void SetPrintPageOrigin(CDC* dc, CPrintInfo* info);
+  // 57609: the preview of the job's pages in place of the view.
+  void OnFilePrintPreview();
+  // The window origin of tile `index` of a sheet `across` tiles wide whose
+  // frame begins at `corner`, for the mapping (window, viewport) on a
+  // page of `page` device pixels.
+  static CPoint PrintTileOrigin(int index, int across, CSize window, CSize viewport, CSize page,
+                                CPoint corner);
+  // "(20-Dec-2026)" with date printing on, else empty.
+  static CString PrintDateText(BOOL printDate, const CTime& now);
+  static CString PrintFooterText(BOOL pageNumbers, UINT page, UINT maxPage, const CString& date);
+  // "design - sheet" with sheet names on and a sheet of a document shown.
+  CString PrintHeaderText(BOOL sheetNames) const;
+
+ private:
+  // Mapping of a printer or preview DC for the page being printed.
+  void PreparePrinterDC(CDC* dc, CPrintInfo* info);
+  // Shows the sheet of the page being printed for the drawing; false when
+  // the page lies outside the job.
+  bool BeginPrintDraw();
 };

@@ -1,5 +1,7 @@
 #include "app/settings/PrinterSettings.h"
 
+#include <cstring>
+
 #include "app/settings/ProfileStore.h"
 
 namespace {
@@ -56,4 +58,20 @@ void CPrinterSettings::SetFromDevMode(const DEVMODE* devMode) {
   m_color = devMode->dmColor;
   m_duplex = devMode->dmDuplex;
   m_ttOption = devMode->dmTTOption;
+}
+
+void CPrinterSettings::ToDevMode(DEVMODE& devMode) const {
+  devMode = DEVMODE{};
+  devMode.dmSize = static_cast<WORD>(sizeof(DEVMODE));
+  std::strncpy(devMode.dmDeviceName, m_printerName.GetString(), sizeof(devMode.dmDeviceName) - 1);
+  devMode.dmOrientation = m_orientation;
+  devMode.dmPaperSize = m_paperSize;
+  devMode.dmScale = m_scale;
+  devMode.dmCopies = m_copies;
+  devMode.dmPrintQuality = m_printQuality;
+  devMode.dmColor = m_color;
+  devMode.dmDuplex = m_duplex;
+  devMode.dmTTOption = m_ttOption;
+  devMode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_PRINTQUALITY |
+                     DM_COLOR | DM_DUPLEX | DM_TTOPTION;
 }

@@ -18,6 +18,9 @@ class CPrinterSettings {
   void CopyFrom(const CPrinterSettings& other);
   // Null leaves every value as it is.
   void SetFromDevMode(const DEVMODE* devMode);
+  // The eight values into devMode, each marked in its fields; the device
+  // name is the printer name, cut to fit.
+  void ToDevMode(DEVMODE& devMode) const;
   void SetPrinterName(const CString& name) { m_printerName = name; }
 
   SHORT m_orientation = 1;  // 1 portrait, 2 landscape

@@ -42,7 +42,7 @@ TEST(StringTable, LoadStringGivesTheExactText) {
 TEST(StringTable, UnknownNumbersFailCleanly) {
   // Neighbours of real entries, the ends of the range, and numbers the
   // program uses without a text of its own.
-  const UINT unknown[] = {0, 1, 101, 426, 57343, 61442, 61705, 61775, 61778, 0xFFFFFFFFu};
+  const UINT unknown[] = {0, 1, 101, 426, 57343, 61442, 61706, 61775, 61778, 0xFFFFFFFFu};
   for (UINT id : unknown) {
     EXPECT_EQ(VlLookupString(id), nullptr) << id;
     CString s("left over");
