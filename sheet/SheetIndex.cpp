@@ -160,7 +160,7 @@ void CSheetIndex::FilePoint(CConnection* point, std::uint64_t order) {
   }
   const CellKey cell = Key(CellOf(point->GetX()), CellOf(point->GetY()));
   if (point->m_pIndex != this) ++m_pointCount;
-  m_pointCells[cell].push_back({point, order});
+  m_pointCells[cell].push_back({point, order, point->GetX(), point->GetY()});
   point->m_pIndex = this;
   point->m_indexOrder = order;
   point->m_indexCell = cell;
@@ -213,7 +213,15 @@ void CSheetIndex::PointMoved(CConnection* point) {
   CSheetIndex* index = point ? point->m_pIndex : nullptr;
   if (!index) return;
   const CellKey cell = Key(CellOf(point->GetX()), CellOf(point->GetY()));
-  if (cell == point->m_indexCell) return;
+  if (cell == point->m_indexCell) {
+    if (std::vector<PointSlot>* slots = index->m_pointCells.Find(cell))
+      for (PointSlot& slot : *slots)
+        if (slot.point == point) {
+          slot.x = point->GetX();
+          slot.y = point->GetY();
+        }
+    return;
+  }
   const std::uint64_t order = point->m_indexOrder;
   index->UnfilePoint(point);
   index->FilePoint(point, order);
@@ -233,7 +241,7 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
   hits.clear();
   const auto take = [&](const std::vector<PointSlot>& slots) {
     for (const PointSlot& slot : slots) {
-      const int x = slot.point->GetX(), y = slot.point->GetY();
+      const int x = slot.x, y = slot.y;
       if (minX <= x && x <= maxX && minY <= y && y <= maxY) hits.push_back(slot);
     }
   };
@@ -256,7 +264,7 @@ CConnection* CSheetIndex::NextPointAt(int x, int y, std::uint64_t& order) {
   if (!slots) return nullptr;
   const PointSlot* next = nullptr;
   for (const PointSlot& slot : *slots) {
-    if (slot.order <= order || !slot.point->IsAt(x, y)) continue;
+    if (slot.order <= order || slot.x != x || slot.y != y) continue;
     if (!next || slot.order < next->order) next = &slot;
   }
   if (!next) return nullptr;

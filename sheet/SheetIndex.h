@@ -104,9 +104,13 @@ class CSheetIndex {
 
  private:
   using CellKey = std::uint64_t;
+  // The point's position is kept beside it (the point re-files itself on
+  // every move), so that a query tests it without reaching into the point.
   struct PointSlot {
     CConnection* point;
     std::uint64_t order;
+    int x;
+    int y;
   };
   struct LineSlot {
     CWire* line;
