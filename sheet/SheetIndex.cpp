@@ -28,18 +28,100 @@ void SortByOrder(std::vector<Slot>& slots) {
 
 }  // namespace
 
+// --- The cell table ---
+
+template <typename Slot>
+size_t CSheetIndex::CellTable<Slot>::Home(CellKey key) const {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_cells.size() - 1);
+}
+
+// The place of the key, or the free place where it would go.
+template <typename Slot>
+size_t CSheetIndex::CellTable<Slot>::Probe(CellKey key) const {
+  const size_t mask = m_cells.size() - 1;
+  size_t i = Home(key);
+  while (m_cells[i].used && m_cells[i].key != key) i = (i + 1) & mask;
+  return i;
+}
+
+template <typename Slot>
+std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) {
+  if (m_used == 0) return nullptr;
+  Cell& cell = m_cells[Probe(key)];
+  return cell.used ? &cell.slots : nullptr;
+}
+
+template <typename Slot>
+const std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) const {
+  return const_cast<CellTable*>(this)->Find(key);
+}
+
+template <typename Slot>
+std::vector<Slot>& CSheetIndex::CellTable<Slot>::operator[](CellKey key) {
+  if ((m_used + 1) * 4 > m_cells.size() * 3) Grow();
+  Cell& cell = m_cells[Probe(key)];
+  if (!cell.used) {
+    cell.used = true;
+    cell.key = key;
+    ++m_used;
+  }
+  return cell.slots;
+}
+
+template <typename Slot>
+void CSheetIndex::CellTable<Slot>::Erase(CellKey key) {
+  if (m_used == 0) return;
+  const size_t mask = m_cells.size() - 1;
+  size_t gap = Probe(key);
+  if (!m_cells[gap].used) return;
+  // Later cells of the run move back into the gap unless their home lies
+  // after it, so that no search stops early at a free place.
+  for (size_t j = (gap + 1) & mask; m_cells[j].used; j = (j + 1) & mask) {
+    const size_t home = Home(m_cells[j].key);
+    const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
+    if (stays) continue;
+    m_cells[gap].key = m_cells[j].key;
+    m_cells[gap].slots.swap(m_cells[j].slots);
+    gap = j;
+  }
+  m_cells[gap].used = false;
+  m_cells[gap].slots.clear();
+  m_cells[gap].slots.shrink_to_fit();
+  --m_used;
+}
+
+template <typename Slot>
+void CSheetIndex::CellTable<Slot>::clear() {
+  m_cells.clear();
+  m_used = 0;
+}
+
+template <typename Slot>
+void CSheetIndex::CellTable<Slot>::Grow() {
+  std::vector<Cell> old(std::max<size_t>(64, m_cells.size() * 2));
+  old.swap(m_cells);
+  for (Cell& cell : old) {
+    if (!cell.used) continue;
+    Cell& place = m_cells[Probe(cell.key)];
+    place.used = true;
+    place.key = cell.key;
+    place.slots = std::move(cell.slots);
+  }
+}
+
 CSheetIndex::~CSheetIndex() {
   ReleasePoints();
   ClearLines();
 }
 
 void CSheetIndex::ReleasePoints() {
-  for (auto& [cell, slots] : m_pointCells)
+  m_pointCells.ForEach([this](CellKey, const std::vector<PointSlot>& slots) {
     for (const PointSlot& slot : slots)
       if (slot.point->m_pIndex == this) {
         slot.point->m_pIndex = nullptr;
         slot.point->m_indexOrder = 0;
       }
+  });
   m_pointCells.clear();
   m_pointCount = 0;
 }
@@ -78,7 +160,7 @@ void CSheetIndex::FilePoint(CConnection* point, std::uint64_t order) {
   }
   const CellKey cell = Key(CellOf(point->GetX()), CellOf(point->GetY()));
   if (point->m_pIndex != this) ++m_pointCount;
-  m_pointCells[cell].push_back({point, order});
+  m_pointCells[cell].push_back({point, order, point->GetX(), point->GetY()});
   point->m_pIndex = this;
   point->m_indexOrder = order;
   point->m_indexCell = cell;
@@ -86,16 +168,15 @@ void CSheetIndex::FilePoint(CConnection* point, std::uint64_t order) {
 
 void CSheetIndex::UnfilePoint(CConnection* point) {
   if (point->m_pIndex != this) return;
-  const auto cell = m_pointCells.find(point->m_indexCell);
-  if (cell != m_pointCells.end()) {
-    std::vector<PointSlot>& slots = cell->second;
+  if (std::vector<PointSlot>* cell = m_pointCells.Find(point->m_indexCell)) {
+    std::vector<PointSlot>& slots = *cell;
     for (size_t i = 0; i < slots.size(); ++i) {
       if (slots[i].point != point) continue;
       slots[i] = slots.back();
       slots.pop_back();
       break;
     }
-    if (slots.empty()) m_pointCells.erase(cell);
+    if (slots.empty()) m_pointCells.Erase(point->m_indexCell);
   }
   --m_pointCount;
   point->m_indexOrder = 0;
@@ -132,7 +213,15 @@ void CSheetIndex::PointMoved(CConnection* point) {
   CSheetIndex* index = point ? point->m_pIndex : nullptr;
   if (!index) return;
   const CellKey cell = Key(CellOf(point->GetX()), CellOf(point->GetY()));
-  if (cell == point->m_indexCell) return;
+  if (cell == point->m_indexCell) {
+    if (std::vector<PointSlot>* slots = index->m_pointCells.Find(cell))
+      for (PointSlot& slot : *slots)
+        if (slot.point == point) {
+          slot.x = point->GetX();
+          slot.y = point->GetY();
+        }
+    return;
+  }
   const std::uint64_t order = point->m_indexOrder;
   index->UnfilePoint(point);
   index->FilePoint(point, order);
@@ -152,17 +241,16 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
   hits.clear();
   const auto take = [&](const std::vector<PointSlot>& slots) {
     for (const PointSlot& slot : slots) {
-      const int x = slot.point->GetX(), y = slot.point->GetY();
+      const int x = slot.x, y = slot.y;
       if (minX <= x && x <= maxX && minY <= y && y <= maxY) hits.push_back(slot);
     }
   };
   if (range.Count() > static_cast<std::int64_t>(m_pointCells.size())) {
-    for (const auto& [cell, slots] : m_pointCells) take(slots);
+    m_pointCells.ForEach([&](CellKey, const std::vector<PointSlot>& slots) { take(slots); });
   } else {
     for (std::int64_t cx = range.x0; cx <= range.x1; ++cx)
       for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
-        const auto it = m_pointCells.find(Key(cx, cy));
-        if (it != m_pointCells.end()) take(it->second);
+        if (const std::vector<PointSlot>* slots = m_pointCells.Find(Key(cx, cy))) take(*slots);
       }
   }
   SortByOrder(hits);
@@ -172,11 +260,11 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
 
 CConnection* CSheetIndex::NextPointAt(int x, int y, std::uint64_t& order) {
   EnsurePoints();
-  const auto it = m_pointCells.find(Key(CellOf(x), CellOf(y)));
-  if (it == m_pointCells.end()) return nullptr;
+  const std::vector<PointSlot>* slots = m_pointCells.Find(Key(CellOf(x), CellOf(y)));
+  if (!slots) return nullptr;
   const PointSlot* next = nullptr;
-  for (const PointSlot& slot : it->second) {
-    if (slot.order <= order || !slot.point->IsAt(x, y)) continue;
+  for (const PointSlot& slot : *slots) {
+    if (slot.order <= order || slot.x != x || slot.y != y) continue;
     if (!next || slot.order < next->order) next = &slot;
   }
   if (!next) return nullptr;
@@ -192,7 +280,8 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
     first->UnfileLine(line);
     first->m_linesValid = false;
   }
-  LineEntry entry{order, true, {0, 0, -1, -1}};
+  LineEntry entry;
+  entry.order = order;
   const CVlLine& geometry = line->GetLine();
   if (geometry.GetPointCount() >= 2) {
     const int x0 = geometry.GetPoint(0).x, y0 = geometry.GetPoint(0).y;
@@ -210,14 +299,14 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
       for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy)
         m_lineCells[Key(cx, cy)].push_back({line, order});
   }
-  m_lines[line] = entry;
+  if (line->m_pLineIndex != this) ++m_lineCount;
+  line->m_lineEntry = entry;
   line->m_pLineIndex = this;
 }
 
 void CSheetIndex::UnfileLine(const CWire* line) {
-  const auto it = m_lines.find(line);
-  if (it == m_lines.end()) return;
-  const LineEntry& entry = it->second;
+  if (line->m_pLineIndex != this) return;
+  const LineEntry& entry = line->m_lineEntry;
   const auto drop = [line](std::vector<LineSlot>& slots) {
     for (size_t i = 0; i < slots.size(); ++i) {
       if (slots[i].line != line) continue;
@@ -231,27 +320,36 @@ void CSheetIndex::UnfileLine(const CWire* line) {
   } else {
     for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
       for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy) {
-        const auto cell = m_lineCells.find(Key(cx, cy));
-        if (cell == m_lineCells.end()) continue;
-        drop(cell->second);
-        if (cell->second.empty()) m_lineCells.erase(cell);
+        std::vector<LineSlot>* cell = m_lineCells.Find(Key(cx, cy));
+        if (!cell) continue;
+        drop(*cell);
+        if (cell->empty()) m_lineCells.Erase(Key(cx, cy));
       }
   }
-  m_lines.erase(it);
-  if (line->m_pLineIndex == this) const_cast<CWire*>(line)->m_pLineIndex = nullptr;
+  --m_lineCount;
+  CWire* unfiled = const_cast<CWire*>(line);
+  unfiled->m_pLineIndex = nullptr;
+  unfiled->m_lineEntry = LineEntry{};
 }
 
 void CSheetIndex::ClearLines() {
-  for (const auto& [line, entry] : m_lines)
-    if (line->m_pLineIndex == this) const_cast<CWire*>(line)->m_pLineIndex = nullptr;
-  m_lines.clear();
+  const auto release = [this](const LineSlot& slot) {
+    if (slot.line->m_pLineIndex != this) return;
+    slot.line->m_pLineIndex = nullptr;
+    slot.line->m_lineEntry = LineEntry{};
+  };
+  m_lineCells.ForEach([&](CellKey, const std::vector<LineSlot>& slots) {
+    for (const LineSlot& slot : slots) release(slot);
+  });
+  for (const LineSlot& slot : m_longLines) release(slot);
+  m_lineCount = 0;
   m_lineCells.clear();
   m_longLines.clear();
 }
 
 void CSheetIndex::AddLine(CWire* line) {
   if (!line || !m_linesValid) return;
-  if (m_lines.count(line)) return;  // already in the store, where it was
+  if (line->m_pLineIndex == this) return;  // already in the store, where it was
   FileLine(line, m_nextLineOrder++);
 }
 
@@ -263,7 +361,7 @@ void CSheetIndex::ResetLines(const CUndoStorArray& store) {
   ClearLines();
   for (int i = 0; i < store.GetSize(); ++i)
     if (CWire* line = AsLine(static_cast<CSchemaPart*>(store.GetObject(i))))
-      if (!m_lines.count(line)) FileLine(line, m_nextLineOrder++);
+      if (line->m_pLineIndex != this) FileLine(line, m_nextLineOrder++);
   m_storeSize = store.GetSize();
   m_linesValid = true;
 }
@@ -286,8 +384,7 @@ void CSheetIndex::LineEnded(const CWire* line) {
 }
 
 std::uint64_t CSheetIndex::OrderOf(const CWire* line) const {
-  const auto it = m_lines.find(line);
-  return it == m_lines.end() ? 0 : it->second.order;
+  return line->m_pLineIndex == this ? line->m_lineEntry.order : 0;
 }
 
 void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,
@@ -297,17 +394,17 @@ void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,
   std::vector<LineSlot>& hits = m_lineHits;
   hits.assign(m_longLines.begin(), m_longLines.end());
   if (range.Count() > static_cast<std::int64_t>(m_lineCells.size())) {
-    for (const auto& [cell, slots] : m_lineCells) {
+    m_lineCells.ForEach([&](CellKey cell, const std::vector<LineSlot>& slots) {
       const std::int64_t cx = static_cast<std::int32_t>(cell >> 32);
       const std::int64_t cy = static_cast<std::int32_t>(cell & 0xffffffffu);
-      if (cx < range.x0 || cx > range.x1 || cy < range.y0 || cy > range.y1) continue;
+      if (cx < range.x0 || cx > range.x1 || cy < range.y0 || cy > range.y1) return;
       hits.insert(hits.end(), slots.begin(), slots.end());
-    }
+    });
   } else {
     for (std::int64_t cx = range.x0; cx <= range.x1; ++cx)
       for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
-        const auto it = m_lineCells.find(Key(cx, cy));
-        if (it != m_lineCells.end()) hits.insert(hits.end(), it->second.begin(), it->second.end());
+        if (const std::vector<LineSlot>* slots = m_lineCells.Find(Key(cx, cy)))
+          hits.insert(hits.end(), slots->begin(), slots->end());
       }
   }
   SortByOrder(hits);

@@ -22,8 +22,8 @@
 // (InvalidateLines) and files the store anew once the replay is over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class CConnection;
@@ -89,26 +89,65 @@ class CSheetIndex {
   void LinesNear(int minX, int minY, int maxX, int maxY, std::vector<CWire*>& out) const;
   // The order of a filed line; 0 when it is not filed.
   std::uint64_t OrderOf(const CWire* line) const;
-  int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+  int GetLineCount() const { return m_lineCount; }
 
- private:
-  using CellKey = std::uint64_t;
+  // Where a filed line is filed; the line keeps it (CWire::m_lineEntry).
   struct CellRange {
     std::int64_t x0, y0, x1, y1;
     std::int64_t Count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
   };
+  struct LineEntry {
+    std::uint64_t order = 0;
+    bool onLongList = true;
+    CellRange cells{0, 0, -1, -1};
+  };
+
+ private:
+  using CellKey = std::uint64_t;
+  // The point's position is kept beside it (the point re-files itself on
+  // every move), so that a query tests it without reaching into the point.
   struct PointSlot {
     CConnection* point;
     std::uint64_t order;
+    int x;
+    int y;
   };
   struct LineSlot {
     CWire* line;
     std::uint64_t order;
   };
-  struct LineEntry {
-    std::uint64_t order;
-    bool onLongList;
-    CellRange cells;
+
+  // Cells by key in one open-addressed table (linear probing, a run closed
+  // up again when a cell empties): a lookup reads one array, and filing
+  // allocates only when a cell's own list grows.
+  template <typename Slot>
+  class CellTable {
+   public:
+    struct Cell {
+      CellKey key = 0;
+      bool used = false;
+      std::vector<Slot> slots;
+    };
+    std::vector<Slot>* Find(CellKey key);
+    const std::vector<Slot>* Find(CellKey key) const;
+    // The cell's list, a new empty one when the cell holds nothing.
+    std::vector<Slot>& operator[](CellKey key);
+    void Erase(CellKey key);
+    size_t size() const { return m_used; }
+    void clear();
+    // Every cell that holds something, in no particular order.
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+      for (const Cell& cell : m_cells)
+        if (cell.used) visit(cell.key, cell.slots);
+    }
+
+   private:
+    size_t Home(CellKey key) const;
+    size_t Probe(CellKey key) const;
+    void Grow();
+    std::vector<Cell> m_cells;
+    size_t m_used = 0;
   };
 
   static std::int64_t CellOf(int v);
@@ -128,13 +167,14 @@ class CSheetIndex {
   std::uint64_t m_nextPointOrder = 1;
   // A filed point keeps its order and cell itself (CConnection::m_pIndex).
   int m_pointCount = 0;
-  std::unordered_map<CellKey, std::vector<PointSlot>> m_pointCells;
+  CellTable<PointSlot> m_pointCells;
 
   bool m_linesValid = true;
   int m_storeSize = 0;
   std::uint64_t m_nextLineOrder = 1;
-  std::unordered_map<const CWire*, LineEntry> m_lines;
-  std::unordered_map<CellKey, std::vector<LineSlot>> m_lineCells;
+  // A filed line keeps its entry itself (CWire::m_lineEntry).
+  int m_lineCount = 0;
+  CellTable<LineSlot> m_lineCells;
   std::vector<LineSlot> m_longLines;
   // What a query gathers before sorting, kept between queries so that
   // each does not allocate anew.

@@ -14,6 +14,7 @@
 #include "model/VlLine.h"
 #include "sheet/Connection.h"
 #include "sheet/LabelInfo.h"
+#include "sheet/SheetIndex.h"
 
 class CNet;
 class CPreferences;
@@ -152,5 +153,7 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
 
   // The sheet index that files the line (it keeps this up to date).
   CSheetIndex* m_pLineIndex = nullptr;
+  // Its order and cells there.
+  CSheetIndex::LineEntry m_lineEntry;
   friend class CSheetIndex;
 };

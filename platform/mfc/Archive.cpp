@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -85,6 +86,72 @@ void CheckStackLeft(const VlStackExtent& stack) {
     Fail(CArchiveException::genericException, "objects nested too deeply for the stack");
 }
 
+// Entry indexes by object address: open addressing with linear probing in
+// one table, so that a load of many objects allocates a few times, not once
+// per object.
+class AddressIndex {
+ public:
+  static constexpr DWORD kNone = 0;  // entry 0 is null, never an object
+
+  DWORD Find(const void* key) const {
+    if (m_keys.empty()) return kNone;
+    for (size_t i = Home(key);; i = (i + 1) & m_mask) {
+      if (m_keys[i] == key) return m_values[i];
+      if (m_keys[i] == nullptr) return kNone;
+    }
+  }
+  void Set(const void* key, DWORD value) {
+    if ((m_used + 1) * 4 > m_keys.size() * 3) Grow();
+    size_t i = Home(key);
+    for (; m_keys[i] != nullptr && m_keys[i] != key; i = (i + 1) & m_mask) {
+    }
+    if (m_keys[i] == nullptr) ++m_used;
+    m_keys[i] = key;
+    m_values[i] = value;
+  }
+  void Erase(const void* key) {
+    if (m_keys.empty()) return;
+    size_t i = Home(key);
+    for (; m_keys[i] != key; i = (i + 1) & m_mask)
+      if (m_keys[i] == nullptr) return;
+    // Moves later keys of the run back into the gap, so that no search
+    // stops early at it.
+    for (size_t j = (i + 1) & m_mask; m_keys[j] != nullptr; j = (j + 1) & m_mask) {
+      const size_t home = Home(m_keys[j]);
+      // Whether home lies cyclically in (i, j]: then the key stays.
+      const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (stays) continue;
+      m_keys[i] = m_keys[j];
+      m_values[i] = m_values[j];
+      i = j;
+    }
+    m_keys[i] = nullptr;
+    --m_used;
+  }
+
+ private:
+  size_t Home(const void* key) const {
+    auto bits = static_cast<ULONGLONG>(reinterpret_cast<uintptr_t>(key));
+    bits *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(bits >> 32) & m_mask;
+  }
+  void Grow() {
+    std::vector<const void*> keys(std::max<size_t>(64, m_keys.size() * 2), nullptr);
+    std::vector<DWORD> values(keys.size(), kNone);
+    keys.swap(m_keys);
+    values.swap(m_values);
+    m_mask = m_keys.size() - 1;
+    m_used = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != nullptr) Set(keys[i], values[i]);
+  }
+
+  std::vector<const void*> m_keys;
+  std::vector<DWORD> m_values;
+  size_t m_mask = 0;
+  size_t m_used = 0;
+};
+
 }  // namespace
 
 struct CArchive::Impl {
@@ -106,6 +173,7 @@ struct CArchive::Impl {
     Own own = Own::none;
     bool endsWithUsers = false;  // see LeaveToUsers
     bool ownerOptional = false;
+    UINT schema = NO_SCHEMA;              // a class's stored schema
     const CRuntimeClass* made = nullptr;  // the class created, for messages
   };
 
@@ -118,8 +186,6 @@ struct CArchive::Impl {
   std::unordered_map<const CRuntimeClass*, DWORD> classIndex;
   // Loading; entry 0 stands for null.
   std::vector<Entry> entries{Entry{nullptr, nullptr}};
-  // The schema stored with each class, by its index.
-  std::unordered_map<DWORD, UINT> classSchemas;
   // Index ranges [first, end) of objects made while an object that then
   // failed was read: it and everything it may have owned are gone. Sorted
   // and disjoint.
@@ -129,8 +195,17 @@ struct CArchive::Impl {
   };
   std::vector<Range> failed;
   // Objects created while loading, by address (an address freed and used
-  // again is entered anew), and those created through references.
-  std::unordered_map<const void*, DWORD> created;
+  // again is entered anew), and those created through references. The
+  // address map is asked for rarely: it takes the entries made since it
+  // was last asked (made is set) when asked, not one insertion per object.
+  mutable AddressIndex created;
+  mutable size_t createdUpTo = 0;
+  AddressIndex& Created() const {
+    for (; createdUpTo < entries.size(); ++createdUpTo)
+      if (entries[createdUpTo].made != nullptr)
+        created.Set(entries[createdUpTo].ptr, static_cast<DWORD>(createdUpTo));
+    return created;
+  }
   std::vector<DWORD> referenced;
   bool lastWasNew = false;
   bool keepFailed = false;
@@ -168,7 +243,7 @@ struct CArchive::Impl {
     MarkFailed(index);
     Entry& entry = entries[index];
     if (entry.own == Own::adopted) {
-      created.erase(obj.get());
+      Created().Erase(obj.get());
       (void)obj.release();
     } else if (keepFailed) {
       // Ended with the rest of the load, in the reader's order.
@@ -177,7 +252,7 @@ struct CArchive::Impl {
       entry.endsWithUsers = false;
       (void)obj.release();
     } else {
-      created.erase(obj.get());
+      Created().Erase(obj.get());
       entry.own = Own::gone;
     }
   }
@@ -619,8 +694,8 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* sc
            cls->m_lpszClassName, wSchema, current);
     storedSchema = wSchema;
     d.NextIndex();
-    d.classSchemas[static_cast<DWORD>(d.entries.size())] = storedSchema;
     d.entries.push_back({cls, nullptr});
+    d.entries.back().schema = storedSchema;
   } else {
     DWORD full = 0;
     if (tag == kBigObjectTag) {
@@ -638,7 +713,7 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* sc
     if (index == 0 || index >= d.entries.size() || !d.entries[index].IsClass())
       Fail(CArchiveException::badIndex, "class reference %u names no class", index);
     cls = static_cast<const CRuntimeClass*>(d.entries[index].ptr);
-    storedSchema = d.classSchemas.at(index);
+    storedSchema = d.entries[index].schema;
   }
 
   if (expected != nullptr && !cls->IsDerivedFrom(expected))
@@ -746,7 +821,6 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
   d.entries.back().own = use == ReadUse::owned       ? Impl::Own::claimed
                          : use == ReadUse::reference ? Impl::Own::referenced
                                                        : Impl::Own::received;
-  d.created[obj.get()] = index;
   if (use == ReadUse::reference) d.referenced.push_back(index);
 
   const UINT outerSchema = d.schema;
@@ -771,9 +845,9 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
 BOOL CArchive::AdoptObject(const CObject* obj) {
   Impl& d = *m_impl;
   if (obj == nullptr) return FALSE;
-  const auto it = d.created.find(obj);
-  if (it == d.created.end()) return FALSE;  // not an object of this load
-  Impl::Entry& entry = d.entries[it->second];
+  const DWORD index = d.Created().Find(obj);
+  if (index == AddressIndex::kNone) return FALSE;  // not an object of this load
+  Impl::Entry& entry = d.entries[index];
   // What a plain read handed out is its receiver's.
   if (entry.own != Impl::Own::referenced) return FALSE;
   entry.own = Impl::Own::adopted;
@@ -782,8 +856,8 @@ BOOL CArchive::AdoptObject(const CObject* obj) {
 
 BOOL CArchive::IsAdopted(const CObject* obj) const {
   const Impl& d = *m_impl;
-  const auto it = d.created.find(obj);
-  return it != d.created.end() && d.entries[it->second].own == Impl::Own::adopted;
+  const DWORD index = d.Created().Find(obj);
+  return index != AddressIndex::kNone && d.entries[index].own == Impl::Own::adopted;
 }
 
 BOOL CArchive::LastReadWasNew() const {
@@ -796,9 +870,9 @@ void CArchive::KeepFailedObjects(BOOL keep) {
 
 void CArchive::LeaveToUsers(const CObject* obj, BOOL ownerRequired) {
   Impl& d = *m_impl;
-  const auto it = d.created.find(obj);
-  if (it == d.created.end()) return;
-  Impl::Entry& entry = d.entries[it->second];
+  const DWORD index = d.Created().Find(obj);
+  if (index == AddressIndex::kNone) return;
+  Impl::Entry& entry = d.entries[index];
   entry.endsWithUsers = true;
   entry.ownerOptional = !ownerRequired;
 }

@@ -432,14 +432,14 @@ void CUndoStorArray::Load(CArchive& ar) {
   // Built aside and taken over only once the whole store has been read.
   ReadObjects objects(false);
   ReadObjects historyObjects(true);
-  std::unordered_set<const CUndoableObject*> seen;
+  PointerSet<CUndoableObject> seen;
   std::deque<Step> undo;
   std::vector<Step> redo;
 
   auto readObject = [&ar, &seen](ReadObjects& into) {
     auto* object = static_cast<CUndoableObject*>(ar.ReadReference(RUNTIME_CLASS(CUndoableObject)));
     if (!object) Damaged("missing object");
-    if (!seen.insert(object).second) Damaged("object listed twice");
+    if (!seen.insert(object)) Damaged("object listed twice");
     into.Add(object, ar.AdoptObject(object) != FALSE);
   };
 

@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "platform/mfc/Object.h"
+#include "platform/qsgen/PointerSet.h"
 #include "platform/qsgen/UndoableObject.h"
 
 class CDocument;
@@ -172,7 +173,7 @@ class CUndoStorArray : public CObject {
   void Load(CArchive& ar);
 
   std::vector<std::unique_ptr<CUndoableObject>> m_objects;  // live, owned
-  std::unordered_set<const CUndoableObject*> m_live;        // the same, for lookups
+  PointerSet<CUndoableObject> m_live;                      // the same, for lookups
   std::unordered_map<CUndoableObject*, HistoryPtr> m_history;
   std::unordered_set<const CUndoableObject*> m_forgotten;  // during a replay
   std::deque<Step> m_undo;                                 // oldest first

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/qsgen/PointerSet.h"
+
+namespace {
+
+// Random insertions and erasures checked against std::unordered_set after
+// every step, over pools of addresses that crowd the table's runs (one
+// array, every 64th byte of a block) or spread over it.
+struct Pattern {
+  const char* name;
+  size_t pool;
+  size_t stride;
+  int steps;
+};
+
+class PointerSetMatches : public ::testing::TestWithParam<Pattern> {};
+
+TEST_P(PointerSetMatches, TheSetItStandsFor) {
+  const Pattern pattern = GetParam();
+  std::vector<char> block(pattern.pool * pattern.stride + 1);
+  std::vector<const char*> pool;
+  for (size_t i = 0; i < pattern.pool; ++i) pool.push_back(block.data() + i * pattern.stride);
+
+  std::mt19937 random(7);
+  PointerSet<char> set;
+  std::unordered_set<const char*> expected;
+  for (int step = 0; step < pattern.steps; ++step) {
+    const char* p = pool[random() % pool.size()];
+    // More insertions than erasures at first, so the table grows through
+    // several sizes, then mostly erasures, so runs are closed up often.
+    const bool insert = random() % 100 < (step < pattern.steps / 2 ? 70u : 30u);
+    if (insert) {
+      ASSERT_EQ(set.insert(p), expected.insert(p).second) << "step " << step;
+    } else {
+      ASSERT_EQ(set.erase(p), expected.erase(p)) << "step " << step;
+    }
+    ASSERT_EQ(set.size(), expected.size());
+    // Every address of the pool answers as the reference does: an erasure
+    // that left a gap in a run would hide the entries after it.
+    if (step % 97 == 0 || step == pattern.steps - 1)
+      for (const char* q : pool) ASSERT_EQ(set.count(q), expected.count(q)) << "step " << step;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, PointerSetMatches,
+                         ::testing::Values(Pattern{"Adjacent", 300, 1, 20000},
+                                           Pattern{"Aligned", 300, 64, 20000},
+                                           Pattern{"Pages", 3000, 4096, 20000},
+                                           Pattern{"Few", 5, 8, 2000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PointerSet, NullIsNeverAMember) {
+  PointerSet<int> set;
+  EXPECT_FALSE(set.insert(nullptr));
+  EXPECT_EQ(set.count(nullptr), 0u);
+  EXPECT_EQ(set.erase(nullptr), 0u);
+  int a = 0;
+  EXPECT_TRUE(set.insert(&a));
+  EXPECT_EQ(set.count(nullptr), 0u);
+  EXPECT_EQ(set.size(), 1u);
+}
+
+TEST(PointerSet, SwapAndClearKeepBothSidesSound) {
+  int a = 0, b = 0;
+  PointerSet<int> one, other;
+  one.insert(&a);
+  other.insert(&b);
+  one.swap(other);
+  EXPECT_EQ(one.count(&b), 1u);
+  EXPECT_EQ(one.count(&a), 0u);
+  EXPECT_EQ(other.count(&a), 1u);
+  one.clear();
+  EXPECT_TRUE(one.empty());
+  EXPECT_EQ(one.count(&b), 0u);
+  EXPECT_TRUE(one.insert(&b));
+}
+
+}  // namespace
