@@ -6,6 +6,8 @@
 #pragma once
 
 #include "platform/mfc/AfxTypes.h"
+// The framework's own numbers; the names here the program uses for them.
+#include "platform/ui/FrameworkIds.h"
 
 // Document templates and frames: the string, menu and icon of one template
 // share its number.
@@ -55,8 +57,8 @@ constexpr UINT IDS_SIZE_MB = 419;         // "%lu MB"
 constexpr UINT IDS_SIZE_BYTES = 421;      // "%lu bytes"
 constexpr UINT IDS_FREE_SPACE_KB = 423;   // "%lu KB Free on %c:"
 constexpr UINT IDS_UNAVAILABLE = 446;     // "Unavailable"
-constexpr UINT IDS_APP_TITLE = 57344;     // "Vorlant\\5.5"
-constexpr UINT IDS_IDLE_MESSAGE = 57345;  // "For Help, press F1"
+constexpr UINT IDS_APP_TITLE = AFX_IDS_APP_TITLE;     // "Vorlant\\5.5"
+constexpr UINT IDS_IDLE_MESSAGE = AFX_IDS_IDLEMESSAGE;  // "For Help, press F1"
 constexpr UINT IDS_THE_FILE = 59165;      // "The file : \" "
 constexpr UINT IDS_OPTIONS = 61213;       // "Options"
 // "You are about to connect two nets with different names!\nContinue ?"
@@ -239,39 +241,39 @@ constexpr UINT IDS_OPEN_FILE_TITLE = 61440;
 constexpr UINT IDS_ALL_FILES_FILTER = 61442;
 
 // --- Framework commands ---
-constexpr UINT IDM_FILE_NEW = 57600;
-constexpr UINT IDM_FILE_OPEN = 57601;
-constexpr UINT IDM_FILE_CLOSE = 57602;
-constexpr UINT IDM_FILE_SAVE = 57603;
-constexpr UINT IDM_FILE_SAVE_AS = 57604;
-constexpr UINT IDM_FILE_PRINT_SETUP = 57606;
-constexpr UINT IDM_FILE_PRINT = 57607;
-constexpr UINT IDM_FILE_PRINT_PREVIEW = 57609;
+constexpr UINT IDM_FILE_NEW = ID_FILE_NEW;
+constexpr UINT IDM_FILE_OPEN = ID_FILE_OPEN;
+constexpr UINT IDM_FILE_CLOSE = ID_FILE_CLOSE;
+constexpr UINT IDM_FILE_SAVE = ID_FILE_SAVE;
+constexpr UINT IDM_FILE_SAVE_AS = ID_FILE_SAVE_AS;
+constexpr UINT IDM_FILE_PRINT_SETUP = ID_FILE_PRINT_SETUP;
+constexpr UINT IDM_FILE_PRINT = ID_FILE_PRINT;
+constexpr UINT IDM_FILE_PRINT_PREVIEW = ID_FILE_PRINT_PREVIEW;
 constexpr UINT IDM_FILE_UPDATE = 57610;
 constexpr UINT IDM_FILE_SAVE_COPY_AS = 57611;
-constexpr UINT IDM_FILE_MRU_FILE1 = 57616;
+constexpr UINT IDM_FILE_MRU_FILE1 = ID_FILE_MRU_FILE1;
 constexpr UINT IDM_EDIT_COPY = 57634;
 constexpr UINT IDM_EDIT_CUT = 57635;
 constexpr UINT IDM_EDIT_PASTE = 57637;
 constexpr UINT IDM_EDIT_UNDO = 57643;
 constexpr UINT IDM_EDIT_REDO = 57644;
-constexpr UINT IDM_WINDOW_NEW = 57648;
-constexpr UINT IDM_WINDOW_ARRANGE = 57649;
-constexpr UINT IDM_WINDOW_CASCADE = 57650;
-constexpr UINT IDM_WINDOW_TILE_HORZ = 57651;
+constexpr UINT IDM_WINDOW_NEW = ID_WINDOW_NEW;
+constexpr UINT IDM_WINDOW_ARRANGE = ID_WINDOW_ARRANGE;
+constexpr UINT IDM_WINDOW_CASCADE = ID_WINDOW_CASCADE;
+constexpr UINT IDM_WINDOW_TILE_HORZ = ID_WINDOW_TILE_HORZ;
 constexpr UINT IDM_APP_ABOUT = 57664;
-constexpr UINT IDM_APP_EXIT = 57665;
+constexpr UINT IDM_APP_EXIT = ID_APP_EXIT;
 constexpr UINT IDM_HELP_INDEX = 57666;
 constexpr UINT IDM_HELP_USING = 57668;
 constexpr UINT IDM_CONTEXT_HELP = 57669;
 constexpr UINT IDM_HELP = 57670;
-constexpr UINT IDM_NEXT_PANE = 57680;
-constexpr UINT IDM_PREV_PANE = 57681;
+constexpr UINT IDM_NEXT_PANE = ID_NEXT_PANE;
+constexpr UINT IDM_PREV_PANE = ID_PREV_PANE;
 constexpr UINT IDM_OLE_INSERT_NEW = 57856;
 constexpr UINT IDM_OLE_EDIT_LINKS = 57857;
 constexpr UINT IDM_OLE_VERB_FIRST = 57872;
-constexpr UINT IDM_VIEW_TOOLBAR = 59392;
-constexpr UINT IDM_VIEW_STATUS_BAR = 59393;
+constexpr UINT IDM_VIEW_TOOLBAR = ID_VIEW_TOOLBAR;
+constexpr UINT IDM_VIEW_STATUS_BAR = ID_VIEW_STATUS_BAR;
 
 // --- The program's commands ---
 constexpr UINT IDM_CANCEL_ACTION = 32668;
@@ -437,13 +439,13 @@ constexpr UINT IDC_PRINT_SHEET_BORDER = 1745;   // "Shee&t border"
 // The label of the PDF printer's output file, shown with the field.
 constexpr UINT IDC_PRINT_OUTPUT_LABEL = 1192;  // "Output &file:"
 // The preview's toolbar and its buttons.
-constexpr UINT IDD_PREVIEW_TOOLBAR = 30723;
-constexpr UINT IDM_PREVIEW_CLOSE = 58112;
-constexpr UINT IDM_PREVIEW_NUMPAGE = 58113;
-constexpr UINT IDM_PREVIEW_NEXT = 58114;
-constexpr UINT IDM_PREVIEW_PREV = 58115;
-constexpr UINT IDM_PREVIEW_PRINT = 58116;
-constexpr UINT IDM_PREVIEW_ZOOM_IN = 58117;
-constexpr UINT IDM_PREVIEW_ZOOM_OUT = 58118;
+constexpr UINT IDD_PREVIEW_TOOLBAR = AFX_IDD_PREVIEW_TOOLBAR;
+constexpr UINT IDM_PREVIEW_CLOSE = AFX_ID_PREVIEW_CLOSE;
+constexpr UINT IDM_PREVIEW_NUMPAGE = AFX_ID_PREVIEW_NUMPAGE;
+constexpr UINT IDM_PREVIEW_NEXT = AFX_ID_PREVIEW_NEXT;
+constexpr UINT IDM_PREVIEW_PREV = AFX_ID_PREVIEW_PREV;
+constexpr UINT IDM_PREVIEW_PRINT = AFX_ID_PREVIEW_PRINT;
+constexpr UINT IDM_PREVIEW_ZOOM_IN = AFX_ID_PREVIEW_ZOOMIN;
+constexpr UINT IDM_PREVIEW_ZOOM_OUT = AFX_ID_PREVIEW_ZOOMOUT;
 // "The print preview could not be started."
-constexpr UINT IDS_PREVIEW_FAILED = 61705;
+constexpr UINT IDS_PREVIEW_FAILED = AFX_IDP_FAILED_TO_CREATE;
