@@ -9,6 +9,7 @@
 #include "document/PardoDoc.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/qsgen/DesignManager.h"
 #include "platform/qsdraw/ColorArray.h"
 #include "platform/ui/PreviewView.h"
 #include "platform/ui/PrintDialog.h"
@@ -19,6 +20,7 @@
 #include "model/VlRect.h"
 #include "sheet/Sheet.h"
 #include "view/PardoView.h"
+
 #include "view/PrintPreviewView.h"
 #include "view/ViewFrame.h"
 #include "view/VorlPrintDialog.h"
@@ -212,7 +214,12 @@ BOOL CPardoView::BuildPrintPages(CPrintInfo* info) {
 
 void CPardoView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
-void CPardoView::OnEndPrinting(CDC*, CPrintInfo*) {}
+void CPardoView::OnEndPrinting(CDC*, CPrintInfo*) {
+  if (CDocument* document = GetDocument()) {
+    CDesignManager manager(document->GetPathName());
+    manager.AddLogEntry(CDesignManager::kPrinted);
+  }
+}
 
 // --- Preview ---
 

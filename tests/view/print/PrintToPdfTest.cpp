@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/settings/ColorTable.h"
 #include "app/settings/Preferences.h"
 #include "platform/gdi/Printer.h"
 #include "platform/qsdraw/ColorArray.h"
+#include "platform/qsgen/DesignManager.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
@@ -111,6 +113,19 @@ TEST_F(PrintToPdfTest, FitToPagePutsTheFrameWhereTheMappingSays) {
   EXPECT_TRUE(Near(rows, (150 + 3800) * scale)) << "inner bottom";
   // Nothing below the frame's outline.
   EXPECT_EQ(CountIf(page, static_cast<int>((150 + 3800 + 100) * scale) + 3, page.height, IsInk), 0);
+}
+
+TEST_F(PrintToPdfTest, APrintedJobIsLoggedForTheDesign) {
+  std::vector<std::pair<int, CString>> logged;
+  CDesignManager::Observer previous = CDesignManager::SetObserver(
+      [&](int code, const CString& path) { logged.emplace_back(code, path); });
+  m_doc->SetPathName((m_dir / "logged.QSSCH").string().c_str(), FALSE);
+  OpenView();
+  Print("logged.pdf");
+  CDesignManager::SetObserver(previous);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].first, CDesignManager::kPrinted);
+  EXPECT_EQ(logged[0].second, m_doc->GetPathName());
 }
 
 TEST_F(PrintToPdfTest, TiledSheetContinuesOnTheNextPageOnePageWidthOn) {
