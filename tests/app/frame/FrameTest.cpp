@@ -27,6 +27,8 @@
 #include "platform/ui/DocManager.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/gdi/Printer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameworkIds.h"
@@ -1001,4 +1003,39 @@ TEST(DesignWindow, PlaceSymbolChoosesFromTheShippedLibrariesAndPlacesByClicks) {
   EXPECT_EQ(placed, 2);
   EXPECT_GE(sheet->GetObjectCount(), before + 2);
   run.SavePng("place_symbol_7400.png");
+}
+
+TEST(DesignWindow, FilePrintWritesTheDesignToAPdfFile) {
+  ProgramRun run(NetsSample().string());
+  ASSERT_NE(ActiveView(run), nullptr);
+  const fs::path pdf = Scratch("printed.pdf");
+  fs::remove(pdf);
+  bool answered = false;
+  vltest::AnswerNextDialog([&](CDialog& d) {
+    auto* dialog = dynamic_cast<CPrintDialog*>(&d);
+    if (dialog != nullptr) {
+      const int list = dialog->PrinterListId();
+      const auto index = d.SendDlgItemMessage(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(VL_PDF_PRINTER));
+      if (index >= 0) {
+        d.SendDlgItemMessage(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(list), CBN_SELCHANGE), 0);
+        d.SetDlgItemText(IDC_PRINT_OUTPUT_FILE, pdf.c_str());
+        answered = true;
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+        return;
+      }
+    }
+    d.PostMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  // Through the main frame, as the menu sends it.
+  run.Frame()->SendMessage(WM_COMMAND, IDM_FILE_PRINT, 0);
+  vltest::PumpUntilIdle();
+  ASSERT_TRUE(answered) << "the print dialog offers the PDF printer";
+  ASSERT_TRUE(fs::exists(pdf));
+  std::ifstream in(pdf, std::ios::binary);
+  char head[5] = {};
+  in.read(head, 4);
+  EXPECT_EQ(std::string(head), "%PDF");
+  EXPECT_GT(fs::file_size(pdf), 1000u);
 }
