@@ -374,20 +374,7 @@ void CMainFrame::AppendAddInExportFilters(std::string& filter, int& count, CStri
 
 void CMainFrame::GetFilterPair(const std::string& filter, int index, CString& name,
                                CString& pattern) {
-  // Pairs of NUL-ended texts, counted from 1.
-  size_t pos = 0;
-  for (int pair = 1; pos < filter.size(); ++pair) {
-    const size_t nameEnd = filter.find('\0', pos);
-    if (nameEnd == std::string::npos || nameEnd == pos) return;
-    const size_t patternEnd = filter.find('\0', nameEnd + 1);
-    if (patternEnd == std::string::npos) return;
-    if (pair == index) {
-      name = filter.substr(pos, nameEnd - pos).c_str();
-      pattern = filter.substr(nameEnd + 1, patternEnd - nameEnd - 1).c_str();
-      return;
-    }
-    pos = patternEnd + 1;
-  }
+  VlGetFilterPair(filter, index, name, pattern);
 }
 
 CAddIn* CMainFrame::FindAddInForFilter(int& index, const CString& name, const CString& pattern,

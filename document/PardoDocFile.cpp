@@ -97,23 +97,6 @@ bool CopyThroughTemporary(const char* source, const char* target) {
   return ok;
 }
 
-// Pair index (from 1) of a NUL-paired filter.
-void FilterPair(const std::string& filter, int index, CString& name, CString& pattern) {
-  size_t pos = 0;
-  for (int pair = 1; pos < filter.size(); ++pair) {
-    const size_t nameEnd = filter.find('\0', pos);
-    if (nameEnd == std::string::npos || nameEnd == pos) return;
-    const size_t patternEnd = filter.find('\0', nameEnd + 1);
-    if (patternEnd == std::string::npos) return;
-    if (pair == index) {
-      name = filter.substr(pos, nameEnd - pos).c_str();
-      pattern = filter.substr(nameEnd + 1, patternEnd - nameEnd - 1).c_str();
-      return;
-    }
-    pos = patternEnd + 1;
-  }
-}
-
 void AddPair(std::string& filter, const CString& name, const CString& pattern) {
   filter += name.GetString();
   filter.push_back('\0');
@@ -329,7 +312,7 @@ BOOL CPardoDoc::AskSaveName(CString& name, BOOL forced, BOOL bReplace, int& expo
     if (dialog.DoModal() != IDOK) return FALSE;
 
     CString filterName, pattern;
-    FilterPair(filter, static_cast<int>(dialog.m_ofn.nFilterIndex), filterName, pattern);
+    VlGetFilterPair(filter, static_cast<int>(dialog.m_ofn.nFilterIndex), filterName, pattern);
     CString chosen = dialog.GetPathName();
     CString exportExt;
     int format = -1;

@@ -349,3 +349,19 @@ CString VlBrowseForFolder(CWnd* pParent, LPCTSTR lpszTitle, LPCTSTR lpszStart) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return CString();
   return PathFromQt(dialog.selectedFiles().first());
 }
+
+void VlGetFilterPair(const std::string& filter, int index, CString& name, CString& pattern) {
+  size_t pos = 0;
+  for (int pair = 1; pos < filter.size(); ++pair) {
+    const size_t nameEnd = filter.find('\0', pos);
+    if (nameEnd == std::string::npos || nameEnd == pos) return;
+    const size_t patternEnd = filter.find('\0', nameEnd + 1);
+    if (patternEnd == std::string::npos) return;
+    if (pair == index) {
+      name = filter.substr(pos, nameEnd - pos).c_str();
+      pattern = filter.substr(nameEnd + 1, patternEnd - nameEnd - 1).c_str();
+      return;
+    }
+    pos = patternEnd + 1;
+  }
+}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/Lists.h"
@@ -125,3 +126,8 @@ void VlSetFileDialogHook(VlFileDialogHook hook);
 CString VlBrowseForFolder(CWnd* pParent, LPCTSTR lpszTitle, LPCTSTR lpszStart);
 using VlFolderHook = std::function<CString(LPCTSTR title, LPCTSTR start)>;
 void VlSetFolderHook(VlFolderHook hook);
+
+// The name and pattern of pair `index` (from 1) of a filter of NUL-ended
+// texts in pairs, as m_ofn.lpstrFilter holds it; both left as they are
+// when there is no such pair.
+void VlGetFilterPair(const std::string& filter, int index, CString& name, CString& pattern);

@@ -21,15 +21,20 @@
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/View.h"
+#include "tests/support/ProgramRun.h"
 #include "sheet/Sheet.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+fs::path SettingsRoot() { return fs::path(VL_TEST_OUT_DIR) / "file-commands"; }
+
+// The test's own folder, empty when it starts.
 fs::path Scratch() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::path(VL_TEST_OUT_DIR) / "file-commands" / info->name();
+  const fs::path dir = vltest_support::FreshSettingsPerTest::Folder(SettingsRoot(), *info) / "files";
+  fs::create_directories(dir);
   return dir;
 }
 
@@ -38,69 +43,12 @@ std::string Bytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Each test starts from empty settings of its own.
-class FreshSettingsPerTest : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override {
-    fs::remove_all(Scratch());
-    fs::create_directories(Scratch());
-    ::setenv("VL_REGISTRY_USER_FILE", (Scratch() / "registry.ini").c_str(), 1);
-    VlRegistryReload();
-  }
-  void OnTestEnd(const ::testing::TestInfo&) override {
-    ::unsetenv("VL_REGISTRY_USER_FILE");
-    VlRegistryReload();
-  }
-};
-const bool kFreshSettings =
-    (::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettingsPerTest), true);
+const bool kFreshSettings = vltest_support::InstallFreshSettingsPerTest(SettingsRoot());
 
-// The program started with a new design, as main() starts it, minus the
-// desktop registration and the single-instance channel.
-class ProgramRun {
+// The program started with a new design.
+class ProgramRun : public vltest_support::ProgramRun {
  public:
-  ProgramRun() {
-    vltest::EnsureApplication();
-    m_app = std::make_unique<CPardoApp>();
-    m_app->m_registerFileTypes = false;
-    m_app->m_singleInstance = false;
-    m_app->m_lpCmdLine = m_line;
-    EXPECT_TRUE(m_app->InitInstance());
-    vltest::PumpUntilIdle();
-  }
-  ~ProgramRun() {
-    VlSetFileDialogHook(nullptr);
-    if (Frame() != nullptr && Frame()->GetSafeHwnd() != nullptr) {
-      for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates())
-        for (CDocument* document : tmpl->GetDocuments())
-          if (document->IsModified()) vltest::AnswerNextMessageBox(IDNO);
-      Frame()->SendMessage(WM_CLOSE);
-      vltest::PumpUntilIdle();
-    }
-    m_app->ExitInstance();
-    vltest::PumpUntilIdle();
-  }
-  CPardoApp& App() { return *m_app; }
-  CMainFrame* Frame() { return m_app->GetMainFrame(); }
-  size_t Windows() {
-    size_t count = 0;
-    if (Frame() != nullptr)
-      for (CMDIChildWnd* child : Frame()->GetMDIChildren())
-        if (dynamic_cast<CPardoChildWnd*>(child) != nullptr) ++count;
-    return count;
-  }
-  CPardoDoc* ActiveDesign() {
-    CMDIChildWnd* child = Frame() != nullptr ? Frame()->MDIGetActive() : nullptr;
-    CView* view = child != nullptr ? child->GetActiveView() : nullptr;
-    return view != nullptr ? dynamic_cast<CPardoDoc*>(view->GetDocument()) : nullptr;
-  }
-  void Command(UINT id) {
-    Frame()->SendMessage(WM_COMMAND, id);
-    vltest::PumpUntilIdle();
-  }
-
- private:
-  char m_line[1] = {'\0'};
-  std::unique_ptr<CPardoApp> m_app;
+  size_t Windows() { return Children().size(); }
 };
 
 TEST(FileCommands, SaveAsToANewNameThenSaveKeepsABackup) {

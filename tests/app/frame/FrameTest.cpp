@@ -36,6 +36,7 @@
 #include "platform/ui/OleDropTarget.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/View.h"
+#include "tests/support/ProgramRun.h"
 #include "resources/Resource.h"
 #include "model/Shape.h"
 #include "model/Symbol.h"
@@ -66,89 +67,19 @@ fs::path Sample() {
   return fs::path(VL_TEST_DATA_DIR) / "sample_tree.QSSCH";
 }
 
-// Each test starts from empty settings of its own, so what one test's run
-// stores (window sizes, maximised children, recent files) never reaches
-// another's, in whatever order they run; runs within one test share them.
-class FreshSettingsPerTest : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo& info) override {
-    const fs::path dir = OutDir() / "frame-settings" /
-                         (std::string(info.test_suite_name()) + "." + info.name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ::setenv("VL_REGISTRY_USER_FILE", (dir / "registry.ini").c_str(), 1);
-    VlRegistryReload();
-  }
-  void OnTestEnd(const ::testing::TestInfo&) override {
-    ::unsetenv("VL_REGISTRY_USER_FILE");
-    VlRegistryReload();
-  }
-};
-const bool kFreshSettings =
-    (::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettingsPerTest), true);
+const bool kFreshSettings = vltest_support::InstallFreshSettingsPerTest(OutDir() / "frame-settings");
 
-// One run of the program: start-up as main() would run it, minus the
-// desktop registration and the single-instance channel.
-class ProgramRun {
+// The program as main() starts it, with a picture of its window.
+class ProgramRun : public vltest_support::ProgramRun {
  public:
-  explicit ProgramRun(const std::string& commandLine)
-      : m_line(commandLine.begin(), commandLine.end()) {
-    vltest::EnsureApplication();
-    m_line.push_back('\0');
-    m_app = std::make_unique<CPardoApp>();
-    m_app->m_registerFileTypes = false;
-    m_app->m_singleInstance = false;
-    m_app->m_lpCmdLine = m_line.data();
-    m_started = m_app->InitInstance();
-    vltest::PumpUntilIdle();
-  }
-  ~ProgramRun() {
-    Exit(IDNO);
-    m_app->ExitInstance();
-    vltest::PumpUntilIdle();
-  }
-
-  bool Started() const { return m_started; }
-  CPardoApp& App() { return *m_app; }
-  CMainFrame* Frame() { return m_app->GetMainFrame(); }
-
-  std::vector<CPardoChildWnd*> Children() {
-    std::vector<CPardoChildWnd*> children;
-    if (Frame() == nullptr) return children;
-    for (CMDIChildWnd* child : Frame()->GetMDIChildren())
-      if (auto* pardo = dynamic_cast<CPardoChildWnd*>(child)) children.push_back(pardo);
-    return children;
-  }
-  CPardoDoc* ActiveDesign() {
-    CMDIChildWnd* child = Frame() != nullptr ? Frame()->MDIGetActive() : nullptr;
-    CView* view = child != nullptr ? child->GetActiveView() : nullptr;
-    return view != nullptr ? dynamic_cast<CPardoDoc*>(view->GetDocument()) : nullptr;
-  }
+  using vltest_support::ProgramRun::ProgramRun;
   int TopLevelPopups() {
     CMenu* menu = Frame() != nullptr ? Frame()->GetMenu() : nullptr;
     return menu != nullptr ? static_cast<int>(menu->GetMenuItemCount()) : -1;
   }
-
-  // Closes the main window answering the save prompts; true when it went.
-  bool Exit(int answer) {
-    if (Frame() == nullptr || Frame()->GetSafeHwnd() == nullptr) return true;
-    // One prompt per changed design; an answer left over would answer a
-    // later test's box.
-    for (CDocTemplate* tmpl : AfxGetDocManager()->GetTemplates())
-      for (CDocument* document : tmpl->GetDocuments())
-        if (document->IsModified()) vltest::AnswerNextMessageBox(answer);
-    Frame()->SendMessage(WM_CLOSE);
-    vltest::PumpUntilIdle();
-    return Frame() == nullptr || Frame()->GetSafeHwnd() == nullptr;
-  }
-
   void SavePng(const char* name) {
     if (Frame() != nullptr) vltest::SaveWindowPng(Frame(), (OutDir() / name).c_str());
   }
-
- private:
-  std::vector<char> m_line;
-  std::unique_ptr<CPardoApp> m_app;
-  bool m_started = false;
 };
 
 CString ExpectedCaption(CPardoDoc* document) {

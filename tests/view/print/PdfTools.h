@@ -15,6 +15,7 @@
 
 #include "platform/mfc/AfxTypes.h"
 #include "platform/ui/WinApp.h"
+#include "tests/support/RunTool.h"
 
 namespace view_test {
 
@@ -23,31 +24,7 @@ inline CWinApp& App() {
   return app;
 }
 
-// Runs a program without a shell and answers its standard output.
-inline std::string RunTool(const std::vector<std::string>& argv) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return out;
-}
+using vltest_support::RunTool;
 
 inline int Pages(const std::string& pdf) {
   std::smatch m;

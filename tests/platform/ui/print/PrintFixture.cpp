@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/ui/Dialog.h"
+#include "tests/support/RunTool.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/FrameworkIds.h"
 #include "platform/ui/PrintDialog.h"
@@ -174,29 +175,7 @@ std::vector<std::string> PrintTest::Entries(const std::string& folder) {
 }
 
 std::string RunTool(const std::vector<std::string>& argv, int* code) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  return vltest_support::RunTool(argv, code);
 }
 
 int PdfPages(const std::string& pdf) {
