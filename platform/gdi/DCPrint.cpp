@@ -259,29 +259,8 @@ void VectorText(VlGdiDevice& dev, QPoint ref, const QString& text, const QRect* 
   if (clip != nullptr) p.setClipRect(*clip, Qt::IntersectClip);
   const QColor bk = Colour(dev.state.bkColor, R2_COPYPEN);
   if (opaqueRect != nullptr) p.fillRect(*opaqueRect, bk);
-  if (!text.isEmpty()) {
-    const ResolvedFont& rf = CurrentFont(dev);
-    p.setFont(rf.font);
-    QFontMetrics fm(rf.font);
-    const int w = fm.horizontalAdvance(text);
-    const UINT align = dev.state.textAlign;
-    int x = 0;
-    if ((align & TA_CENTER) == TA_CENTER)
-      x = -w / 2;
-    else if (align & TA_RIGHT)
-      x = -w;
-    int baseline = rf.ascent;
-    if ((align & TA_BASELINE) == TA_BASELINE)
-      baseline = 0;
-    else if (align & TA_BOTTOM)
-      baseline = -rf.descent;
-    p.translate(ref);
-    p.rotate(-TextAngle(dev));
-    if (dev.state.bkMode == OPAQUE)
-      p.fillRect(QRect(x, baseline - rf.ascent, w, rf.ascent + rf.descent), bk);
-    p.setPen(Colour(dev.state.textColor, R2_COPYPEN));
-    p.drawText(QPoint(x, baseline), text);
-  }
+  if (!text.isEmpty())
+    DrawAlignedText(p, dev, CurrentFont(dev), ref, text, bk, Colour(dev.state.textColor, R2_COPYPEN));
   p.restore();
 }
 

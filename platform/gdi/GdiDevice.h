@@ -149,6 +149,10 @@ void VectorText(VlGdiDevice& dev, QPoint ref, const QString& text, const QRect* 
 void VectorFill(VlGdiDevice& dev, const QRect& box, const LOGBRUSH& brush, int rop);
 // Counterclockwise screen angle of the current font's baseline, degrees.
 double TextAngle(const VlGdiDevice& dev);
+// Text at ref in the device's alignment and escapement: the background box
+// when the mode is opaque, then the text in colour.
+void DrawAlignedText(QPainter& p, const VlGdiDevice& dev, const ResolvedFont& rf, QPoint ref,
+                     const QString& text, const QColor& background, const QColor& colour);
 
 }  // namespace vlgdi
 

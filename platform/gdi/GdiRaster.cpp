@@ -406,6 +406,11 @@ void PaintText(VlGdiDevice& dev, QPoint ref, const QString& text, const QRect* c
   const QColor bk(0xFF000000u | ToRgb(dev.state.bkColor));
   if (opaqueRect != nullptr) p.fillRect(*opaqueRect, bk);
   if (text.isEmpty()) return;
+  DrawAlignedText(p, dev, rf, ref, text, bk, QColor(0xFF000000u | ToRgb(dev.state.textColor)));
+}
+
+void DrawAlignedText(QPainter& p, const VlGdiDevice& dev, const ResolvedFont& rf, QPoint ref,
+                     const QString& text, const QColor& background, const QColor& colour) {
   p.setFont(rf.font);
   QFontMetrics fm(rf.font);
   const int w = fm.horizontalAdvance(text);
@@ -423,8 +428,8 @@ void PaintText(VlGdiDevice& dev, QPoint ref, const QString& text, const QRect* c
   p.translate(ref);
   p.rotate(-TextAngle(dev));
   if (dev.state.bkMode == OPAQUE)
-    p.fillRect(QRect(x, baseline - rf.ascent, w, rf.ascent + rf.descent), bk);
-  p.setPen(QColor(0xFF000000u | ToRgb(dev.state.textColor)));
+    p.fillRect(QRect(x, baseline - rf.ascent, w, rf.ascent + rf.descent), background);
+  p.setPen(colour);
   p.drawText(QPoint(x, baseline), text);
 }
 
