@@ -970,3 +970,41 @@ TEST(DesignWindow, FilePrintWritesTheDesignToAPdfFile) {
   EXPECT_EQ(std::string(head), "%PDF");
   EXPECT_GT(fs::file_size(pdf), 1000u);
 }
+
+TEST(DesignWindow, GroundAndPowerPlaceFromTheShippedLibraryByDefault) {
+  struct Case {
+    const char* name;
+    UINT command;
+    const char* shape;
+  };
+  const Case cases[] = {{"ground", IDM_PLACE_GND, "GND"}, {"power", IDM_PLACE_POWER, "POWER"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run("");
+    CPardoView* view = ActiveView(run);
+    ASSERT_NE(view, nullptr);
+    vltest::TakeShownMessageBoxes();
+    view->SendMessage(WM_COMMAND, c.command, 0);
+    vltest::PumpUntilIdle();
+    EXPECT_TRUE(vltest::TakeShownMessageBoxes().empty()) << "no message: the shape was found";
+    CRect client;
+    view->GetClientRect(&client);
+    const CPoint at = client.CenterPoint();
+    vltest::MouseMove(view, at);
+    vltest::Click(view, at);
+    vltest::PumpUntilIdle();
+    vltest::Key(view, VK_ESCAPE);
+    vltest::PumpUntilIdle();
+    CSheet* sheet = view->GetSheet();
+    int placed = 0;
+    for (int i = 0; i < sheet->GetObjectCount(); ++i) {
+      CSchemaPart* object = sheet->GetObjectAt(i);
+      if (object->GetType() != QS_TYPE_SYMBOLPART) continue;
+      CSymbol* symbol = static_cast<CSymbolPart*>(object)->GetOwner();
+      if (symbol != nullptr && symbol->GetShape() != nullptr &&
+          symbol->GetShape()->GetName() == CString(c.shape))
+        ++placed;
+    }
+    EXPECT_EQ(placed, 1);
+  }
+}
