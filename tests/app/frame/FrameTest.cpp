@@ -28,6 +28,7 @@
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/PrintDialog.h"
+#include "platform/ui/PreviewView.h"
 #include "platform/gdi/Printer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FileDialog.h"
@@ -1007,4 +1008,22 @@ TEST(DesignWindow, GroundAndPowerPlaceFromTheShippedLibraryByDefault) {
     }
     EXPECT_EQ(placed, 1);
   }
+}
+
+TEST(DesignWindow, PrintPreviewTakesTheDesignWindowAndCloseGivesItBack) {
+  ProgramRun run(NetsSample().string());
+  CPardoView* view = ActiveView(run);
+  ASSERT_NE(view, nullptr);
+  CFrameWnd* child = view->GetParentFrame();
+  child->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
+  run.Frame()->SendMessage(WM_COMMAND, IDM_FILE_PRINT_PREVIEW, 0);
+  vltest::PumpUntilIdle();
+  CWnd* preview = child->GetDlgItem(AFX_IDW_PANE_FIRST);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_NE(dynamic_cast<CPreviewView*>(preview), nullptr) << "the preview shows in the window";
+  run.SavePng("print_preview.png");
+  preview->SendMessage(WM_COMMAND, IDM_PREVIEW_CLOSE, 0);
+  vltest::PumpUntilIdle();
+  EXPECT_EQ(ActiveView(run), view) << "the design window shows its sheet again";
 }
