@@ -100,8 +100,10 @@ class CConnection : public CObject {
     return static_cast<int>(before - m_objects.size());
   }
   BOOL HasObject(const CSchemaAttributePart* object) const;
-  // Drops the net, telling no one (see ForgetObjectsIf).
+  // Drops the net, or names the sheet that lists the point, telling no one
+  // (see ForgetObjectsIf).
   void ForgetNet() { m_pNet = nullptr; }
+  void TakeSheetQuietly(CSheet* sheet) { m_pSheet = sheet; }
   // TRUE for the point itself; else the same count and every object of this
   // point on the other.
   BOOL HasSameObjects(const CConnection* other) const;

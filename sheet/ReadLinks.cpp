@@ -1,5 +1,6 @@
 #include "sheet/ReadLinks.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/mfc/Archive.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
+#include "sheet/Sheet.h"
 #include "sheet/Wire.h"
 
 namespace {
@@ -38,12 +40,25 @@ int MendReadLinks(CArchive& ar) {
   // First every side is checked against the other as read, then the
   // emptied are handed back: one pass must not see the other's mending.
   std::vector<const CObject*> emptied;
+  // A point is on the sheet that lists it (and owns it), whatever the point
+  // read of its sheet: a point taken by its sheet while still being read
+  // reads its own field after.
+  std::unordered_map<const CConnection*, CSheet*> sheetOf;
+  for (CObject* object : objects)
+    if (auto* sheet = dynamic_cast<CSheet*>(object))
+      for (int i = 0; i < sheet->GetPointCount(); ++i) sheetOf.emplace(sheet->GetPoint(i), sheet);
   for (CObject* object : objects) {
     if (auto* point = dynamic_cast<CConnection*>(object)) {
       const int gone = point->ForgetObjectsIf([&](CSchemaAttributePart* user) {
         return !alive(user) || !ListsPoint(user, point);
       });
       dropped += gone;
+      const auto listed = sheetOf.find(point);
+      CSheet* sheet = listed != sheetOf.end() ? listed->second : nullptr;
+      if (point->GetSheet() != sheet) {
+        point->TakeSheetQuietly(sheet);
+        ++dropped;
+      }
       // Only what this pass empties: a point may be kept without objects
       // by other means (a route hold of a copy).
       if (gone > 0 && point->GetObjectCount() == 0) emptied.push_back(point);

@@ -1,6 +1,8 @@
 // Links a damaged stream may give on one side only: a wire listing a point
 // that does not list it, a point listing a pin that names another point, a
-// logical pin or symbol variant listing a user that names another. Every
+// net listing a point of another net, a point naming a sheet other than the
+// one that lists it, a logical pin or symbol variant listing a user that
+// names another, or naming an owner that does not hold it. Every
 // such link is one of two sides that the objects keep in step; one side
 // alone makes whichever ends first leave a dangling pointer in the other.
 #pragma once
