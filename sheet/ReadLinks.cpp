@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/Symbol.h"
+#include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPartVariant.h"
 #include "model/SymbolPin.h"
@@ -108,6 +109,17 @@ int MendReadLinks(CArchive& ar) {
     return false;
   };
   for (CObject* object : objects) {
+    // A part sits in the slot of the symbol it names as its owner only: a
+    // slot of another symbol would end it a second time.
+    if (auto* symbol = dynamic_cast<CSymbol*>(object)) {
+      for (int slot = 0; slot < symbol->GetPartCount(); ++slot) {
+        CSymbolPart* part = symbol->GetPart(slot);
+        if (part != nullptr && (!alive(part) || part->GetOwner() != symbol)) {
+          symbol->SetPart(slot, nullptr);
+          ++dropped;
+        }
+      }
+    }
     if (auto* symbolPin = dynamic_cast<CSymbolPin*>(object)) {
       int gone = 0;
       if (symbolPin->GetOwner() != nullptr &&
