@@ -22,6 +22,7 @@
 #include "platform/qsgen/Helpers.h"
 #include "platform/qsgen/StatusBar.h"
 #include "sheet/Connection.h"
+#include "sheet/ReadLinks.h"
 #include "sheet/Sheet.h"
 
 namespace {
@@ -186,6 +187,9 @@ void CPardoDoc::Serialize(CArchive& ar) {
                 g_loadContext.type.GetString());
     Shell().MessageBox(text, MB_OK);
     if (ar.IsLoading()) {
+      // Links the stream gave on one side only go first, so that whatever
+      // ends below leaves nothing pointing at it.
+      MendReadLinks(ar);
       // What was read so far is dropped: the document goes on as a new,
       // usable design. Objects no owner took (read only through references,
       // or failed half read) join the lists they belong in, so that they end
@@ -196,7 +200,7 @@ void CPardoDoc::Serialize(CArchive& ar) {
       for (CObject* object : ar.TakeUnadopted()) TakeUnadopted(object, strays);
       // The strays end first, newest first, while the design they may look
       // into is whole.
-      for (auto& stray : strays) stray.reset();
+      vl_detail::DeleteEachOnce(strays);
       ClearDesign();
       StartNewDesign();
       Shell().ShowSheetInView(this, GetSheet(0));
@@ -429,6 +433,9 @@ void CPardoDoc::LoadDesign(CArchive& ar) {
     m_sheets.emplace_back(sheet);
   });
   if (m_sheets.empty()) Refuse("design without sheets");
+  // Everything that links points, pins and variants is read: a link the
+  // stream gave on one side only is taken out before anything may end.
+  MendReadLinks(ar);
   for (const auto& sheet : m_sheets) sheet->SetDocRecursive(this);
   Shell().ShowSheetInView(this, GetSheet(0));
   if (schema < kSchemaKeepsNets)
@@ -518,12 +525,17 @@ void CPardoDoc::LoadLabels(CArchive& ar) {
         CheckLabelArray(*entries);
     }
   } catch (...) {
+    // An entry may be listed more than once, and an array may name an
+    // object that ended meanwhile: only what still exists is looked at,
+    // and each once.
+    const std::vector<CObject*> objects = ar.LiveObjects();
+    const std::unordered_set<const CObject*> live(objects.begin(), objects.end());
     std::unordered_set<const CObject*> dropped;
     for (const auto& array : arrays)
       for (INT_PTR i = 0; i < array->GetSize(); ++i) {
         CObject* entry = array->GetAt(i);
-        if (entry == nullptr || !entry->IsKindOf(RUNTIME_CLASS(CLabelInfo))) continue;
-        if (!dropped.insert(entry).second) continue;
+        if (entry == nullptr || live.count(entry) == 0 || !dropped.insert(entry).second) continue;
+        if (!entry->IsKindOf(RUNTIME_CLASS(CLabelInfo))) continue;
         if (m_readLabelInfoSet.count(entry) == 0) delete entry;
       }
     throw;
@@ -541,7 +553,9 @@ void CPardoDoc::LoadFlatLabels(CArchive& ar) {
   // Entries without an owner cannot be filed; they are dropped.
   for (INT_PTR i = 0; i < entries->GetSize(); ++i) {
     CObject* entry = entries->GetAt(i);
-    if (entry == nullptr || !entry->IsKindOf(RUNTIME_CLASS(CLabelInfo))) continue;
+    // An entry listed again may have been dropped the first time.
+    if (entry == nullptr || seen.count(entry) != 0) continue;
+    if (!entry->IsKindOf(RUNTIME_CLASS(CLabelInfo))) continue;
     if (OwnerOfEntry(entry) == nullptr) {
       if (seen.insert(entry).second && m_readLabelInfoSet.count(entry) == 0) delete entry;
       continue;

@@ -14,6 +14,13 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/File.h"
 
+// A compound file goes through libgsf, whose open keeps part of a damaged
+// directory; the suppression names its frame, which only the slow unwinder
+// sees (as in the storage target).
+extern "C" const char* __asan_default_options() {
+  return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 constexpr unsigned char kCompoundSignature[] = {0xD0, 0xCF, 0x11, 0xE0};

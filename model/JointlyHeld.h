@@ -15,6 +15,21 @@ class CJointlyHeld {
       if (m_users[i] == user) return TRUE;
     return FALSE;
   }
+  // Drops the owner, deleting nothing (see ForgetUsersIf).
+  void ForgetOwner() { m_pOwner = nullptr; }
+  // Takes out every user `drop` names, deleting nothing (the caller decides
+  // what becomes of an object left with no one): for mending what a damaged
+  // stream linked on one side only. The number taken out.
+  template <class Drop>
+  int ForgetUsersIf(Drop drop) {
+    int dropped = 0;
+    for (INT_PTR i = m_users.GetSize() - 1; i >= 0; --i)
+      if (drop(m_users[i])) {
+        m_users.RemoveAt(i);
+        ++dropped;
+      }
+    return dropped;
+  }
 
  protected:
   CJointlyHeld() = default;

@@ -37,6 +37,8 @@ class CSymbolPart : public CSchemaAttributePart {
 
   // --- Protocol ---
   BYTE GetType() const override { return QS_TYPE_SYMBOLPART; }
+  // Its symbol owns it; the sheet's store lists it.
+  BOOL MayBeHeldElsewhere() const override { return TRUE; }
   BYTE GetPopupMenu() const override { return QS_MENU_PART; }
   void TransformObject(const CPoint& before, const CPoint& after, int code) override;
   void InverseTransformObject(const CPoint& before, const CPoint& after, int code) override;

@@ -91,6 +91,10 @@ class CSymbolPartPin : public CSchemaAttributePart {
   CSymbolPart* GetPart() const { return m_pPart; }
   void SetPart(CSymbolPart* part) { m_pPart = part; }
   CConnection* GetConnectionPoint() const { return m_pConnection; }
+  // Drops the point or the logical pin, telling no one: for mending what a
+  // damaged stream linked on one side only.
+  void ForgetConnection() { m_pConnection = nullptr; }
+  void ForgetSymbolPinQuietly() { m_pSymbolPin = nullptr; }
   // Stores the point (its object list is not touched) and makes it active
   // as the pin is visible.
   void SetConnection(CConnection* point);

@@ -48,6 +48,8 @@ class CSymbolPartVariant : public CSchemaAttributePart {
   // with share) and clones of its attributes.
   void CopyVariant(const CSymbolPartVariant& source, BOOL share);
   CSymbolVariant* GetVariant() const { return m_pVariant; }
+  // Drops the variant, telling no one (see CSymbolPartPin::ForgetConnection).
+  void ForgetVariant() { m_pVariant = nullptr; }
 
   CSymbolPart* GetPart() const { return m_pPart; }
   void SetPart(CSymbolPart* part) { m_pPart = part; }

@@ -11,12 +11,18 @@ vl_install_deps
 target=${1:?name of a fuzz target, e.g. archive_fuzz}
 shift
 build=build/fuzz
-CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVL_SANITIZE=ON -DVL_LIBFUZZER=ON -DVL_BUILD_BENCH=OFF
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVL_SANITIZE=ON -DVL_LIBFUZZER=ON -DVL_BUILD_BENCH=OFF "${launcher[@]}"
 cmake --build "$build" --target "$target" -j "${VL_JOBS:-$(nproc)}"
-mkdir -p "$build/corpus/$target"
+mkdir -p "$build/corpus/$target" "$build/run/$target"
+root=$PWD
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-"$build/fuzz/$target" "$build/corpus/$target" "fuzz/corpus/$target" "$@"
+# Run from a folder of the target's own: with -jobs libFuzzer writes its
+# fuzz-<n>.log files into the current folder.
+cd "$build/run/$target"
+"$root/$build/fuzz/$target" "$root/$build/corpus/$target" "$root/fuzz/corpus/$target" "$@"

@@ -90,7 +90,20 @@ class CConnection : public CObject {
   void DropObjectAt(int i);
   void DropObject(CSchemaAttributePart* object);
   void RemoveAllObjects();
+  // Takes out, telling no one, every object `drop` names (it may be shown
+  // addresses of objects that ended); for mending what a damaged stream
+  // linked on one side only. The number taken out.
+  template <class Drop>
+  int ForgetObjectsIf(Drop drop) {
+    const auto before = m_objects.size();
+    std::erase_if(m_objects, drop);
+    return static_cast<int>(before - m_objects.size());
+  }
   BOOL HasObject(const CSchemaAttributePart* object) const;
+  // Drops the net, or names the sheet that lists the point, telling no one
+  // (see ForgetObjectsIf).
+  void ForgetNet() { m_pNet = nullptr; }
+  void TakeSheetQuietly(CSheet* sheet) { m_pSheet = sheet; }
   // TRUE for the point itself; else the same count and every object of this
   // point on the other.
   BOOL HasSameObjects(const CConnection* other) const;

@@ -55,6 +55,7 @@ class CNet : public CObject {
   int GetConnectionCount() const { return static_cast<int>(m_connections.size()); }
   // Null when i is out of range.
   CConnection* GetConnection(int i) const;
+  BOOL Lists(const CConnection* point) const;
   // Appends the point unless listed; with setNet the point names this net.
   // Its former net is not told. Null is ignored.
   void AddConnection(CConnection* point, BOOL setNet);
@@ -123,7 +124,6 @@ class CNet : public CObject {
   template <class Visit>
   void ForEachObject(Visit visit) const;
   std::vector<CSchemaAttributePart*> WiresAndPartPins() const;
-  BOOL Lists(const CConnection* point) const;
   // The member set follows the list once the list is long.
   void IndexMembers();
   static constexpr size_t kIndexedFrom = 32;

@@ -27,6 +27,7 @@
 #include "platform/ui/Clipboard.h"
 #include "sheet/Bus.h"
 #include "sheet/Net.h"
+#include "sheet/ReadLinks.h"
 #include "sheet/Sheet.h"
 #include "sheet/Wire.h"
 
@@ -504,10 +505,13 @@ BOOL CStoreObject::LoadArchive(BOOL detached) {
       ar.KeepFailedObjects(TRUE);
       try {
         Serialize(ar);
+        // A link the stream gave on one side only is taken out first.
+        MendReadLinks(ar);
         // Every object read through a reference must be one of the copies.
         ar.CheckAllAdopted();
         read = TRUE;
       } catch (const CException&) {
+        MendReadLinks(ar);
         unadopted = ar.TakeUnadopted();
       }
     } catch (const CException&) {
@@ -517,7 +521,7 @@ BOOL CStoreObject::LoadArchive(BOOL detached) {
     TakeOverReadObjects();
     std::vector<std::unique_ptr<CObject>> strays;
     TakeOverUnadopted(unadopted, strays);
-    for (auto& stray : strays) stray.reset();
+    vl_detail::DeleteEachOnce(strays);
     Clear();
     return FALSE;
   }

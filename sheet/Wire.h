@@ -98,6 +98,14 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   virtual void CopyGeometry(const CWire& other);
 
   void RemoveAllConnections(CNetNumberList* dirtyNets);
+  // Takes out, telling no one, every point `drop` names (see
+  // CConnection::ForgetObjectsIf). The number taken out.
+  template <class Drop>
+  int ForgetConnectionsIf(Drop drop) {
+    const auto before = m_connections.size();
+    std::erase_if(m_connections, drop);
+    return static_cast<int>(before - m_connections.size());
+  }
   // The sheet's active points on the line (made where another line passes
   // an end without a point); their nets go to `nets` when given, each once.
   void CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,

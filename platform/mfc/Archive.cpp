@@ -11,6 +11,18 @@
 
 #include "platform/mfc/BigStack.h"
 
+// g++ names AddressSanitizer by a macro, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define VL_ARCHIVE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_ARCHIVE_ASAN 1
+#endif
+#endif
+#if defined(VL_ARCHIVE_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // Tags of the stream (see Archive.h).
@@ -174,6 +186,7 @@ struct CArchive::Impl {
     bool endsWithUsers = false;  // see LeaveToUsers
     bool ownerOptional = false;
     UINT schema = NO_SCHEMA;              // a class's stored schema
+    bool ended = false;  // deleted since, by whoever held it
     const CRuntimeClass* made = nullptr;  // the class created, for messages
   };
 
@@ -209,6 +222,22 @@ struct CArchive::Impl {
   std::vector<DWORD> referenced;
   bool lastWasNew = false;
   bool keepFailed = false;
+  // While loading: notes which created objects end, whoever deletes them.
+  class EndWatch : public vl_detail::ObjectEndWatch {
+   public:
+    explicit EndWatch(Impl& impl) : m_impl(impl) {}
+    void ObjectEnded(const CObject* object) override {
+      AddressIndex& created = m_impl.Created();
+      const DWORD index = created.Find(object);
+      if (index == AddressIndex::kNone) return;
+      m_impl.entries[index].ended = true;
+      created.Erase(object);
+    }
+
+   private:
+    Impl& m_impl;
+  };
+  std::unique_ptr<EndWatch> endWatch;
   ULONGLONG fileLength = ULLONG_MAX;  // not yet asked
 
   // The stack the archive last ran on, asked again when a frame lies
@@ -238,12 +267,29 @@ struct CArchive::Impl {
     return it != failed.begin() && index < std::prev(it)->end;
   }
 
+  // A throw deeper than AddressSanitizer cleans up after (64 MB below the
+  // top of a large stack) leaves the frames it passed marked as they were;
+  // the rethrow of a failed object runs its own frames over them. They are
+  // cleared for it, as the sanitizer would have done.
+  [[gnu::noinline]] static void ClearFramesBelow(const VlStackExtent& stack) {
+#if defined(VL_ARCHIVE_ASAN)
+    constexpr std::ptrdiff_t kWindow = 64 * 1024;
+    const char* frame = static_cast<const char*>(__builtin_frame_address(0));
+    if (stack.size == 0 || frame < stack.low || frame > stack.low + stack.size) return;
+    const char* low = frame - stack.low > kWindow ? frame - kWindow : stack.low;
+    __asan_unpoison_memory_region(low, static_cast<size_t>(frame - low));
+#else
+    (void)stack;
+#endif
+  }
+
   // Out of line, so that the frame every nesting level takes stays small.
   [[gnu::noinline]] void Failed(DWORD index, std::unique_ptr<CObject>& obj) {
     MarkFailed(index);
     Entry& entry = entries[index];
     if (entry.own == Own::adopted) {
-      Created().Erase(obj.get());
+      // Its owner's; should the owner have freed it already, the end
+      // watch has taken it out of `created`.
       (void)obj.release();
     } else if (keepFailed) {
       // Ended with the rest of the load, in the reader's order.
@@ -289,7 +335,10 @@ CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buf: the archive
     : m_impl(std::make_unique<Impl>()), m_file(file), m_mode(mode) {
   if (file == nullptr) throw CInvalidArgException(CString("An archive needs a file."));
   if (IsStoring()) m_impl->buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
-  if (IsLoading()) m_impl->memory = dynamic_cast<CMemFile*>(file);
+  if (IsLoading()) {
+    m_impl->memory = dynamic_cast<CMemFile*>(file);
+    m_impl->endWatch = std::make_unique<Impl::EndWatch>(*m_impl);
+  }
   m_impl->uncaughtAtStart = std::uncaught_exceptions();
 }
 
@@ -833,6 +882,7 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
     // inside it that adopted it has it already (and may have freed it).
     d.schema = outerSchema;
     d.Failed(index, obj);
+    Impl::ClearFramesBelow(d.Stack());
     throw;
   }
   d.schema = outerSchema;
@@ -877,11 +927,36 @@ void CArchive::LeaveToUsers(const CObject* obj, BOOL ownerRequired) {
   entry.ownerOptional = !ownerRequired;
 }
 
+void CArchive::TakeBackFromUsers(const CObject* obj) {
+  Impl& d = *m_impl;
+  const DWORD index = d.Created().Find(obj);
+  if (index == AddressIndex::kNone) return;
+  Impl::Entry& entry = d.entries[index];
+  entry.endsWithUsers = false;
+  entry.ownerOptional = false;
+}
+
+std::vector<CObject*> CArchive::LiveObjects() const {
+  const Impl& d = *m_impl;
+  // An entry is live while the address still names it: one freed drops out
+  // of the index, and an address used again names the later entry.
+  const AddressIndex& created = d.Created();
+  std::vector<CObject*> out;
+  for (size_t i = 1; i < d.entries.size(); ++i) {
+    const Impl::Entry& entry = d.entries[i];
+    if (entry.made == nullptr || entry.ended || created.Find(entry.ptr) != i) continue;
+    out.push_back(static_cast<CObject*>(const_cast<void*>(entry.ptr)));
+  }
+  return out;
+}
+
 void CArchive::CheckAllAdopted() {
   Impl& d = *m_impl;
   for (const DWORD index : d.referenced) {
     const Impl::Entry& entry = d.entries[index];
-    if (entry.own != Impl::Own::referenced || entry.ownerOptional || d.HasFailed(index)) continue;
+    if (entry.own != Impl::Own::referenced || entry.ownerOptional || entry.ended ||
+        d.HasFailed(index))
+      continue;
     Fail(CArchiveException::badIndex, "a %s that nothing owns", ClassName(entry.made));
   }
 }
@@ -896,7 +971,7 @@ std::vector<CObject*> CArchive::TakeUnadopted() {
     Impl::Entry& entry = d.entries[*it];
     if (entry.own != Impl::Own::referenced) continue;
     entry.own = Impl::Own::adopted;  // the caller's now
-    if (entry.endsWithUsers) continue;
+    if (entry.endsWithUsers || entry.ended) continue;
     out.push_back(static_cast<CObject*>(const_cast<void*>(entry.ptr)));
   }
   d.referenced.clear();

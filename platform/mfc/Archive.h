@@ -124,6 +124,13 @@ class CArchive {
   // user, not with the archive. An owner may still adopt it; without
   // `ownerRequired` it need not.
   void LeaveToUsers(const CObject* obj, BOOL ownerRequired = TRUE);
+  // Undoes LeaveToUsers for an object that has no users left: it is held
+  // again like any object no owner adopted.
+  void TakeBackFromUsers(const CObject* obj);
+  // Every object this load created that still exists, whoever holds it, in
+  // the order they were made. (An object deleted meanwhile, by the archive
+  // or by anyone else, is not among them.)
+  std::vector<CObject*> LiveObjects() const;
   // Whether the last ReadObject (or ReadReference, ReadOwned) created the
   // object it returned.
   BOOL LastReadWasNew() const;

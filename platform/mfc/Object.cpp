@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -57,6 +58,41 @@ void CRuntimeClass::Register(const CRuntimeClass* cls) {
   // The first registration of a name wins: a later duplicate must not make
   // archives create a different class than the one they were written with.
   r.byName.emplace(cls->m_lpszClassName, cls);
+}
+
+namespace {
+thread_local vl_detail::ObjectEndWatch* t_endWatches = nullptr;
+}  // namespace
+
+vl_detail::ObjectEndWatch::ObjectEndWatch() : m_next(t_endWatches) {
+  t_endWatches = this;
+}
+
+vl_detail::ObjectEndWatch::~ObjectEndWatch() {
+  for (ObjectEndWatch** link = &t_endWatches; *link != nullptr; link = &(*link)->m_next)
+    if (*link == this) {
+      *link = m_next;
+      break;
+    }
+}
+
+void vl_detail::DeleteEachOnce(std::vector<std::unique_ptr<CObject>>& objects) {
+  class Pending : public ObjectEndWatch {
+   public:
+    std::unordered_set<const CObject*> left;
+    void ObjectEnded(const CObject* object) override { left.erase(object); }
+  } pending;
+  for (const auto& object : objects) pending.left.insert(object.get());
+  for (auto& object : objects) {
+    CObject* next = object.release();
+    if (pending.left.erase(next) != 0) delete next;
+  }
+  objects.clear();
+}
+
+CObject::~CObject() {
+  for (vl_detail::ObjectEndWatch* watch = t_endWatches; watch != nullptr; watch = watch->m_next)
+    watch->ObjectEnded(this);
 }
 
 const CRuntimeClass* CObject::GetRuntimeClass() const {

@@ -3,6 +3,9 @@
 // name when their library is loaded, so an archive can create them by name.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/mfc/AfxTypes.h"
 
 class CObject;
@@ -33,7 +36,7 @@ struct CRuntimeClass {
 
 class CObject {
  public:
-  virtual ~CObject() = default;
+  virtual ~CObject();
   virtual const CRuntimeClass* GetRuntimeClass() const;
   virtual void Serialize(CArchive& ar);
   virtual void AssertValid() const {}
@@ -53,6 +56,26 @@ class CObject {
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
 namespace vl_detail {
+// Told of every CObject that ends on this thread while it is installed: a
+// loading archive keeps track this way of which objects it made still exist.
+class ObjectEndWatch {
+ public:
+  ObjectEndWatch();
+  virtual ~ObjectEndWatch();
+  ObjectEndWatch(const ObjectEndWatch&) = delete;
+  ObjectEndWatch& operator=(const ObjectEndWatch&) = delete;
+  virtual void ObjectEnded(const CObject* object) = 0;
+
+ private:
+  friend class ::CObject;
+  ObjectEndWatch* m_next = nullptr;
+};
+
+// Deletes the objects in their order, each once: one that the deletion of
+// an earlier one ended already is skipped (objects a failed read left may
+// hold each other). Empties the list.
+void DeleteEachOnce(std::vector<std::unique_ptr<CObject>>& objects);
+
 struct ClassRegistrar {
   explicit ClassRegistrar(const CRuntimeClass* cls) { CRuntimeClass::Register(cls); }
 };

@@ -440,7 +440,9 @@ void CUndoStorArray::Load(CArchive& ar) {
     auto* object = static_cast<CUndoableObject*>(ar.ReadReference(RUNTIME_CLASS(CUndoableObject)));
     if (!object) Damaged("missing object");
     if (!seen.insert(object)) Damaged("object listed twice");
-    into.Add(object, ar.AdoptObject(object) != FALSE);
+    const bool owned = ar.AdoptObject(object) != FALSE;
+    if (!owned && !object->MayBeHeldElsewhere()) Damaged("object owned elsewhere");
+    into.Add(object, owned);
   };
 
   if (flags & kHasObjects) {

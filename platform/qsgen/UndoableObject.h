@@ -28,6 +28,10 @@ class CUndoableObject : public CObjectEx {
   // The default deletes the object; an override must leave it deleted too
   // (directly or through whatever owns it), as the store forgets it.
   virtual void Destroy();
+  // Whether a store may list the object while another holder owns it (a
+  // symbol part its symbol holds). FALSE by default: a stored store that
+  // lists what someone else owns is damaged.
+  virtual BOOL MayBeHeldElsewhere() const { return FALSE; }
 
   // Called by the store while it replays a step: `kind` is one of the
   // undo* values, `areas` gathers rectangles to repaint, `sheet` is the

@@ -1,11 +1,15 @@
 // Reading and writing whole designs: a new design, the current layout and
 // its round trip, older layouts, and damaged files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -763,4 +767,67 @@ TEST_F(DesignFileTest, SavedBytesDoNotDependOnWhereObjectsLie) {
   // over differently used heaps saves to the same bytes.
   const Bytes first = SaveLabelledDesign(0);
   for (size_t spread : {1u, 17u, 301u}) EXPECT_EQ(SaveLabelledDesign(spread), first) << spread;
+}
+
+namespace {
+
+constexpr const char* kSaveToVariable = "VL_TEST_SAVE_LABELLED_DESIGN_TO";
+constexpr const char* kChildTest = "DesignFileTest.SavesTheLabelledDesignForTheParentProcess";
+
+// Runs this test program once more, alone with the child test, which saves
+// the labelled design (built over `spread` heap blocks) to `path`. No shell
+// is involved: the arguments go to the program as they are.
+int RunChild(const std::filesystem::path& path, size_t spread) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string filter = std::string("--gtest_filter=") + kChildTest;
+  const std::string target = path.string();
+  const std::string spreadText = std::to_string(spread);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    setenv(kSaveToVariable, target.c_str(), 1);
+    setenv("VL_TEST_SAVE_SPREAD", spreadText.c_str(), 1);
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+    execv(self.c_str(), argv);
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Bytes ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The child side of the test below; run on its own it has nothing to do.
+TEST_F(DesignFileTest, SavesTheLabelledDesignForTheParentProcess) {
+  const char* path = std::getenv(kSaveToVariable);
+  if (path == nullptr) GTEST_SKIP() << "run by TwoProcessesSaveOneDesignToTheSameBytes";
+  const char* spread = std::getenv("VL_TEST_SAVE_SPREAD");
+  const Bytes bytes = SaveLabelledDesign(spread != nullptr ? std::strtoul(spread, nullptr, 10) : 0);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good());
+}
+
+TEST_F(DesignFileTest, TwoProcessesSaveOneDesignToTheSameBytes) {
+  // Two runs of the program place the objects at other addresses (the
+  // address space is laid out anew each time, and the heaps are used
+  // differently): the files are the same byte for byte.
+  std::string pattern = (std::filesystem::temp_directory_path() / "vl-two-saves-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder(pattern);
+  const auto first = folder / "first", second = folder / "second";
+  EXPECT_EQ(RunChild(first, 0), 0);
+  EXPECT_EQ(RunChild(second, 301), 0);
+  const Bytes a = ReadWhole(first), b = ReadWhole(second);
+  std::filesystem::remove_all(folder);
+  ASSERT_FALSE(a.empty()) << "the first run saved nothing";
+  EXPECT_EQ(a, b);
+  // And the same as this process saves.
+  EXPECT_EQ(SaveLabelledDesign(17), a);
 }

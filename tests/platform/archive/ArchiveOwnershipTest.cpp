@@ -140,3 +140,45 @@ TEST(ArchiveOwnership, EachObjectHasOneOwnerAndAFailedLoadFreesAllItMadeOnce) {
 }
 
 }  // namespace
+
+TEST(ArchiveOwnership, AnObjectSomeoneElseDeletedIsNeitherLiveNorHandedBack) {
+  // Objects of a damaged stream may end one another before the load is
+  // over: what ended is no longer among the load's objects, and the
+  // archive hands back only what still exists.
+  g_items = 0;
+  const std::vector<BYTE> bytes = Write({{0, 1, 2}, {}});
+  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&file, CArchive::load);
+  COwnHolder holder;
+  holder.Serialize(ar);
+  ASSERT_EQ(holder.refs.size(), 3u);
+  ASSERT_EQ(g_items, 3);
+  delete holder.refs[1];
+  const std::vector<CObject*> live = ar.LiveObjects();
+  EXPECT_EQ(live, (std::vector<CObject*>{holder.refs[0], holder.refs[2]}))
+      << "the load's objects, in the order they were made";
+  EXPECT_THROW(ar.CheckAllAdopted(), CArchiveException);
+  const std::vector<CObject*> back = ar.TakeUnadopted();
+  EXPECT_EQ(back, (std::vector<CObject*>{holder.refs[2], holder.refs[0]}));
+  for (CObject* o : back) delete o;
+  EXPECT_EQ(g_items, 0);
+}
+
+TEST(ArchiveOwnership, DeleteEachOnceSkipsWhatAnEarlierDeletionEnded) {
+  // As objects a failed read left: the first ends the second on its way.
+  struct Ending : CObject {
+    CObject* also = nullptr;
+    ~Ending() override { delete also; }
+  };
+  g_items = 0;
+  auto* second = new COwnItem;
+  auto* first = new Ending;
+  first->also = second;
+  std::vector<std::unique_ptr<CObject>> objects;
+  objects.emplace_back(first);
+  objects.emplace_back(second);
+  objects.emplace_back(new COwnItem);
+  vl_detail::DeleteEachOnce(objects);
+  EXPECT_TRUE(objects.empty());
+  EXPECT_EQ(g_items, 0);
+}

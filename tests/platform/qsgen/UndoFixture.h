@@ -50,6 +50,10 @@ class CUndoProbe : public CUndoableObject {
   void UndoAction(BYTE kind, CPtrArray* areas, CObject* sheet, CUndoableObject* other) override;
 
   CUndoProbe* MakeCopy() const { return new CUndoProbe(m_name + "'", m_value); }
+  // As a symbol part, which its symbol holds as well, unless a test says
+  // otherwise.
+  BOOL MayBeHeldElsewhere() const override { return shareable; }
+  static inline BOOL shareable = TRUE;
 
   CString m_name;
   LONG m_value = 0;

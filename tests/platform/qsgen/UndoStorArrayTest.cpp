@@ -548,4 +548,40 @@ TEST_F(UndoStoreArchive, AFailedLoadLeavesObjectsReadBeforeTheStoreAlone) {
   EXPECT_EQ(target.GetSize(), 0);
 }
 
+TEST_F(UndoStoreArchive, AStoreListingWhatAnotherHolderOwnsIsDamagedUnlessItMayBeShared) {
+  // Only an object that another holder may own beside the store (a symbol
+  // part) is listed without being the store's; anything else listed that
+  // way would be ended by both.
+  auto placed = Place({"P", "R"});
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar.WriteObject(placed[0]);
+    Store().Serialize(ar);
+    ar.Close();
+  }
+  const std::vector<BYTE> bytes = file.Data();
+  for (const BOOL shareable : {TRUE, FALSE}) {
+    SCOPED_TRACE(shareable ? "may be shared" : "may not be shared");
+    CUndoProbe::shareable = shareable;
+    CMemFile stored(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&stored, CArchive::load);
+    std::unique_ptr<CObject> shared(ar.ReadObject(RUNTIME_CLASS(CUndoProbe)));
+    CUndoProbe::log.Clear();
+    {
+      CUndoStorArray target;
+      if (shareable) {
+        EXPECT_NO_THROW(target.Serialize(ar));
+        EXPECT_EQ(target.GetSize(), 2);
+        target.Remove(static_cast<CUndoProbe*>(shared.get()), CUndoStorArray::noRecording);
+      } else {
+        EXPECT_THROW(target.Serialize(ar), CArchiveException);
+        EXPECT_EQ(target.GetSize(), 0);
+      }
+    }
+    EXPECT_FALSE(CUndoProbe::log.Has("delete P")) << "the other holder's object is left alone";
+  }
+  CUndoProbe::shareable = TRUE;
+}
+
 }  // namespace

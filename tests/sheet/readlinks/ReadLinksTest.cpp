@@ -1,0 +1,141 @@
+// Links a damaged stream gives on one side only are taken out after the
+// read, so that the objects can end in any order and each ends once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/services/HeadlessShell.h"
+#include "platform/mfc/Archive.h"
+#include "platform/mfc/File.h"
+#include "sheet/Connection.h"
+#include "sheet/Net.h"
+#include "sheet/ReadLinks.h"
+#include "sheet/Wire.h"
+
+namespace {
+
+// A wire between two points of one net, and a third point the cases link
+// in their own ways (to the wire, to the net) without its other side.
+struct Scene {
+  CNet net;
+  CNet other;
+  CConnection& start = *new CConnection;
+  CConnection& end = *new CConnection;
+  CConnection& loose = *new CConnection;
+  CWire wire;
+  Scene() {
+    start.SetPosition(0, 0);
+    end.SetPosition(100, 0);
+    loose.SetPosition(50, 0);
+    wire.SetLine(0, 0, 100, 0);
+    wire.AddConnection(&start);
+    wire.AddConnection(&end);
+    net.AddConnection(&start, TRUE);
+    net.AddConnection(&end, TRUE);
+  }
+  ~Scene() {
+    // The originals end as built, whatever a case did to them.
+    wire.ForgetConnectionsIf([](CConnection*) { return true; });
+    net.KeepConnections([](CConnection*) { return false; });
+    other.KeepConnections([](CConnection*) { return false; });
+    for (CConnection* point : {&start, &end, &loose}) {
+      point->ForgetObjectsIf([](CSchemaAttributePart*) { return true; });
+      point->ForgetNet();
+      CConnection::Destroy(point);
+    }
+  }
+};
+
+struct LinkCase {
+  const char* name;
+  std::function<void(Scene&)> damage;
+  int dropped;
+};
+
+// Every link kept has its other side.
+void ExpectTwoSided(const std::vector<CObject*>& objects) {
+  for (CObject* object : objects) {
+    if (auto* point = dynamic_cast<CConnection*>(object)) {
+      for (int i = 0; i < point->GetObjectCount(); ++i) {
+        auto* wire = dynamic_cast<CWire*>(point->GetObject(i));
+        ASSERT_NE(wire, nullptr);
+        bool back = false;
+        for (int k = 0; k < wire->GetConnectionCount(); ++k) back = back || wire->GetConnection(k) == point;
+        EXPECT_TRUE(back) << "a point lists a wire that does not list it";
+      }
+      if (point->GetNet() != nullptr)
+        EXPECT_TRUE(point->GetNet()->Lists(point)) << "a point names a net that does not list it";
+    } else if (auto* wire = dynamic_cast<CWire*>(object)) {
+      for (int k = 0; k < wire->GetConnectionCount(); ++k)
+        EXPECT_TRUE(wire->GetConnection(k)->HasObject(wire)) << "a wire lists a point that does not list it";
+    } else if (auto* net = dynamic_cast<CNet*>(object)) {
+      for (int k = 0; k < net->GetConnectionCount(); ++k)
+        EXPECT_EQ(net->GetConnection(k)->GetNet(), net) << "a net lists a point of another net";
+    }
+  }
+}
+
+}  // namespace
+
+TEST(ReadLinks, OneSidedLinksAreTakenOutAndEverythingEndsOnce) {
+  const LinkCase cases[] = {
+      {"sound links stay", [](Scene&) {}, 0},
+      {"a point lists a wire that does not list it",
+       [](Scene& s) {
+         s.loose.AddObject(&s.wire);
+         s.net.AddConnection(&s.loose, TRUE);
+       },
+       1},
+      {"a wire lists a point that does not list it",
+       [](Scene& s) {
+         s.wire.AddConnection(&s.loose);
+         s.loose.DropObject(&s.wire);
+       },
+       1},
+      {"a net lists a point that names another net",
+       [](Scene& s) {
+         s.net.AddConnection(&s.loose, FALSE);
+         s.wire.AddConnection(&s.loose);
+         s.loose.SetNet(&s.other);
+       },
+       2},
+      {"a point names a net that does not list it",
+       [](Scene& s) {
+         s.wire.AddConnection(&s.loose);
+         s.loose.SetNet(&s.net);
+       },
+       1},
+  };
+  HeadlessShell shell;
+  CShellServices* previous = SetShellServices(&shell);
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> bytes;
+    {
+      Scene scene;
+      c.damage(scene);
+      CMemFile file;
+      CArchive ar(&file, CArchive::store);
+      ar.WriteObject(&scene.net);
+      ar.Close();
+      bytes = file.Data();
+    }
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    ar.KeepFailedObjects(TRUE);
+    std::unique_ptr<CNet> net(static_cast<CNet*>(ar.ReadObject(RUNTIME_CLASS(CNet))));
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(MendReadLinks(ar), c.dropped);
+    ExpectTwoSided(ar.LiveObjects());
+    EXPECT_EQ(MendReadLinks(ar), 0) << "mending again finds nothing";
+    // As a failed load ends: what the archive holds first, then the owner.
+    std::vector<std::unique_ptr<CObject>> strays;
+    for (CObject* object : ar.TakeUnadopted()) strays.emplace_back(object);
+    vl_detail::DeleteEachOnce(strays);
+    net.reset();
+    EXPECT_TRUE(ar.LiveObjects().empty()) << "something read is left over";
+  }
+  SetShellServices(previous);
+}

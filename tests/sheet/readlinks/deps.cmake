@@ -1,0 +1,1 @@
+set(VL_DEPS vl_design)
