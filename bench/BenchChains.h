@@ -12,6 +12,7 @@
 #include "model/Symbol.h"
 #include "model/SymbolPart.h"
 #include "model/VlAttribute.h"
+#include "model/VlRect.h"
 #include "sheet/Connection.h"
 #include "sheet/DocSymbolIndex.h"
 #include "sheet/Sheet.h"
@@ -108,6 +109,16 @@ class BenchChainDesign {
 
   CPardoDoc& Doc() { return *m_doc; }
   CSheet& Sheet() { return *m_sheet; }
+  // The sheet's frame becomes the box around all its objects; answers it.
+  CRect FitFrameToObjects() {
+    CRect box;
+    for (int i = 0; i < m_sheet->GetObjectCount(); ++i) {
+      const CRect r = m_sheet->GetObjectAt(i)->GetBoundingRect().GetRect();
+      if (i == 0) box = r; else box.UnionRect(box, r);
+    }
+    m_sheet->SetFrameRect(CVlRect(box.left, box.top, box.right, box.bottom));
+    return m_sheet->GetFrameRect().GetRect();
+  }
 
  private:
   static CPoint ChainStart(int c) {

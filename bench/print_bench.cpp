@@ -27,12 +27,7 @@ struct PrintBench {
     design.AddChains(kChains);
     design.NetPass(FALSE);
     CSheet* sheet = &design.Sheet();
-    CRect box;
-    for (int i = 0; i < sheet->GetObjectCount(); ++i) {
-      const CRect r = sheet->GetObjectAt(i)->GetBoundingRect().GetRect();
-      if (i == 0) box = r; else box.UnionRect(box, r);
-    }
-    sheet->SetFrameRect(CVlRect(box.left, box.top, box.right, box.bottom));
+    design.FitFrameToObjects();
     CPreferences& prefs = Shell().Preferences();
     prefs.FitThePaper = 1;
     prefs.PrintDate = prefs.PrintPageNum = prefs.PrintSheetName = 1;

@@ -24,13 +24,7 @@ struct ViewBench {
     design.AddChains(kChains);
     design.NetPass(FALSE);
     CSheet* sheet = &design.Sheet();
-    CRect box;
-    for (int i = 0; i < sheet->GetObjectCount(); ++i) {
-      const CRect r = sheet->GetObjectAt(i)->GetBoundingRect().GetRect();
-      if (i == 0) box = r; else box.UnionRect(box, r);
-    }
-    sheet->SetFrameRect(CVlRect(box.left, box.top, box.right, box.bottom));
-    bounds = sheet->GetFrameRect().GetRect();
+    bounds = design.FitFrameToObjects();
     sheet->SetZoom(viewmath::ZoomForBox(bounds.Width() + 200, bounds.Height() + 200,
                                         kScreenWidth, kScreenHeight, 96, 96));
     sheet->SetScrollOrigin(CPoint(bounds.left - 100, bounds.bottom + 100));
