@@ -228,8 +228,13 @@ class CDC : public CObject {
   virtual BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, const char* text, UINT count,
                           const int* dx);
   BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, const CString& text, const int* dx);
-  // Single lines only (line breaks are drawn as blanks); DT_CALCRECT sets
-  // the rectangle's right and bottom. Answers the text height.
+  // Lines end at line breaks ("\r\n", "\n" or "\r"; DT_SINGLELINE draws
+  // them as blanks instead); DT_WORDBREAK wraps each line to the
+  // rectangle's width at blanks, inside a word only when the word alone is
+  // wider. DT_CENTER / DT_RIGHT place each line; DT_VCENTER / DT_BOTTOM
+  // only apply to DT_SINGLELINE. DT_CALCRECT draws nothing and sets the
+  // rectangle's right and bottom to the box of the lines. Answers the
+  // height of the lines.
   virtual int DrawText(const CString& text, LPRECT rect, UINT format);
   CSize GetTextExtent(const char* text, int count) const;
   CSize GetTextExtent(const CString& text) const;
