@@ -153,6 +153,11 @@ class CDC : public CObject {
   CBrush* SelectObject(CBrush* brush);
   virtual CFont* SelectObject(CFont* font);
   CGdiObject* SelectObject(CGdiObject* object);
+  // Only into a DC with pixels of its own (CreateCompatibleDC, CMemoryDC):
+  // the bitmap becomes its surface, at the bitmap's size. Answers the bitmap
+  // that was the surface before, null when it was the DC's own (or the DC
+  // takes no bitmap, as a window's or a recording DC).
+  CBitmap* SelectObject(CBitmap* bitmap);
   virtual CGdiObject* SelectStockObject(int index);
   CPen* GetCurrentPen() const;
   CBrush* GetCurrentBrush() const;
@@ -212,6 +217,13 @@ class CDC : public CObject {
   void FillSolidRect(LPCRECT rect, COLORREF color);
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
   void FrameRect(LPCRECT rect, CBrush* brush);
+  // Copies the source DC's pixels at (xSrc, ySrc) onto width x height at
+  // (x, y), both in their DC's logical units; StretchBlt scales (nearest
+  // pixel). rop: SRCCOPY, SRCINVERT (XOR) or DSTINVERT (source ignored).
+  // FALSE without pixels on either side or for another rop.
+  BOOL BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int ySrc, DWORD rop);
+  BOOL StretchBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, DWORD rop);
   void InvertRect(LPCRECT rect);
   // XOR of a dotted frame: drawing it twice removes it.
   void DrawFocusRect(LPCRECT rect);
