@@ -63,15 +63,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
 }
 
 int CBitmap::GetBitmap(BITMAP* pBitMap) const {
-  const QImage* image = Picture(SharedHandle());
-  if (image == nullptr || pBitMap == nullptr) return 0;
-  *pBitMap = BITMAP{};
-  pBitMap->bmWidth = image->width();
-  pBitMap->bmHeight = image->height();
-  pBitMap->bmWidthBytes = image->width() * 4;
-  pBitMap->bmPlanes = 1;
-  pBitMap->bmBitsPixel = 32;
-  return static_cast<int>(sizeof(BITMAP));
+  return GetObject(static_cast<int>(sizeof(BITMAP)), pBitMap);
 }
 
 CSize CBitmap::GetBitmapDimension() const {

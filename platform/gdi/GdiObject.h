@@ -42,10 +42,10 @@ class CGdiObject : public CObject {
   BOOL DeleteObject();
   // Makes this wrapper refer to stock object index; FALSE for an unknown one.
   BOOL CreateStockObject(int index);
-  // Copies the LOGPEN, LOGBRUSH or LOGFONT (or region box as a RECT) into
+  // Copies the LOGPEN, LOGBRUSH, LOGFONT or BITMAP (or region box as a RECT) into
   // buffer; the number of bytes copied, 0 when empty or count is too small.
   int GetObject(int count, void* buffer) const;
-  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_REGION; 0 when empty.
+  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_REGION, OBJ_BITMAP; 0 when empty.
   UINT GetObjectType() const;
 
   // The wrapper that made the handle, or the stock wrapper; null when the

@@ -31,6 +31,10 @@ TEST(Bitmap, KeepsItsSizeAndPixels) {
   EXPECT_EQ(info.bmWidthBytes, 16);
   EXPECT_EQ(info.bmBitsPixel, 32);
   EXPECT_EQ(bitmap.GetObjectType(), OBJ_BITMAP);
+  BITMAP viaObject{};
+  ASSERT_EQ(bitmap.GetObject(sizeof viaObject, &viaObject), static_cast<int>(sizeof viaObject));
+  EXPECT_EQ(viaObject.bmWidth, 4);
+  EXPECT_EQ(viaObject.bmHeight, 2);
   EXPECT_EQ(bitmap.GetPixel(0, 1), kRed);
   EXPECT_EQ(bitmap.GetPixel(3, 0), kBlue);
   EXPECT_EQ(bitmap.GetPixel(4, 0), CLR_INVALID);
