@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QImageWriter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -915,50 +916,139 @@ BOOL MetricsOn(const VlGdiDevice* d, LPTEXTMETRIC tm) {
 }
 }  // namespace
 
+namespace {
+// "&&" shows one ampersand, a single one marks a mnemonic and is dropped.
+std::string StripPrefixes(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size())
+      ++i;
+    else if (s[i] == '&')
+      continue;
+    out += s[i];
+  }
+  return out;
+}
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Breaks one paragraph into lines no wider than width: at blanks where it
+// can (the blanks at a break belong to no line), inside a word only when
+// the word alone is wider. Every line takes at least one character, so a
+// width too small for anything still ends.
+template <class Measure>
+void WrapParagraph(const std::string& s, int width, const Measure& measure,
+                   std::vector<std::string>& lines) {
+  size_t pos = 0;
+  const auto skipBlanks = [&] {
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+  };
+  while (true) {
+    const std::string rest = TrimRight(s.substr(pos));
+    if (measure(rest) <= width) {
+      lines.push_back(rest);
+      return;
+    }
+    size_t fitEnd = std::string::npos;
+    for (size_t b = pos; b < s.size(); ++b) {
+      if (s[b] != ' ') continue;
+      const std::string candidate = TrimRight(s.substr(pos, b - pos));
+      if (candidate.empty()) continue;
+      if (measure(candidate) > width) break;
+      fitEnd = b;
+    }
+    if (fitEnd != std::string::npos) {
+      lines.push_back(TrimRight(s.substr(pos, fitEnd - pos)));
+      pos = fitEnd;
+    } else {
+      skipBlanks();
+      size_t n = 1;
+      while (pos + n < s.size() && s[pos + n] != ' ' && measure(s.substr(pos, n + 1)) <= width)
+        ++n;
+      lines.push_back(s.substr(pos, n));
+      pos += n;
+    }
+    skipBlanks();
+    if (pos >= s.size()) return;
+  }
+}
+}  // namespace
+
 int CDC::DrawText(const CString& text, LPRECT rect, UINT format) {
   if (rect == nullptr) return 0;
-  CString line = text;
-  line.Replace('\r', ' ');
-  line.Replace('\n', ' ');
-  if (!(format & DT_NOPREFIX)) {
-    // "&&" shows one ampersand, a single one marks a mnemonic and is dropped.
-    std::string out;
-    const std::string& s = line.str();
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '&' && i + 1 < s.size())
-        ++i;
-      else if (s[i] == '&')
-        continue;
-      out += s[i];
+  std::string all = text.str();
+  if (!(format & DT_NOPREFIX)) all = StripPrefixes(all);
+  const auto measure = [this](const std::string& s) {
+    return GetTextExtent(s.data(), static_cast<int>(s.size())).cx;
+  };
+
+  // The lines: one for a single-line format (breaks drawn as blanks), else
+  // one per paragraph, each wrapped to the rectangle's width with
+  // DT_WORDBREAK. A break at the very end opens no further line.
+  std::vector<std::string> lines;
+  if (format & DT_SINGLELINE) {
+    for (char& c : all)
+      if (c == '\r' || c == '\n') c = ' ';
+    lines.push_back(all);
+  } else {
+    std::vector<std::string> paragraphs(1);
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (all[i] == '\r' || all[i] == '\n') {
+        if (all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n') ++i;
+        paragraphs.emplace_back();
+      } else {
+        paragraphs.back() += all[i];
+      }
     }
-    line = CString(out);
+    if (paragraphs.size() > 1 && paragraphs.back().empty()) paragraphs.pop_back();
+    const int width = static_cast<int>(rect->right - rect->left);
+    for (const std::string& p : paragraphs) {
+      if ((format & DT_WORDBREAK) && !p.empty())
+        WrapParagraph(p, width, measure, lines);
+      else
+        lines.push_back(p);
+    }
   }
-  const CSize ext = GetTextExtent(line);
+
+  const int lineHeight = GetTextExtent(" ", 1).cy;
+  const int height = lineHeight * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
     const VlGdiDevice* d = Attr(*this);
     const int sy = d && d->ScaleY() < 0 ? -1 : 1;
-    rect->right = rect->left + ext.cx;
-    rect->bottom = rect->top + sy * ext.cy;
-    return ext.cy;
+    int widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, measure(line));
+    rect->right = rect->left + widest;
+    rect->bottom = rect->top + sy * height;
+    return height;
   }
   if (m_hDC == nullptr) return 0;
-  CRect r(*rect);
+  const CRect r(*rect);
   const int sy = m_hDC->ScaleY() < 0 ? -1 : 1;
-  int x = r.left, y = r.top;
-  if (format & DT_CENTER)
-    x = r.left + (r.Width() - ext.cx) / 2;
-  else if (format & DT_RIGHT)
-    x = r.right - ext.cx;
+  int y = r.top;
   if (format & DT_SINGLELINE) {
     if (format & DT_VCENTER)
-      y = r.top + (r.Height() - sy * ext.cy) / 2;
+      y = r.top + (r.Height() - sy * height) / 2;
     else if (format & DT_BOTTOM)
-      y = r.bottom - sy * ext.cy;
+      y = r.bottom - sy * height;
   }
   const UINT oldAlign = SetTextAlign(TA_LEFT | TA_TOP);
-  ExtTextOut(x, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &r, line, nullptr);
+  for (const std::string& line : lines) {
+    const int w = measure(line);
+    int x = r.left;
+    if (format & DT_CENTER)
+      x = r.left + (r.Width() - w) / 2;
+    else if (format & DT_RIGHT)
+      x = r.right - w;
+    if (!line.empty())
+      ExtTextOut(x, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &r, line.data(),
+                 static_cast<UINT>(line.size()), nullptr);
+    y += sy * lineHeight;
+  }
   SetTextAlign(oldAlign);
-  return ext.cy;
+  return height;
 }
 
 CSize CDC::GetTextExtent(const char* text, int count) const {

@@ -153,6 +153,11 @@ class CDC : public CObject {
   CBrush* SelectObject(CBrush* brush);
   virtual CFont* SelectObject(CFont* font);
   CGdiObject* SelectObject(CGdiObject* object);
+  // Only into a DC with pixels of its own (CreateCompatibleDC, CMemoryDC):
+  // the bitmap becomes its surface, at the bitmap's size. Answers the bitmap
+  // that was the surface before, null when it was the DC's own (or the DC
+  // takes no bitmap, as a window's or a recording DC).
+  CBitmap* SelectObject(CBitmap* bitmap);
   virtual CGdiObject* SelectStockObject(int index);
   CPen* GetCurrentPen() const;
   CBrush* GetCurrentBrush() const;
@@ -212,6 +217,13 @@ class CDC : public CObject {
   void FillSolidRect(LPCRECT rect, COLORREF color);
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
   void FrameRect(LPCRECT rect, CBrush* brush);
+  // Copies the source DC's pixels at (xSrc, ySrc) onto width x height at
+  // (x, y), both in their DC's logical units; StretchBlt scales (nearest
+  // pixel). rop: SRCCOPY, SRCINVERT (XOR) or DSTINVERT (source ignored).
+  // FALSE without pixels on either side or for another rop.
+  BOOL BitBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int ySrc, DWORD rop);
+  BOOL StretchBlt(int x, int y, int width, int height, CDC* pSrcDC, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, DWORD rop);
   void InvertRect(LPCRECT rect);
   // XOR of a dotted frame: drawing it twice removes it.
   void DrawFocusRect(LPCRECT rect);
@@ -228,8 +240,13 @@ class CDC : public CObject {
   virtual BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, const char* text, UINT count,
                           const int* dx);
   BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, const CString& text, const int* dx);
-  // Single lines only (line breaks are drawn as blanks); DT_CALCRECT sets
-  // the rectangle's right and bottom. Answers the text height.
+  // Lines end at line breaks ("\r\n", "\n" or "\r"; DT_SINGLELINE draws
+  // them as blanks instead); DT_WORDBREAK wraps each line to the
+  // rectangle's width at blanks, inside a word only when the word alone is
+  // wider. DT_CENTER / DT_RIGHT place each line; DT_VCENTER / DT_BOTTOM
+  // only apply to DT_SINGLELINE. DT_CALCRECT draws nothing and sets the
+  // rectangle's right and bottom to the box of the lines. Answers the
+  // height of the lines.
   virtual int DrawText(const CString& text, LPRECT rect, UINT format);
   CSize GetTextExtent(const char* text, int count) const;
   CSize GetTextExtent(const CString& text) const;

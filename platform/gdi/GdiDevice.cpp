@@ -12,7 +12,12 @@ constexpr long long kDeviceLimit = 1 << 29;
 }  // namespace
 
 void VlGdiDeviceDeleter::operator()(VlGdiDevice* device) const {
+  if (device != nullptr) device->ReturnSurface();
   delete device;
+}
+
+void VlGdiDevice::ReturnSurface() {
+  if (surfaceBitmap && surfaceBitmap->bitmap && image) *surfaceBitmap->bitmap = *image;
 }
 
 namespace vlgdi {

@@ -22,6 +22,7 @@ struct VlGdiHandle {
   CRect region;  // the box around area
   QRegion area;  // device units; regions only
   int stockIndex = -1;
+  std::shared_ptr<QImage> bitmap;  // bitmaps only
   // The wrapper that made the handle; cleared when it goes.
   CGdiObject* owner = nullptr;
 };
@@ -177,6 +178,10 @@ struct VlGdiDevice {
   int numColors = -1;
   vlgdi::VectorSink* vector = nullptr;  // set while a printer page is open
   std::shared_ptr<vlgdi::PrintJob> job;
+  // The bitmap that is the surface; its picture gets the surface's pixels
+  // back when another is selected or the device goes.
+  std::shared_ptr<VlGdiHandle> surfaceBitmap;
+  void ReturnSurface();
   vlgdi::DCState state;
   std::vector<vlgdi::DCState> saved;
 

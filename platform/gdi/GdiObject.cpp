@@ -128,7 +128,17 @@ int CGdiObject::GetObject(int count, void* buffer) const {
   if (!m_handle || buffer == nullptr) return 0;
   const void* src = nullptr;
   int size = 0;
+  BITMAP bitmap{};
   switch (m_handle->type) {
+    case OBJ_BITMAP:
+      if (!m_handle->bitmap) return 0;
+      bitmap.bmWidth = m_handle->bitmap->width();
+      bitmap.bmHeight = m_handle->bitmap->height();
+      bitmap.bmWidthBytes = bitmap.bmWidth * 4;
+      bitmap.bmPlanes = 1;
+      bitmap.bmBitsPixel = 32;
+      src = &bitmap, size = sizeof(BITMAP);
+      break;
     case OBJ_PEN:
       src = &m_handle->pen, size = sizeof(LOGPEN);
       break;

@@ -21,6 +21,7 @@ constexpr UINT OBJ_PEN = 1;
 constexpr UINT OBJ_BRUSH = 2;
 constexpr UINT OBJ_REGION = 8;
 constexpr UINT OBJ_FONT = 6;
+constexpr UINT OBJ_BITMAP = 7;
 
 // The handle of a stock object; never deleted.
 HGDIOBJ GetStockObject(int index);
@@ -41,10 +42,10 @@ class CGdiObject : public CObject {
   BOOL DeleteObject();
   // Makes this wrapper refer to stock object index; FALSE for an unknown one.
   BOOL CreateStockObject(int index);
-  // Copies the LOGPEN, LOGBRUSH or LOGFONT (or region box as a RECT) into
+  // Copies the LOGPEN, LOGBRUSH, LOGFONT or BITMAP (or region box as a RECT) into
   // buffer; the number of bytes copied, 0 when empty or count is too small.
   int GetObject(int count, void* buffer) const;
-  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_REGION; 0 when empty.
+  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_REGION, OBJ_BITMAP; 0 when empty.
   UINT GetObjectType() const;
 
   // The wrapper that made the handle, or the stock wrapper; null when the
@@ -110,6 +111,41 @@ class CFont : public CGdiObject {
   int GetLogFont(LOGFONT* logFont) const;
   static CFont* FromHandle(HFONT handle);
 };
+
+// A picture of 32-bit pixels. Selected into an image DC (CreateCompatibleDC)
+// it becomes the DC's surface: what is drawn there lands in the bitmap, and
+// the DC's pixels can be copied elsewhere with BitBlt / StretchBlt.
+class CBitmap : public CGdiObject {
+  DECLARE_DYNAMIC(CBitmap)
+ public:
+  CBitmap();
+  // bits: width * height words 0xFFRRGGBB, top row first, or null for
+  // white. Only 32 bits per pixel in one plane; FALSE otherwise or for a
+  // size that is not positive or too large.
+  BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+  // A white bitmap of the size, for drawing into.
+  BOOL CreateCompatibleBitmap(CDC* pDC, int width, int height);
+  // The picture of the image table with this id, drawn at its own size.
+  // FALSE (and the bitmap unchanged) for an id not in the table or a
+  // picture that cannot be read.
+  BOOL LoadBitmap(UINT nIDResource);
+  // Sizes: width, height, bytes per line, 1 plane, 32 bits per pixel; the
+  // bits pointer stays null. 0 when empty.
+  int GetBitmap(BITMAP* pBitMap) const;
+  CSize GetBitmapDimension() const;
+  // Copies up to count bytes of the pixels (words as CreateBitmap takes
+  // them, top row first); the number of bytes copied.
+  DWORD GetBitmapBits(DWORD count, void* bits) const;
+  // The pixel at x, y (top row 0); CLR_INVALID outside or when empty.
+  COLORREF GetPixel(int x, int y) const;
+  static CBitmap* FromHandle(HBITMAP handle);
+};
+
+// Where LoadBitmap finds its pictures: the window layer installs a loader
+// reading its image table (width * height words 0xFFRRGGBB, top row
+// first); without one LoadBitmap fails.
+using VlPictureLoader = bool (*)(UINT id, std::vector<DWORD>& bits, int& width, int& height);
+void VlSetPictureLoader(VlPictureLoader loader);
 
 // A region in device units: any union of rectangles, as clip and update
 // regions are.

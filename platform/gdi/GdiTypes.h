@@ -112,6 +112,22 @@ constexpr UINT TA_VERT_MASK = TA_TOP | TA_BOTTOM | TA_BASELINE;
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;
 
+// A bitmap's description (GetBitmap); pixels are 32-bit 0xFFRRGGBB words.
+struct BITMAP {
+  LONG bmType = 0;
+  LONG bmWidth = 0;
+  LONG bmHeight = 0;
+  LONG bmWidthBytes = 0;
+  WORD bmPlanes = 0;
+  WORD bmBitsPixel = 0;
+  void* bmBits = nullptr;
+};
+
+// BitBlt / StretchBlt raster operations.
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCINVERT = 0x00660046;
+constexpr DWORD DSTINVERT = 0x00550009;
+
 // DrawText formats.
 constexpr UINT DT_TOP = 0x0000;
 constexpr UINT DT_LEFT = 0x0000;

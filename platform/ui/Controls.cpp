@@ -25,6 +25,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -911,31 +912,86 @@ BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pP
 HBITMAP CStatic::SetBitmap(HBITMAP hBitmap) {
   HBITMAP old = m_bitmap;
   m_bitmap = hBitmap;
-  if (m_widget && m_widget->widget) m_widget->widget->update();
+  ShowPicture();
   return old;
 }
 
 HICON CStatic::SetIcon(HICON hIcon) {
   HICON old = m_icon;
   m_icon = hIcon;
-  if (m_widget && m_widget->widget) m_widget->widget->update();
+  ShowPicture();
   return old;
+}
+
+// The picture is copied when given: the caller may drop its bitmap later
+// without the static drawing from a freed one.
+void CStatic::ShowPicture() {
+  if (!m_widget || !m_widget->label) return;
+  const DWORD type = GetStyle() & SS_TYPEMASK;
+  if (type != SS_BITMAP && type != SS_ICON) return;
+  QImage picture;
+  if (type == SS_BITMAP && m_bitmap != nullptr && m_bitmap->type == OBJ_BITMAP && m_bitmap->bitmap) {
+    picture = m_bitmap->bitmap->copy();
+  } else if (type == SS_ICON && m_icon != nullptr) {
+    // An icon handle names a picture of the tables, shown at icon size.
+    const auto id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(m_icon) & 0x0FFFFFFFu);
+    CBitmap bitmap;
+    if (bitmap.LoadBitmap(id) && bitmap.SharedHandle()->bitmap) {
+      const int size = GetSystemMetrics(SM_CXICON);
+      picture = bitmap.SharedHandle()->bitmap->scaled(size, size, Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation);
+    }
+  }
+  if (picture.isNull()) {
+    m_widget->label->clear();
+  } else {
+    m_widget->label->setPixmap(QPixmap::fromImage(picture));
+    m_widget->label->setAlignment((GetStyle() & SS_CENTERIMAGE) ? Qt::AlignCenter
+                                                                : Qt::AlignLeft | Qt::AlignTop);
+  }
+  m_widget->label->update();
 }
 
 void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
 
 void CStatic::StyleChanged() {
   if (!m_widget || !m_widget->label) return;
+  const DWORD type = GetStyle() & SS_TYPEMASK;
+  if (type == SS_BITMAP || type == SS_ICON) {
+    // The label keeps the picture it was given; the handles may be gone.
+    m_widget->label->setAlignment((GetStyle() & SS_CENTERIMAGE) ? Qt::AlignCenter
+                                                                : Qt::AlignLeft | Qt::AlignTop);
+    return;
+  }
   m_widget->label->setText(ShownText(GetWindowText(), !(GetStyle() & SS_NOPREFIX)));
   m_widget->label->setAlignment(StaticAlignment(GetStyle()));
 }
 
 BOOL CStatic::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  (void)message;
-  (void)wParam;
-  (void)lParam;
-  (void)result;
-  return FALSE;
+  const auto handle = [lParam] { return reinterpret_cast<HGDIOBJ>(lParam); };
+  switch (message) {
+    case STM_SETIMAGE:
+      if (wParam == IMAGE_BITMAP)
+        *result = reinterpret_cast<LRESULT>(SetBitmap(handle()));
+      else if (wParam == IMAGE_ICON)
+        *result = reinterpret_cast<LRESULT>(SetIcon(reinterpret_cast<HICON>(lParam)));
+      else
+        *result = 0;
+      return TRUE;
+    case STM_GETIMAGE:
+      *result = wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_bitmap)
+                : wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_icon)
+                                       : 0;
+      return TRUE;
+    case STM_SETICON:
+      *result = reinterpret_cast<LRESULT>(SetIcon(reinterpret_cast<HICON>(wParam)));
+      return TRUE;
+    case STM_GETICON:
+      *result = reinterpret_cast<LRESULT>(m_icon);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 // --- Button ---

@@ -128,6 +128,9 @@ class CStatic : public CVlControl {
  public:
   BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
               UINT nID = 0xFFFF);
+  // SS_BITMAP / SS_ICON statics show the picture as it is when given (as
+  // STM_SETIMAGE and STM_SETICON do); the static does not own it. Answer
+  // the one given before.
   HBITMAP SetBitmap(HBITMAP hBitmap);
   HBITMAP GetBitmap() const { return m_bitmap; }
   HICON SetIcon(HICON hIcon);
@@ -142,6 +145,8 @@ class CStatic : public CVlControl {
   void StyleChanged() override;
 
  private:
+  void ShowPicture();
+
   HBITMAP m_bitmap = nullptr;
   HICON m_icon = nullptr;
 };

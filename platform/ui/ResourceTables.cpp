@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 
+#include "platform/gdi/GdiObject.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WndPrivate.h"
 
@@ -42,6 +43,41 @@ QByteArray PictureBytes(const VlImageRes& image, bool& svg, QString* fileTried) 
   }
   return QByteArray();
 }
+
+// A picture of the table at its own size over white, as bitmaps have no
+// transparency.
+bool LoadPictureBits(UINT id, std::vector<DWORD>& bits, int& width, int& height) {
+  const VlImageRes* res = VlResources().FindImage(id);
+  if (res == nullptr) return false;
+  bool svg = true;
+  const QByteArray bytes = PictureBytes(*res, svg, nullptr);
+  if (bytes.isEmpty()) return false;
+  QImage image;
+  if (svg) {
+    QSvgRenderer renderer(bytes);
+    if (!renderer.isValid() || renderer.defaultSize().isEmpty()) return false;
+    image = QImage(renderer.defaultSize(), QImage::Format_RGB32);
+    image.fill(0xFFFFFFFFu);
+    QPainter painter(&image);
+    renderer.render(&painter);
+  } else if (!image.loadFromData(bytes)) {
+    return false;
+  }
+  QImage flat(image.size(), QImage::Format_RGB32);
+  flat.fill(0xFFFFFFFFu);
+  {
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+  }
+  width = flat.width(), height = flat.height();
+  bits.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) bits[static_cast<size_t>(y) * width + x] = flat.pixel(x, y);
+  return true;
+}
+
+// Bitmaps load from the image table once this library is in the process.
+const bool g_pictureLoaderInstalled = (VlSetPictureLoader(LoadPictureBits), true);
 
 bool Readable(const QByteArray& bytes, bool svg) {
   if (bytes.isEmpty()) return false;

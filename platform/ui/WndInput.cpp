@@ -451,6 +451,11 @@ void VlSetMouseHook(VlMouseHook hook, void* context) {
   g_hookContext = context;
 }
 
+void VlGetMouseHook(VlMouseHook& hook, void*& context) {
+  hook = g_hook;
+  context = g_hookContext;
+}
+
 // --- Keys ---
 
 SHORT GetKeyState(int nVirtKey) {

@@ -133,6 +133,8 @@ LRESULT VlDispatch(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
 // to its top-level window and the main window, then the dispatch. TRUE when
 // something ate it before dispatch.
 BOOL VlRouteInput(MSG& msg);
+// The mouse hook in place, so that a short-lived one can put it back.
+void VlGetMouseHook(VlMouseHook& hook, void*& context);
 
 // Makes the process's QApplication when there is none.
 void VlEnsureApplication();
