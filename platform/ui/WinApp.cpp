@@ -250,6 +250,9 @@ int CWinThread::Run() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // The loop took the quit request: later loops (a modal box in
+  // ExitInstance, a tracker) run as usual.
+  g_quit = false;
   g_running = false;
   if (g_idleTimer) g_idleTimer->stop();
   return ExitInstance();
