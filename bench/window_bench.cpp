@@ -1,10 +1,17 @@
 // The window layer's costs: a message round trip, an XOR cross hair drawn
-// and erased on a window's surface, a full repaint, and posting.
+// and erased on a window's surface, a full repaint, posting, and a
+// property sheet of nine template pages.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 #include "platform/gdi/ClientDC.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Wnd.h"
 
@@ -78,5 +85,46 @@ void PostAndPump(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(PostAndPump);
+
+constexpr UINT kBenchPage = 9701;
+
+// Nine pages of fourteen controls each, as an options sheet has them.
+void RegisterBenchPages() {
+  for (UINT i = 0; i < 9; ++i) {
+    VlDialogTemplate t;
+    t.id = kBenchPage + i;
+    t.caption = "Page";
+    t.style = WS_CHILD | DS_CONTROL;
+    t.cx = 250;
+    t.cy = 180;
+    for (int row = 0; row < 7; ++row) {
+      const int y = 7 + 20 * row;
+      t.items.push_back({"Static", IDC_STATIC, "&Value:", 7, y + 2, 60, 8, WS_VISIBLE});
+      t.items.push_back({"Edit", 1100 + row, "", 70, y, 100, 12,
+                         WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL});
+    }
+    VlRegisterDialogTemplate(t);
+  }
+}
+
+// Opened, every page shown once (a page is made when it first shows), OK.
+void PropertySheetOfNinePages(benchmark::State& state) {
+  vltest::EnsureApplication();
+  RegisterBenchPages();
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<CPropertyPage>> pages;
+    CPropertySheet sheet("Options");
+    for (UINT i = 0; i < 9; ++i) {
+      pages.push_back(std::make_unique<CPropertyPage>(kBenchPage + i));
+      sheet.AddPage(pages.back().get());
+    }
+    vltest::AnswerNextDialog([&](CDialog&) {
+      for (int i = 1; i < 9; ++i) sheet.SetActivePage(i);
+      sheet.PostMessage(WM_COMMAND, IDOK, 0);
+    });
+    benchmark::DoNotOptimize(sheet.DoModal());
+  }
+}
+BENCHMARK(PropertySheetOfNinePages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
