@@ -31,7 +31,8 @@ namespace {
 
 constexpr COLORREF kBody = 0x000080;
 constexpr COLORREF kPin = 0x808000;
-constexpr COLORREF kText = 0x000000;
+// Grey: readable on the black sheet of the screen and on white paper.
+constexpr COLORREF kText = 0x808080;
 constexpr int kHidden = 0x08;
 
 enum PinType { IN = 0, OUT = 1, OC = 2, BIDIR = 4, PASSIVE = 6, POWER = 7 };
