@@ -587,6 +587,17 @@ CSymbolPart* VisiblePart(CPardoView* view, CRect& device) {
   return nullptr;
 }
 
+// The window maximised and the whole sheet shown (in a small window parts
+// are a few pixels small), then the first part inside the client area.
+CSymbolPart* ShowWholeSheetMaximised(CPardoView* view, CRect& device) {
+  view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
+  vltest::PumpUntilIdle();
+  view->ZoomToSheet();
+  view->Invalidate(TRUE);
+  vltest::PumpUntilIdle();
+  return VisiblePart(view, device);
+}
+
 std::vector<DWORD> PixelsIn(CPardoView* view, const CRect& r) {
   std::vector<DWORD> pixels;
   for (int y = r.top; y < r.bottom; ++y)
@@ -600,14 +611,8 @@ TEST(DesignWindow, AnObjectsOwnRepaintReachesItsView) {
   ProgramRun run(NetsSample().string());
   CPardoView* view = ActiveView(run);
   ASSERT_NE(view, nullptr);
-  // Maximised, whatever size an earlier run left the window at, so parts are big enough to see.
-  view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
-  vltest::PumpUntilIdle();
-  view->ZoomToSheet();
-  view->Invalidate(TRUE);
-  vltest::PumpUntilIdle();
   CRect device;
-  CSymbolPart* part = VisiblePart(view, device);
+  CSymbolPart* part = ShowWholeSheetMaximised(view, device);
   ASSERT_NE(part, nullptr) << "the sample's first sheet shows a part";
   const std::vector<DWORD> before = PixelsIn(view, device);
 
@@ -693,14 +698,8 @@ TEST(Program, NoAutoSaveWhileAPartIsDragged) {
   CPardoDoc* design = run.ActiveDesign();
   CPardoView* view = ActiveView(run);
   ASSERT_NE(view, nullptr);
-  // The whole sheet in a small window leaves parts a few pixels small.
-  view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
-  vltest::PumpUntilIdle();
-  view->ZoomToSheet();
-  view->Invalidate(TRUE);
-  vltest::PumpUntilIdle();
   CRect device;
-  CSymbolPart* part = VisiblePart(view, device);
+  CSymbolPart* part = ShowWholeSheetMaximised(view, device);
   ASSERT_NE(part, nullptr);
   run.App().m_preferences.AutoSave = 1;
   run.App().m_preferences.AutoSaveTime = 1;
