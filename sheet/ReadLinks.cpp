@@ -1,7 +1,5 @@
 #include "sheet/ReadLinks.h"
 
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "model/Symbol.h"
@@ -11,6 +9,7 @@
 #include "model/SymbolPin.h"
 #include "model/SymbolVariant.h"
 #include "platform/mfc/Archive.h"
+#include "platform/qsgen/PointerSet.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
@@ -21,97 +20,159 @@ namespace {
 // Whether a line or pin lists the point itself. Only these two keep the
 // point on their side; anything else a point lists has no side to match.
 bool ListsPoint(const CSchemaAttributePart* object, const CConnection* point) {
-  if (const auto* wire = dynamic_cast<const CWire*>(object)) {
+  if (object->IsKindOf(RUNTIME_CLASS(CWire))) {
+    const auto* wire = static_cast<const CWire*>(object);
     for (int i = 0; i < wire->GetConnectionCount(); ++i)
       if (wire->GetConnection(i) == point) return true;
     return false;
   }
-  if (const auto* pin = dynamic_cast<const CSymbolPartPin*>(object))
-    return pin->GetConnectionPoint() == point;
+  if (object->IsKindOf(RUNTIME_CLASS(CSymbolPartPin)))
+    return static_cast<const CSymbolPartPin*>(object)->GetConnectionPoint() == point;
   return false;
+}
+
+// The classes the mending looks at, asked once an object: the runtime
+// class chain is a few pointer steps, where a failed dynamic_cast compares
+// type names.
+enum class Kind { other, sheet, symbol, point, net, wire, partPin, partVariant, symbolPin, variant };
+
+Kind KindOf(const CObject* object) {
+  const CRuntimeClass* cls = object->GetRuntimeClass();
+  if (cls->IsDerivedFrom(RUNTIME_CLASS(CSheet))) return Kind::sheet;
+  if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbol))) return Kind::symbol;
+  if (cls->IsDerivedFrom(RUNTIME_CLASS(CConnection))) return Kind::point;
+  if (cls->IsDerivedFrom(RUNTIME_CLASS(CNet))) return Kind::net;
+  if (cls->IsDerivedFrom(RUNTIME_CLASS(CWire))) return Kind::wire;
+  if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbolPartPin))) return Kind::partPin;
+  if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbolPartVariant))) return Kind::partVariant;
+  if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbolPin))) return Kind::symbolPin;
+  if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbolVariant))) return Kind::variant;
+  return Kind::other;
+}
+
+// The values of a symbol's map that name that symbol as their owner.
+template <class Value, class Alive>
+void CollectHeld(const CSymbol* owner, const CMapStringToOb& map, const CRuntimeClass* cls,
+                 const Alive& alive, PointerSet<CObject>& held) {
+  POSITION position = map.GetStartPosition();
+  while (position != nullptr) {
+    CString key;
+    CObject* value = nullptr;
+    map.GetNextAssoc(position, key, value);
+    if (alive(value) && value->IsKindOf(cls) &&
+        static_cast<const Value*>(value)->GetOwner() == owner)
+      held.insert(value);
+  }
 }
 
 }  // namespace
 
 int MendReadLinks(CArchive& ar) {
   const std::vector<CObject*> objects = ar.LiveObjects();
-  const std::unordered_set<const void*> live(objects.begin(), objects.end());
-  auto alive = [&live](const void* object) { return live.count(object) != 0; };
+  std::vector<Kind> kinds;
+  kinds.reserve(objects.size());
+  for (const CObject* object : objects) kinds.push_back(KindOf(object));
+  auto alive = [&ar](const void* object) { return ar.IsLiveObject(object) != FALSE; };
   int dropped = 0;
   // First every side is checked against the other as read, then the
   // emptied are handed back: one pass must not see the other's mending.
   std::vector<const CObject*> emptied;
   // A point is on the sheet that lists it (and owns it), whatever the point
   // read of its sheet: a point taken by its sheet while still being read
-  // reads its own field after.
-  std::unordered_map<const CConnection*, CSheet*> sheetOf;
-  for (CObject* object : objects)
-    if (auto* sheet = dynamic_cast<CSheet*>(object))
-      for (int i = 0; i < sheet->GetPointCount(); ++i) sheetOf.emplace(sheet->GetPoint(i), sheet);
-  for (CObject* object : objects) {
-    if (auto* point = dynamic_cast<CConnection*>(object)) {
-      const int gone = point->ForgetObjectsIf([&](CSchemaAttributePart* user) {
-        return !alive(user) || !ListsPoint(user, point);
-      });
-      dropped += gone;
-      const auto listed = sheetOf.find(point);
-      CSheet* sheet = listed != sheetOf.end() ? listed->second : nullptr;
+  // reads its own field after. The first sheet that lists it counts.
+  PointerSet<CConnection> listed;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (kinds[i] != Kind::sheet) continue;
+    auto* sheet = static_cast<CSheet*>(objects[i]);
+    for (int p = 0; p < sheet->GetPointCount(); ++p) {
+      CConnection* point = sheet->GetPoint(p);
+      if (!listed.insert(point) || !alive(point)) continue;
       if (point->GetSheet() != sheet) {
         point->TakeSheetQuietly(sheet);
         ++dropped;
       }
-      // Only what this pass empties: a point may be kept without objects
-      // by other means (a route hold of a copy).
-      if (gone > 0 && point->GetObjectCount() == 0) emptied.push_back(point);
-      CNet* net = point->GetNet();
-      if (net != nullptr && (!alive(net) || !net->Lists(point))) {
-        point->ForgetNet();
-        ++dropped;
-      }
-    } else if (auto* net = dynamic_cast<CNet*>(object)) {
-      const int before = net->GetConnectionCount();
-      net->KeepConnections(
-          [&](CConnection* point) { return alive(point) && point->GetNet() == net; });
-      dropped += before - net->GetConnectionCount();
-    } else if (auto* wire = dynamic_cast<CWire*>(object)) {
-      dropped += wire->ForgetConnectionsIf(
-          [&](CConnection* point) { return !alive(point) || !point->HasObject(wire); });
-    } else if (auto* partPin = dynamic_cast<CSymbolPartPin*>(object)) {
-      CConnection* point = partPin->GetConnectionPoint();
-      if (point != nullptr && (!alive(point) || !point->HasObject(partPin))) {
-        partPin->ForgetConnection();
-        ++dropped;
-      }
-      CSymbolPin* symbolPin = partPin->GetSymbolPin();
-      if (symbolPin != nullptr && (!alive(symbolPin) || !symbolPin->IsUser(partPin))) {
-        partPin->ForgetSymbolPinQuietly();
-        ++dropped;
-      }
-    } else if (auto* partVariant = dynamic_cast<CSymbolPartVariant*>(object)) {
-      CSymbolVariant* variant = partVariant->GetVariant();
-      if (variant != nullptr && (!alive(variant) || !variant->IsUser(partVariant))) {
-        partVariant->ForgetVariant();
-        ++dropped;
-      }
     }
   }
-  // An owner the stream names must hold the object in its map.
-  auto heldBy = [&alive](const CSymbol* owner, const CMapStringToOb& (CSymbol::*map)() const,
-                         const CObject* object) {
-    if (!alive(owner)) return false;
-    POSITION position = (owner->*map)().GetStartPosition();
-    while (position != nullptr) {
-      CString key;
-      CObject* value = nullptr;
-      (owner->*map)().GetNextAssoc(position, key, value);
-      if (value == object) return true;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    CObject* object = objects[i];
+    switch (kinds[i]) {
+      case Kind::point: {
+        auto* point = static_cast<CConnection*>(object);
+        const int gone = point->ForgetObjectsIf([&](CSchemaAttributePart* user) {
+          return !alive(user) || !ListsPoint(user, point);
+        });
+        dropped += gone;
+        if (point->GetSheet() != nullptr && listed.count(point) == 0) {
+          point->TakeSheetQuietly(nullptr);
+          ++dropped;
+        }
+        // Only what this pass empties: a point may be kept without objects
+        // by other means (a route hold of a copy).
+        if (gone > 0 && point->GetObjectCount() == 0) emptied.push_back(point);
+        CNet* net = point->GetNet();
+        if (net != nullptr && (!alive(net) || !net->Lists(point))) {
+          point->ForgetNet();
+          ++dropped;
+        }
+        break;
+      }
+      case Kind::net: {
+        auto* net = static_cast<CNet*>(object);
+        const int before = net->GetConnectionCount();
+        net->KeepConnections(
+            [&](CConnection* point) { return alive(point) && point->GetNet() == net; });
+        dropped += before - net->GetConnectionCount();
+        break;
+      }
+      case Kind::wire: {
+        auto* wire = static_cast<CWire*>(object);
+        dropped += wire->ForgetConnectionsIf(
+            [&](CConnection* point) { return !alive(point) || !point->HasObject(wire); });
+        break;
+      }
+      case Kind::partPin: {
+        auto* partPin = static_cast<CSymbolPartPin*>(object);
+        CConnection* point = partPin->GetConnectionPoint();
+        if (point != nullptr && (!alive(point) || !point->HasObject(partPin))) {
+          partPin->ForgetConnection();
+          ++dropped;
+        }
+        CSymbolPin* symbolPin = partPin->GetSymbolPin();
+        if (symbolPin != nullptr && (!alive(symbolPin) || !symbolPin->IsUser(partPin))) {
+          partPin->ForgetSymbolPinQuietly();
+          ++dropped;
+        }
+        break;
+      }
+      case Kind::partVariant: {
+        auto* partVariant = static_cast<CSymbolPartVariant*>(object);
+        CSymbolVariant* variant = partVariant->GetVariant();
+        if (variant != nullptr && (!alive(variant) || !variant->IsUser(partVariant))) {
+          partVariant->ForgetVariant();
+          ++dropped;
+        }
+        break;
+      }
+      default:
+        break;
     }
-    return false;
-  };
-  for (CObject* object : objects) {
+  }
+  // An owner the stream names must hold the object in its map: what each
+  // symbol read holds as its own, gathered once.
+  PointerSet<CObject> heldPins, heldVariants;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (kinds[i] != Kind::symbol && kinds[i] != Kind::sheet) continue;
+    const auto* symbol = static_cast<const CSymbol*>(objects[i]);
+    CollectHeld<CSymbolPin>(symbol, symbol->GetPinMap(), RUNTIME_CLASS(CSymbolPin), alive, heldPins);
+    CollectHeld<CSymbolVariant>(symbol, symbol->GetVariantMap(), RUNTIME_CLASS(CSymbolVariant), alive,
+                                    heldVariants);
+  }
+  for (size_t i = 0; i < objects.size(); ++i) {
+    CObject* object = objects[i];
     // A part sits in the slot of the symbol it names as its owner only: a
     // slot of another symbol would end it a second time.
-    if (auto* symbol = dynamic_cast<CSymbol*>(object)) {
+    if (kinds[i] == Kind::symbol || kinds[i] == Kind::sheet) {
+      auto* symbol = static_cast<CSymbol*>(object);
       for (int slot = 0; slot < symbol->GetPartCount(); ++slot) {
         CSymbolPart* part = symbol->GetPart(slot);
         if (part != nullptr && (!alive(part) || part->GetOwner() != symbol)) {
@@ -119,31 +180,32 @@ int MendReadLinks(CArchive& ar) {
           ++dropped;
         }
       }
-    }
-    if (auto* symbolPin = dynamic_cast<CSymbolPin*>(object)) {
+    } else if (kinds[i] == Kind::symbolPin) {
+      auto* symbolPin = static_cast<CSymbolPin*>(object);
       int gone = 0;
       if (symbolPin->GetOwner() != nullptr &&
-          !heldBy(symbolPin->GetOwner(), &CSymbol::GetPinMap, symbolPin)) {
+          heldPins.count(symbolPin) == 0) {
         symbolPin->ForgetOwner();
         ++gone;
       }
       gone += symbolPin->ForgetUsersIf([&](CObject* user) {
-        auto* partPin = alive(user) ? dynamic_cast<CSymbolPartPin*>(user) : nullptr;
-        return partPin == nullptr || partPin->GetSymbolPin() != symbolPin;
+        if (!alive(user) || !user->IsKindOf(RUNTIME_CLASS(CSymbolPartPin))) return true;
+        return static_cast<CSymbolPartPin*>(user)->GetSymbolPin() != symbolPin;
       });
       dropped += gone;
       if (gone > 0 && symbolPin->GetUserCount() == 0 && symbolPin->GetOwner() == nullptr)
         emptied.push_back(symbolPin);
-    } else if (auto* variant = dynamic_cast<CSymbolVariant*>(object)) {
+    } else if (kinds[i] == Kind::variant) {
+      auto* variant = static_cast<CSymbolVariant*>(object);
       int gone = 0;
       if (variant->GetOwner() != nullptr &&
-          !heldBy(variant->GetOwner(), &CSymbol::GetVariantMap, variant)) {
+          heldVariants.count(variant) == 0) {
         variant->ForgetOwner();
         ++gone;
       }
       gone += variant->ForgetUsersIf([&](CObject* user) {
-        auto* partVariant = alive(user) ? dynamic_cast<CSymbolPartVariant*>(user) : nullptr;
-        return partVariant == nullptr || partVariant->GetVariant() != variant;
+        if (!alive(user) || !user->IsKindOf(RUNTIME_CLASS(CSymbolPartVariant))) return true;
+        return static_cast<CSymbolPartVariant*>(user)->GetVariant() != variant;
       });
       dropped += gone;
       if (gone > 0 && variant->GetUserCount() == 0 && variant->GetOwner() == nullptr)
@@ -153,11 +215,13 @@ int MendReadLinks(CArchive& ar) {
   for (const CObject* object : emptied) {
     // A point the archive hands out ends as a plain object: it leaves its
     // net first, which would otherwise go on listing it.
-    auto* point = dynamic_cast<CConnection*>(const_cast<CObject*>(object));
-    if (point != nullptr && !ar.IsAdopted(point) && point->GetNet() != nullptr) {
-      CNet* net = point->GetNet();
-      net->KeepConnections([point](CConnection* member) { return member != point; });
-      point->ForgetNet();
+    if (object->IsKindOf(RUNTIME_CLASS(CConnection))) {
+      auto* point = static_cast<CConnection*>(const_cast<CObject*>(object));
+      if (!ar.IsAdopted(point) && point->GetNet() != nullptr) {
+        CNet* net = point->GetNet();
+        net->KeepConnections([point](CConnection* member) { return member != point; });
+        point->ForgetNet();
+      }
     }
     ar.TakeBackFromUsers(object);
   }

@@ -950,6 +950,13 @@ std::vector<CObject*> CArchive::LiveObjects() const {
   return out;
 }
 
+BOOL CArchive::IsLiveObject(const void* obj) const {
+  const Impl& d = *m_impl;
+  if (obj == nullptr) return FALSE;
+  const DWORD index = d.Created().Find(obj);
+  return index != AddressIndex::kNone && !d.entries[index].ended;
+}
+
 void CArchive::CheckAllAdopted() {
   Impl& d = *m_impl;
   for (const DWORD index : d.referenced) {

@@ -131,6 +131,8 @@ class CArchive {
   // the order they were made. (An object deleted meanwhile, by the archive
   // or by anyone else, is not among them.)
   std::vector<CObject*> LiveObjects() const;
+  // Whether `obj` is one of them: one lookup, for checks over all of them.
+  BOOL IsLiveObject(const void* obj) const;
   // Whether the last ReadObject (or ReadReference, ReadOwned) created the
   // object it returned.
   BOOL LastReadWasNew() const;
