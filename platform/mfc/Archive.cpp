@@ -106,60 +106,61 @@ class AddressIndex {
   static constexpr DWORD kNone = 0;  // entry 0 is null, never an object
 
   DWORD Find(const void* key) const {
-    if (m_keys.empty()) return kNone;
+    if (m_slots.empty()) return kNone;
     for (size_t i = Home(key);; i = (i + 1) & m_mask) {
-      if (m_keys[i] == key) return m_values[i];
-      if (m_keys[i] == nullptr) return kNone;
+      if (m_slots[i].key == key) return m_slots[i].value;
+      if (m_slots[i].key == nullptr) return kNone;
     }
   }
   void Set(const void* key, DWORD value) {
-    if ((m_used + 1) * 4 > m_keys.size() * 3) Grow();
+    if ((m_used + 1) * 4 > m_slots.size() * 3) Grow();
     size_t i = Home(key);
-    for (; m_keys[i] != nullptr && m_keys[i] != key; i = (i + 1) & m_mask) {
+    for (; m_slots[i].key != nullptr && m_slots[i].key != key; i = (i + 1) & m_mask) {
     }
-    if (m_keys[i] == nullptr) ++m_used;
-    m_keys[i] = key;
-    m_values[i] = value;
+    if (m_slots[i].key == nullptr) ++m_used;
+    m_slots[i] = {key, value};
   }
   void Erase(const void* key) {
-    if (m_keys.empty()) return;
+    if (m_slots.empty()) return;
     size_t i = Home(key);
-    for (; m_keys[i] != key; i = (i + 1) & m_mask)
-      if (m_keys[i] == nullptr) return;
+    for (; m_slots[i].key != key; i = (i + 1) & m_mask)
+      if (m_slots[i].key == nullptr) return;
     // Moves later keys of the run back into the gap, so that no search
     // stops early at it.
-    for (size_t j = (i + 1) & m_mask; m_keys[j] != nullptr; j = (j + 1) & m_mask) {
-      const size_t home = Home(m_keys[j]);
+    for (size_t j = (i + 1) & m_mask; m_slots[j].key != nullptr; j = (j + 1) & m_mask) {
+      const size_t home = Home(m_slots[j].key);
       // Whether home lies cyclically in (i, j]: then the key stays.
       const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
       if (stays) continue;
-      m_keys[i] = m_keys[j];
-      m_values[i] = m_values[j];
+      m_slots[i] = m_slots[j];
       i = j;
     }
-    m_keys[i] = nullptr;
+    m_slots[i] = {};
     --m_used;
   }
 
  private:
+  // Key and value side by side: a lookup reads one place.
+  struct Slot {
+    const void* key = nullptr;
+    DWORD value = kNone;
+  };
   size_t Home(const void* key) const {
+    // Objects made one after another lie near each other, and so do their
+    // places here: checks over a load's objects read the table in order.
     auto bits = static_cast<ULONGLONG>(reinterpret_cast<uintptr_t>(key));
-    bits *= 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(bits >> 32) & m_mask;
+    return static_cast<size_t>((bits >> 4) ^ (bits >> 24)) & m_mask;
   }
   void Grow() {
-    std::vector<const void*> keys(std::max<size_t>(64, m_keys.size() * 2), nullptr);
-    std::vector<DWORD> values(keys.size(), kNone);
-    keys.swap(m_keys);
-    values.swap(m_values);
-    m_mask = m_keys.size() - 1;
+    std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+    old.swap(m_slots);
+    m_mask = m_slots.size() - 1;
     m_used = 0;
-    for (size_t i = 0; i < keys.size(); ++i)
-      if (keys[i] != nullptr) Set(keys[i], values[i]);
+    for (const Slot& slot : old)
+      if (slot.key != nullptr) Set(slot.key, slot.value);
   }
 
-  std::vector<const void*> m_keys;
-  std::vector<DWORD> m_values;
+  std::vector<Slot> m_slots;
   size_t m_mask = 0;
   size_t m_used = 0;
 };
@@ -953,8 +954,8 @@ std::vector<CObject*> CArchive::LiveObjects() const {
 BOOL CArchive::IsLiveObject(const void* obj) const {
   const Impl& d = *m_impl;
   if (obj == nullptr) return FALSE;
-  const DWORD index = d.Created().Find(obj);
-  return index != AddressIndex::kNone && !d.entries[index].ended;
+  // An object that ends leaves the index at once.
+  return d.Created().Find(obj) != AddressIndex::kNone;
 }
 
 void CArchive::CheckAllAdopted() {

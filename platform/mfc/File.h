@@ -71,6 +71,8 @@ class CMemFile : public CFile {
   CMemFile() = default;
   // Reads from (and writes over) a copy of the given bytes.
   CMemFile(const BYTE* data, UINT size);
+  // Reads from (and writes over) the given bytes, taken over.
+  explicit CMemFile(std::vector<BYTE>&& data) : m_data(std::move(data)) {}
   ~CMemFile() override = default;
 
   BOOL Open(const char*, UINT, CFileException* = nullptr) override { return FALSE; }

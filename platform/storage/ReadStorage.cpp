@@ -96,7 +96,9 @@ std::unique_ptr<CReadStorage> CReadStorage::Open(const char* path) {
         Quoted(p) + " cannot be opened: " + CString(vl_storage::TakeErrorText(err)));
   }
   GRef<GsfInput> in(input);
-  return std::unique_ptr<CReadStorage>(new CReadStorage(OpenRoot(in.get(), p)));
+  auto impl = OpenRoot(in.get(), p);
+  impl->fileBytes = static_cast<ULONGLONG>(st.st_size);
+  return std::unique_ptr<CReadStorage>(new CReadStorage(std::move(impl)));
 }
 
 std::unique_ptr<CReadStorage> CReadStorage::OpenMemory(const BYTE* data, size_t size,
@@ -112,6 +114,7 @@ std::unique_ptr<CReadStorage> CReadStorage::OpenMemory(const BYTE* data, size_t 
                                Quoted(p) + " is not a compound file or it is damaged.");
   GRef<GsfInput> in(input);
   auto impl = OpenRoot(in.get(), p);
+  impl->fileBytes = bytes->size();
   impl->memory = std::move(bytes);
   return std::unique_ptr<CReadStorage>(new CReadStorage(std::move(impl)));
 }
@@ -183,7 +186,9 @@ std::unique_ptr<CStorageStream> CReadStorage::OpenStream(const char* name) const
     ThrowDamaged("The stream " + Quoted(path) + " has an impossible size, the file is damaged.");
   // Read in pieces: a damaged size fails at the first missing block instead
   // of allocating all of it first.
+  // Room for it at once, but never more than the file holds.
   std::vector<BYTE> bytes;
+  bytes.reserve(static_cast<size_t>(std::min<ULONGLONG>(static_cast<ULONGLONG>(size), m_impl->fileBytes)));
   constexpr gsf_off_t kChunk = 64 * 1024;
   for (gsf_off_t done = 0; done < size;) {
     const gsf_off_t n = std::min(kChunk, size - done);
@@ -196,7 +201,7 @@ std::unique_ptr<CStorageStream> CReadStorage::OpenStream(const char* name) const
     bytes.insert(bytes.end(), p, p + n);
     done += n;
   }
-  return std::make_unique<CStorageStream>(bytes, path);
+  return std::make_unique<CStorageStream>(std::move(bytes), path);
 }
 
 std::unique_ptr<CReadStorage> CReadStorage::OpenStorage(const char* name) const {
@@ -212,6 +217,7 @@ std::unique_ptr<CReadStorage> CReadStorage::OpenStorage(const char* name) const 
                                Quoted(path) + " is a stream, not a storage.");
   auto impl = std::make_unique<Impl>();
   impl->memory = m_impl->memory;
+  impl->fileBytes = m_impl->fileBytes;
   impl->infile = GRef<GsfInfile>(GSF_INFILE(g_object_ref(child.get())));
   impl->name = CString(name);
   impl->path = path;

@@ -16,6 +16,8 @@ struct CReadStorage::Impl {
   vl_storage::GRef<GsfInfile> infile;
   CString name;
   CString path;
+  // The size of the whole compound file: no stream in it is longer.
+  ULONGLONG fileBytes = 0;
 };
 
 // Hands a written stream's content to its storage (throws CFileException),

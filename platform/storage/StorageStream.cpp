@@ -12,6 +12,11 @@ CStorageStream::CStorageStream(const std::vector<BYTE>& bytes, const CString& pa
   m_strFileName = path;
 }
 
+CStorageStream::CStorageStream(std::vector<BYTE>&& bytes, const CString& path)
+    : CMemFile(std::move(bytes)) {
+  m_strFileName = path;
+}
+
 CStorageStream::CStorageStream(std::shared_ptr<VlStreamSink> sink, const CString& path)
     : m_sink(std::move(sink)) {
   m_strFileName = path;

@@ -16,6 +16,7 @@ class CStorageStream : public CMemFile {
  public:
   // A stream for reading over the given bytes; path names it in messages.
   CStorageStream(const std::vector<BYTE>& bytes, const CString& path);
+  CStorageStream(std::vector<BYTE>&& bytes, const CString& path);
   ~CStorageStream() override;
 
   // Writing: hands the content to the storage; throws CFileException when
