@@ -36,8 +36,7 @@ bool ListsPoint(const CSchemaAttributePart* object, const CConnection* point) {
 // type names.
 enum class Kind { other, sheet, symbol, point, net, wire, partPin, partVariant, symbolPin, variant };
 
-Kind KindOf(const CObject* object) {
-  const CRuntimeClass* cls = object->GetRuntimeClass();
+Kind KindOf(const CRuntimeClass* cls) {
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSheet))) return Kind::sheet;
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbol))) return Kind::symbol;
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CConnection))) return Kind::point;
@@ -68,10 +67,16 @@ void CollectHeld(const CSymbol* owner, const CMapStringToOb& map, const CRuntime
 }  // namespace
 
 int MendReadLinks(CArchive& ar) {
-  const std::vector<CObject*> objects = ar.LiveObjects();
+  // The classes come from the archive: objects the mending has no business
+  // with are not even touched.
+  std::vector<CObject*> objects;
   std::vector<Kind> kinds;
-  kinds.reserve(objects.size());
-  for (const CObject* object : objects) kinds.push_back(KindOf(object));
+  for (const CArchive::LiveObject& live : ar.LiveObjectsAndClasses()) {
+    const Kind kind = KindOf(live.cls);
+    if (kind == Kind::other) continue;
+    objects.push_back(live.object);
+    kinds.push_back(kind);
+  }
   auto alive = [&ar](const void* object) { return ar.IsLiveObject(object) != FALSE; };
   int dropped = 0;
   // First every side is checked against the other as read, then the

@@ -137,7 +137,11 @@ class AddressIndex {
     }
     m_slots[i] = {};
     --m_used;
+    ++m_erased;
   }
+  // Whether any key ever left: until then every key still names the entry
+  // it was set for.
+  bool EverErased() const { return m_erased != 0; }
 
  private:
   // Key and value side by side: a lookup reads one place.
@@ -163,6 +167,7 @@ class AddressIndex {
   std::vector<Slot> m_slots;
   size_t m_mask = 0;
   size_t m_used = 0;
+  size_t m_erased = 0;
 };
 
 }  // namespace
@@ -937,17 +942,25 @@ void CArchive::TakeBackFromUsers(const CObject* obj) {
   entry.ownerOptional = false;
 }
 
-std::vector<CObject*> CArchive::LiveObjects() const {
+std::vector<CArchive::LiveObject> CArchive::LiveObjectsAndClasses() const {
   const Impl& d = *m_impl;
   // An entry is live while the address still names it: one freed drops out
   // of the index, and an address used again names the later entry.
   const AddressIndex& created = d.Created();
-  std::vector<CObject*> out;
+  const bool anyEnded = created.EverErased();
+  std::vector<LiveObject> out;
   for (size_t i = 1; i < d.entries.size(); ++i) {
     const Impl::Entry& entry = d.entries[i];
-    if (entry.made == nullptr || entry.ended || created.Find(entry.ptr) != i) continue;
-    out.push_back(static_cast<CObject*>(const_cast<void*>(entry.ptr)));
+    if (entry.made == nullptr || entry.ended) continue;
+    if (anyEnded && created.Find(entry.ptr) != i) continue;
+    out.push_back({static_cast<CObject*>(const_cast<void*>(entry.ptr)), entry.cls});
   }
+  return out;
+}
+
+std::vector<CObject*> CArchive::LiveObjects() const {
+  std::vector<CObject*> out;
+  for (const LiveObject& live : LiveObjectsAndClasses()) out.push_back(live.object);
   return out;
 }
 
