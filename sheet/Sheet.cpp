@@ -79,8 +79,11 @@ BOOL DocumentHolds(CPardoDoc* document, CSymbol* symbol) {
 }
 
 // Deletes a part taken off a sheet that nothing records: through its
-// symbol when that symbol holds nothing else and the document does not
-// keep it, else the part alone.
+// symbol when no other part keeps that symbol and the document does not
+// keep it, else the part alone. A free gate (a slot's part without an
+// owner, as a private symbol makes for its other gates) lies on no sheet
+// and in no undo history: it keeps nothing and ends with its symbol. A
+// part with an owner may be placed or held by a history, so it keeps it.
 void DeletePart(CSymbolPart* part, CPardoDoc* document) {
   CSymbol* symbol = part->GetOwner();
   if (symbol == nullptr) {
@@ -88,8 +91,10 @@ void DeletePart(CSymbolPart* part, CPardoDoc* document) {
     return;
   }
   int others = 0;
-  for (int j = 0; j < symbol->GetPartCount(); ++j)
-    if (symbol->GetPart(j) != nullptr && symbol->GetPart(j) != part) ++others;
+  for (int j = 0; j < symbol->GetPartCount(); ++j) {
+    const CSymbolPart* other = symbol->GetPart(j);
+    if (other != nullptr && other != part && other->GetOwner() != nullptr) ++others;
+  }
   const BOOL documentHolds = DocumentHolds(document, symbol);
   if (others == 0 && !documentHolds && dynamic_cast<CSheet*>(symbol) == nullptr) {
     part->Destroy();  // the symbol with it, and its private shape
