@@ -34,7 +34,18 @@ bool ListsPoint(const CSchemaAttributePart* object, const CConnection* point) {
 // The classes the mending looks at, asked once an object: the runtime
 // class chain is a few pointer steps, where a failed dynamic_cast compares
 // type names.
-enum class Kind { other, sheet, symbol, point, net, wire, partPin, partVariant, symbolPin, variant };
+enum class Kind {
+  other,
+  sheet,
+  symbol,
+  point,
+  net,
+  wire,
+  partPin,
+  partVariant,
+  symbolPin,
+  variant
+};
 
 Kind KindOf(const CRuntimeClass* cls) {
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSheet))) return Kind::sheet;
@@ -62,6 +73,26 @@ void CollectHeld(const CSymbol* owner, const CMapStringToOb& map, const CRuntime
         static_cast<const Value*>(value)->GetOwner() == owner)
       held.insert(value);
   }
+}
+
+// An object its owner and its users hold together: the owner must hold it
+// in its map (`held`), each user must name it. The links taken out; one
+// left with no one goes to `emptied`.
+template <class User, class Held, class Alive, class Names>
+int MendJointlyHeld(Held* object, const PointerSet<CObject>& held, const CRuntimeClass* userClass,
+                    const Alive& alive, Names names, std::vector<const CObject*>& emptied) {
+  int gone = 0;
+  if (object->GetOwner() != nullptr && held.count(object) == 0) {
+    object->ForgetOwner();
+    ++gone;
+  }
+  gone += object->ForgetUsersIf([&](CObject* user) {
+    if (!alive(user) || !user->IsKindOf(userClass)) return true;
+    return names(static_cast<User*>(user)) != object;
+  });
+  if (gone > 0 && object->GetUserCount() == 0 && object->GetOwner() == nullptr)
+    emptied.push_back(object);
+  return gone;
 }
 
 }  // namespace
@@ -103,9 +134,8 @@ int MendReadLinks(CArchive& ar) {
     switch (kinds[i]) {
       case Kind::point: {
         auto* point = static_cast<CConnection*>(object);
-        const int gone = point->ForgetObjectsIf([&](CSchemaAttributePart* user) {
-          return !alive(user) || !ListsPoint(user, point);
-        });
+        const int gone = point->ForgetObjectsIf(
+            [&](CSchemaAttributePart* user) { return !alive(user) || !ListsPoint(user, point); });
         dropped += gone;
         if (point->GetSheet() != nullptr && listed.count(point) == 0) {
           point->TakeSheetQuietly(nullptr);
@@ -168,9 +198,10 @@ int MendReadLinks(CArchive& ar) {
   for (size_t i = 0; i < objects.size(); ++i) {
     if (kinds[i] != Kind::symbol && kinds[i] != Kind::sheet) continue;
     const auto* symbol = static_cast<const CSymbol*>(objects[i]);
-    CollectHeld<CSymbolPin>(symbol, symbol->GetPinMap(), RUNTIME_CLASS(CSymbolPin), alive, heldPins);
-    CollectHeld<CSymbolVariant>(symbol, symbol->GetVariantMap(), RUNTIME_CLASS(CSymbolVariant), alive,
-                                    heldVariants);
+    CollectHeld<CSymbolPin>(symbol, symbol->GetPinMap(), RUNTIME_CLASS(CSymbolPin), alive,
+                            heldPins);
+    CollectHeld<CSymbolVariant>(symbol, symbol->GetVariantMap(), RUNTIME_CLASS(CSymbolVariant),
+                                alive, heldVariants);
   }
   for (size_t i = 0; i < objects.size(); ++i) {
     CObject* object = objects[i];
@@ -186,35 +217,13 @@ int MendReadLinks(CArchive& ar) {
         }
       }
     } else if (kinds[i] == Kind::symbolPin) {
-      auto* symbolPin = static_cast<CSymbolPin*>(object);
-      int gone = 0;
-      if (symbolPin->GetOwner() != nullptr &&
-          heldPins.count(symbolPin) == 0) {
-        symbolPin->ForgetOwner();
-        ++gone;
-      }
-      gone += symbolPin->ForgetUsersIf([&](CObject* user) {
-        if (!alive(user) || !user->IsKindOf(RUNTIME_CLASS(CSymbolPartPin))) return true;
-        return static_cast<CSymbolPartPin*>(user)->GetSymbolPin() != symbolPin;
-      });
-      dropped += gone;
-      if (gone > 0 && symbolPin->GetUserCount() == 0 && symbolPin->GetOwner() == nullptr)
-        emptied.push_back(symbolPin);
+      dropped += MendJointlyHeld<CSymbolPartPin>(
+          static_cast<CSymbolPin*>(object), heldPins, RUNTIME_CLASS(CSymbolPartPin), alive,
+          [](CSymbolPartPin* user) { return user->GetSymbolPin(); }, emptied);
     } else if (kinds[i] == Kind::variant) {
-      auto* variant = static_cast<CSymbolVariant*>(object);
-      int gone = 0;
-      if (variant->GetOwner() != nullptr &&
-          heldVariants.count(variant) == 0) {
-        variant->ForgetOwner();
-        ++gone;
-      }
-      gone += variant->ForgetUsersIf([&](CObject* user) {
-        if (!alive(user) || !user->IsKindOf(RUNTIME_CLASS(CSymbolPartVariant))) return true;
-        return static_cast<CSymbolPartVariant*>(user)->GetVariant() != variant;
-      });
-      dropped += gone;
-      if (gone > 0 && variant->GetUserCount() == 0 && variant->GetOwner() == nullptr)
-        emptied.push_back(variant);
+      dropped += MendJointlyHeld<CSymbolPartVariant>(
+          static_cast<CSymbolVariant*>(object), heldVariants, RUNTIME_CLASS(CSymbolPartVariant),
+          alive, [](CSymbolPartVariant* user) { return user->GetVariant(); }, emptied);
     }
   }
   for (const CObject* object : emptied) {
