@@ -14,6 +14,7 @@
 
 #include "app/services/HeadlessShell.h"
 #include "bench/BenchShapes.h"
+#include "bench/BenchTemp.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
 #include "model/Shape.h"
@@ -38,8 +39,8 @@ constexpr int kRowPitch = 300;
 // benchmark of the run.
 class Fixture {
  public:
-  explicit Fixture(const char* fileName = "vl_designfile_bench.QSSCH")
-      : m_path((std::filesystem::temp_directory_path() / fileName).string()) {
+  explicit Fixture(const char* stem = "vl_designfile_bench")
+      : m_path(BenchTempPath(stem, ".QSSCH").string()) {
     SetShellServices(&m_shell);
     const auto t0 = std::chrono::steady_clock::now();
     m_doc = std::make_unique<CPardoDoc>();

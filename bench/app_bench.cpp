@@ -5,6 +5,7 @@
 // their state, the status text).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,16 +49,20 @@ class Run {
 
 std::string Sample() { return std::string(VL_BENCH_DATA_DIR) + "/sample_nets.QSSCH"; }
 
-// The hierarchy written once, kept for the run under a name of its own.
+// The hierarchy written once, kept for the run under a name of its own
+// and removed when the run ends.
 const std::string& HierarchyFile() {
-  static const std::string path = [] {
-    const auto kept = std::filesystem::temp_directory_path() / "vl_app_bench_hierarchy.QSSCH";
-    benchhierarchy::Fixture design("vl_app_bench_generated.QSSCH");
-    std::filesystem::copy_file(design.Path(), kept,
-                               std::filesystem::copy_options::overwrite_existing);
-    return kept.string();
-  }();
-  return path;
+  struct Kept {
+    Kept() : path(BenchTempPath("vl_app_bench_hierarchy", ".QSSCH").string()) {
+      benchhierarchy::Fixture design("vl_app_bench_generated");
+      std::filesystem::copy_file(design.Path(), path,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    ~Kept() { std::remove(path.c_str()); }
+    std::string path;
+  };
+  static const Kept kept;
+  return kept.path;
 }
 
 void StartToFirstPaint(benchmark::State& state) {

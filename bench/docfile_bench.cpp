@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/BenchChains.h"
+#include "bench/BenchTemp.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
 
@@ -18,7 +19,7 @@ constexpr int kChains = 5000;  // two parts each
 
 class Fixture {
  public:
-  Fixture() : m_dir(std::filesystem::temp_directory_path() / "vl_docfile_bench") {
+  Fixture() : m_dir(BenchTempPath("vl_docfile_bench", "")) {
     std::filesystem::create_directories(m_dir);
     m_path = (m_dir / "design.QSSCH").string();
     m_design.AddChains(kChains);

@@ -25,6 +25,7 @@
 #include "app/services/HeadlessShell.h"
 #include "app/settings/Preferences.h"
 #include "bench/BenchChains.h"
+#include "bench/BenchTemp.h"
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
 #include "platform/mfc/File.h"
@@ -36,8 +37,8 @@ namespace {
 class SavedDesign {
  public:
   SavedDesign(int parts, int sheets) : m_parts(parts) {
-    m_path = (std::filesystem::temp_directory_path() /
-              ("vl_open_bench_" + std::to_string(parts) + "_" + std::to_string(sheets) + ".QSSCH"))
+    m_path = BenchTempPath("vl_open_bench_" + std::to_string(parts) + "_" + std::to_string(sheets),
+                           ".QSSCH")
                  .string();
     // Made in a child process, which leaves without tearing the design down.
     struct Made {
