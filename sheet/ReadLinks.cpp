@@ -1,5 +1,7 @@
 #include "sheet/ReadLinks.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "model/Symbol.h"
@@ -36,8 +38,7 @@ bool ListsPoint(const CSchemaAttributePart* object, const CConnection* point) {
 // type names.
 enum class Kind { other, sheet, symbol, point, net, wire, partPin, partVariant, symbolPin, variant };
 
-Kind KindOf(const CObject* object) {
-  const CRuntimeClass* cls = object->GetRuntimeClass();
+Kind KindOfClass(const CRuntimeClass* cls) {
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSheet))) return Kind::sheet;
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbol))) return Kind::symbol;
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CConnection))) return Kind::point;
@@ -49,6 +50,26 @@ Kind KindOf(const CObject* object) {
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbolVariant))) return Kind::variant;
   return Kind::other;
 }
+
+// A load has a few dozen classes: each is sorted out once.
+class KindsByClass {
+ public:
+  Kind Of(const CObject* object) {
+    const CRuntimeClass* cls = object->GetRuntimeClass();
+    if (cls == m_last) return m_lastKind;
+    auto it = std::find_if(m_known.begin(), m_known.end(),
+                           [cls](const auto& known) { return known.first == cls; });
+    if (it == m_known.end()) it = m_known.insert(m_known.end(), {cls, KindOfClass(cls)});
+    m_last = cls;
+    m_lastKind = it->second;
+    return m_lastKind;
+  }
+
+ private:
+  std::vector<std::pair<const CRuntimeClass*, Kind>> m_known;
+  const CRuntimeClass* m_last = nullptr;
+  Kind m_lastKind = Kind::other;
+};
 
 // The values of a symbol's map that name that symbol as their owner.
 template <class Value, class Alive>
@@ -71,7 +92,8 @@ int MendReadLinks(CArchive& ar) {
   const std::vector<CObject*> objects = ar.LiveObjects();
   std::vector<Kind> kinds;
   kinds.reserve(objects.size());
-  for (const CObject* object : objects) kinds.push_back(KindOf(object));
+  KindsByClass kindsByClass;
+  for (const CObject* object : objects) kinds.push_back(kindsByClass.Of(object));
   auto alive = [&ar](const void* object) { return ar.IsLiveObject(object) != FALSE; };
   int dropped = 0;
   // First every side is checked against the other as read, then the
