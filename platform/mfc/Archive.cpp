@@ -260,9 +260,17 @@ struct CArchive::Impl {
   VlStackExtent stack;
   const VlStackExtent& Stack() {
     const char* frame = static_cast<const char*>(__builtin_frame_address(0));
-    if (stack.size == 0 || frame < stack.low || frame > stack.low + stack.size)
+    if (stack.size == 0 || frame < stack.low || frame > stack.low + stack.size) {
       stack = VlCurrentStack();
+      maxDepth = static_cast<UINT>(std::min<size_t>(StackSize(stack) / kStackPerLevel, UINT_MAX));
+    }
     return stack;
+  }
+  // How deep objects may nest on that stack; follows the stack.
+  UINT maxDepth = 0;
+  UINT MaxDepth() {
+    Stack();
+    return maxDepth;
   }
 
   DWORD mapCount = 1;  // the next index of the shared index space
@@ -460,13 +468,18 @@ BOOL CArchive::PeekDword(DWORD& value) {
 
 ULONGLONG CArchive::BytesRemaining() const {
   if (m_file == nullptr || IsStoring()) return 0;
+  if (m_memory != nullptr) {
+    size_t left = 0;
+    m_memory->Unread(left);
+    return left;
+  }
   if (m_impl->fileLength == ULLONG_MAX) m_impl->fileLength = m_file->GetLength();
   const ULONGLONG pos = m_file->GetPosition();
   return pos < m_impl->fileLength ? m_impl->fileLength - pos : 0;
 }
 
 UINT CArchive::GetMaxDepth() const {
-  return static_cast<UINT>(std::min<size_t>(StackSize(m_impl->Stack()) / kStackPerLevel, UINT_MAX));
+  return m_impl->MaxDepth();
 }
 
 // ------------------------------------------------------------ scalars
@@ -768,7 +781,7 @@ void CArchive::WriteObject(const CObject* obj) {
   if (!obj->IsSerializable())
     Fail(CArchiveException::badClass, "class %s cannot be stored", cls->m_lpszClassName);
   // Refused here as on loading: a stream written deeper could not be read.
-  NestingLevel level(d.depth, GetMaxDepth(), d.Stack());
+  NestingLevel level(d.depth, d.MaxDepth(), d.stack);
   WriteClass(cls);
   d.objectIndex.emplace(obj, d.NextIndex());
   const_cast<CObject*>(obj)->Serialize(*this);
@@ -821,7 +834,7 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
     return obj;
   }
 
-  NestingLevel level(d.depth, GetMaxDepth(), d.Stack());
+  NestingLevel level(d.depth, d.MaxDepth(), d.stack);
   std::unique_ptr<CObject> obj(found->CreateObject());
   if (!obj) Fail(CArchiveException::badClass, "class %s cannot be created", found->m_lpszClassName);
   const DWORD index = d.NextIndex();
