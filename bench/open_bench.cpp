@@ -29,9 +29,14 @@
 #include "document/DesignFileIO.h"
 #include "document/PardoDoc.h"
 #include "platform/mfc/File.h"
+#include "platform/mfc/Heap.h"
 #include "sheet/Sheet.h"
 
 namespace {
+
+// The heap as the program sets it up at start-up, for every open below
+// (each runs in a child forked from here).
+const bool g_heapTuned = (VlTuneHeapForLargeDesigns(), true);
 
 // One saved design file, made on first use and removed at exit.
 class SavedDesign {

@@ -53,7 +53,11 @@ namespace {
 // part pins' points; a point holding the logical pin reads them all.
 template <class Visit>
 void VisitReaders(CSchemaAttributePart* object, Visit visit) {
-  auto* partPin = dynamic_cast<CSymbolPartPin*>(object);
+  // By the runtime class: this runs for every object of a point read, and
+  // a failed dynamic_cast compares type names.
+  auto* partPin = object != nullptr && object->IsKindOf(RUNTIME_CLASS(CSymbolPartPin))
+                      ? static_cast<CSymbolPartPin*>(object)
+                      : nullptr;
   CSymbolPin* logical = partPin != nullptr ? partPin->GetSymbolPin() : nullptr;
   if (logical == nullptr) return;
   for (int c = 0; c < logical->GetConnectionCount(); ++c) visit(logical->GetConnection(c));
@@ -164,14 +168,14 @@ namespace {
 thread_local int t_quietLabels = 0;
 }  // namespace
 
+// Only the outermost quiet span tells: the spans inside it change nothing
+// that its end does not tell again (a text read inside a part read).
 CNetChangeLog::QuietLabels::QuietLabels() {
-  ++t_quietLabels;
-  TouchAllLabelsEverywhere();
+  if (t_quietLabels++ == 0) TouchAllLabelsEverywhere();
 }
 
 CNetChangeLog::QuietLabels::~QuietLabels() {
-  --t_quietLabels;
-  TouchAllLabelsEverywhere();
+  if (--t_quietLabels == 0) TouchAllLabelsEverywhere();
 }
 
 bool CNetChangeLog::AreLabelsQuiet() {

@@ -1,5 +1,7 @@
 #include "sheet/ReadLinks.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "model/Symbol.h"
@@ -47,7 +49,7 @@ enum class Kind {
   variant
 };
 
-Kind KindOf(const CRuntimeClass* cls) {
+Kind KindOfClass(const CRuntimeClass* cls) {
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSheet))) return Kind::sheet;
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbol))) return Kind::symbol;
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CConnection))) return Kind::point;
@@ -59,6 +61,25 @@ Kind KindOf(const CRuntimeClass* cls) {
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbolVariant))) return Kind::variant;
   return Kind::other;
 }
+
+// A load has a few dozen classes: each is sorted out once.
+class KindsByClass {
+ public:
+  Kind Of(const CRuntimeClass* cls) {
+    if (cls == m_last) return m_lastKind;
+    auto it = std::find_if(m_known.begin(), m_known.end(),
+                           [cls](const auto& known) { return known.first == cls; });
+    if (it == m_known.end()) it = m_known.insert(m_known.end(), {cls, KindOfClass(cls)});
+    m_last = cls;
+    m_lastKind = it->second;
+    return m_lastKind;
+  }
+
+ private:
+  std::vector<std::pair<const CRuntimeClass*, Kind>> m_known;
+  const CRuntimeClass* m_last = nullptr;
+  Kind m_lastKind = Kind::other;
+};
 
 // The values of a symbol's map that name that symbol as their owner.
 template <class Value, class Alive>
@@ -102,8 +123,9 @@ int MendReadLinks(CArchive& ar) {
   // with are not even touched.
   std::vector<CObject*> objects;
   std::vector<Kind> kinds;
+  KindsByClass kindsByClass;
   for (const CArchive::LiveObject& live : ar.LiveObjectsAndClasses()) {
-    const Kind kind = KindOf(live.cls);
+    const Kind kind = kindsByClass.Of(live.cls);
     if (kind == Kind::other) continue;
     objects.push_back(live.object);
     kinds.push_back(kind);

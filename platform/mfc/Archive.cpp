@@ -188,16 +188,14 @@ struct CArchive::Impl {
     const void* ptr;
     const CRuntimeClass* cls;
     bool IsClass() const { return ptr != nullptr && cls == nullptr; }
+    const CRuntimeClass* made = nullptr;  // the class created, for messages
+    UINT schema = NO_SCHEMA;              // a class's stored schema
     Own own = Own::none;
     bool endsWithUsers = false;  // see LeaveToUsers
     bool ownerOptional = false;
-    UINT schema = NO_SCHEMA;              // a class's stored schema
     bool ended = false;  // deleted since, by whoever held it
-    const CRuntimeClass* made = nullptr;  // the class created, for messages
   };
 
-  // Loading from memory: its bytes are read in place.
-  CMemFile* memory = nullptr;
   // Storing.
   std::vector<BYTE> buffer;
   size_t used = 0;
@@ -225,6 +223,22 @@ struct CArchive::Impl {
         created.Set(entries[createdUpTo].ptr, static_cast<DWORD>(createdUpTo));
     return created;
   }
+  // The entry of an object of this load by its address. The object read
+  // last and the one being read are looked at in place first: an owner
+  // mostly takes an object right after reading it, and in a large load the
+  // index lies far off in memory.
+  DWORD FindCreated(const void* obj) const {
+    for (const DWORD hint : {lastRead, reading}) {
+      if (hint == 0 || hint >= entries.size()) continue;
+      const Entry& entry = entries[hint];
+      // Made here and neither ended nor dropped: the address still names it.
+      if (entry.ptr == obj && entry.made != nullptr && !entry.ended && entry.own != Own::gone)
+        return hint;
+    }
+    return Created().Find(obj);
+  }
+  DWORD lastRead = 0;  // the entry of the object the last read returned
+  DWORD reading = 0;   // the entry of the object whose Serialize runs
   std::vector<DWORD> referenced;
   bool lastWasNew = false;
   bool keepFailed = false;
@@ -251,9 +265,17 @@ struct CArchive::Impl {
   VlStackExtent stack;
   const VlStackExtent& Stack() {
     const char* frame = static_cast<const char*>(__builtin_frame_address(0));
-    if (stack.size == 0 || frame < stack.low || frame > stack.low + stack.size)
+    if (stack.size == 0 || frame < stack.low || frame > stack.low + stack.size) {
       stack = VlCurrentStack();
+      maxDepth = static_cast<UINT>(std::min<size_t>(StackSize(stack) / kStackPerLevel, UINT_MAX));
+    }
     return stack;
+  }
+  // How deep objects may nest on that stack; follows the stack.
+  UINT maxDepth = 0;
+  UINT MaxDepth() {
+    Stack();
+    return maxDepth;
   }
 
   DWORD mapCount = 1;  // the next index of the shared index space
@@ -342,7 +364,7 @@ CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buf: the archive
   if (file == nullptr) throw CInvalidArgException(CString("An archive needs a file."));
   if (IsStoring()) m_impl->buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
   if (IsLoading()) {
-    m_impl->memory = dynamic_cast<CMemFile*>(file);
+    m_memory = dynamic_cast<CMemFile*>(file);
     m_impl->endWatch = std::make_unique<Impl::EndWatch>(*m_impl);
   }
   m_impl->uncaughtAtStart = std::uncaught_exceptions();
@@ -361,12 +383,6 @@ CArchive::~CArchive() {
   }
 }
 
-BOOL CArchive::IsLoading() const {
-  return (m_mode & load) != 0;
-}
-BOOL CArchive::IsStoring() const {
-  return (m_mode & load) == 0;
-}
 BOOL CArchive::IsBufferEmpty() const {
   return m_impl->used == 0;
 }
@@ -388,13 +404,13 @@ void CArchive::Flush() {
 void CArchive::Close() {
   if (m_file == nullptr) return;
   if (IsStoring()) Flush();
-  m_impl->memory = nullptr;
+  m_memory = nullptr;
   m_file = nullptr;
 }
 
 void CArchive::Abort() {
   m_impl->used = 0;
-  m_impl->memory = nullptr;
+  m_memory = nullptr;
   m_file = nullptr;
 }
 
@@ -404,7 +420,7 @@ UINT CArchive::Read(void* buf, UINT count) {
   if (m_file == nullptr) Fail(CArchiveException::genericException, "the archive is closed");
   if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
   auto* out = static_cast<BYTE*>(buf);
-  if (CMemFile* memory = m_impl->memory) {
+  if (CMemFile* memory = m_memory) {
     size_t left = 0;
     const BYTE* from = memory->Unread(left);
     const UINT n = static_cast<UINT>(std::min<size_t>(count, left));
@@ -457,13 +473,18 @@ BOOL CArchive::PeekDword(DWORD& value) {
 
 ULONGLONG CArchive::BytesRemaining() const {
   if (m_file == nullptr || IsStoring()) return 0;
+  if (m_memory != nullptr) {
+    size_t left = 0;
+    m_memory->Unread(left);
+    return left;
+  }
   if (m_impl->fileLength == ULLONG_MAX) m_impl->fileLength = m_file->GetLength();
   const ULONGLONG pos = m_file->GetPosition();
   return pos < m_impl->fileLength ? m_impl->fileLength - pos : 0;
 }
 
 UINT CArchive::GetMaxDepth() const {
-  return static_cast<UINT>(std::min<size_t>(StackSize(m_impl->Stack()) / kStackPerLevel, UINT_MAX));
+  return m_impl->MaxDepth();
 }
 
 // ------------------------------------------------------------ scalars
@@ -477,19 +498,8 @@ void StoreScalar(CArchive& ar, T v) {
 }
 }  // namespace
 
-template <typename T>
-T CArchive::LoadLE() {
-  if (CMemFile* memory = m_impl->memory) {
-    size_t left = 0;
-    const BYTE* from = memory->Unread(left);
-    if (left >= sizeof(T)) {
-      memory->Consume(sizeof(T));
-      return GetLE<T>(from);
-    }
-  }
-  BYTE bytes[sizeof(T)];
-  EnsureRead(bytes, sizeof(T));
-  return GetLE<T>(bytes);
+void CArchive::LoadSlow(BYTE* out, UINT count) {
+  EnsureRead(out, count);
 }
 
 
@@ -523,53 +533,6 @@ CArchive& CArchive::operator<<(double v) {
   return *this;
 }
 
-CArchive& CArchive::operator>>(BYTE& v) {
-  EnsureRead(&v, 1);
-  return *this;
-}
-CArchive& CArchive::operator>>(char& v) {
-  v = static_cast<char>(LoadLE<BYTE>());
-  return *this;
-}
-CArchive& CArchive::operator>>(bool& v) {
-  v = LoadLE<BYTE>() != 0;
-  return *this;
-}
-CArchive& CArchive::operator>>(WORD& v) {
-  v = LoadLE<WORD>();
-  return *this;
-}
-CArchive& CArchive::operator>>(SHORT& v) {
-  v = static_cast<SHORT>(LoadLE<WORD>());
-  return *this;
-}
-CArchive& CArchive::operator>>(DWORD& v) {
-  v = LoadLE<DWORD>();
-  return *this;
-}
-CArchive& CArchive::operator>>(LONG& v) {
-  v = static_cast<LONG>(LoadLE<DWORD>());
-  return *this;
-}
-CArchive& CArchive::operator>>(LONGLONG& v) {
-  v = static_cast<LONGLONG>(LoadLE<ULONGLONG>());
-  return *this;
-}
-CArchive& CArchive::operator>>(ULONGLONG& v) {
-  v = LoadLE<ULONGLONG>();
-  return *this;
-}
-CArchive& CArchive::operator>>(float& v) {
-  const DWORD bits = LoadLE<DWORD>();
-  std::memcpy(&v, &bits, sizeof v);
-  return *this;
-}
-CArchive& CArchive::operator>>(double& v) {
-  const ULONGLONG bits = LoadLE<ULONGLONG>();
-  std::memcpy(&v, &bits, sizeof v);
-  return *this;
-}
-
 // ------------------------------------------------------------ counts
 
 void CArchive::WriteCount(DWORD_PTR count) {
@@ -579,12 +542,6 @@ void CArchive::WriteCount(DWORD_PTR count) {
   }
   if (count > 0xFFFFFFFFu) Fail(CArchiveException::genericException, "count too large to store");
   *this << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(count);
-}
-
-DWORD_PTR CArchive::ReadCount() {
-  const WORD small = LoadLE<WORD>();
-  if (small != 0xFFFF) return small;
-  return LoadLE<DWORD>();
 }
 
 DWORD_PTR CArchive::ReadCount(DWORD_PTR limit, UINT minElementSize) {
@@ -657,6 +614,11 @@ CArchive& operator>>(CArchive& ar, CString& s) {
       Fail(CArchiveException::endOfFile, "string of %u bytes, %llu bytes left", length,
            static_cast<unsigned long long>(left));
   }
+  if (ar.m_memory != nullptr)
+    if (const BYTE* at = ar.m_memory->Take(length)) {
+      s = CString(std::string_view(reinterpret_cast<const char*>(at), length));
+      return ar;
+    }
   std::string text(length, '\0');
   ar.EnsureRead(text.data(), length);
   s = CString(std::move(text));
@@ -724,6 +686,32 @@ void CArchive::WriteClass(const CRuntimeClass* cls) {
   d.classIndex.emplace(cls, d.NextIndex());
 }
 
+// A class that the stream names for the first time: its schema, name and
+// checks. Out of line, so that the references to classes read before, which
+// are most of the tags, take a small frame.
+[[gnu::noinline]] const CRuntimeClass* CArchive::ReadNewClass(UINT& storedSchema) {
+  Impl& d = *m_impl;
+  const WORD wSchema = LoadLE<WORD>();
+  const WORD nameLength = LoadLE<WORD>();
+  if (nameLength == 0 || nameLength > kMaxClassNameLength)
+    Fail(CArchiveException::badClass, "class name of %u bytes", nameLength);
+  char name[kMaxClassNameLength + 1] = {};
+  EnsureRead(name, nameLength);
+  const CRuntimeClass* cls =
+      std::memchr(name, '\0', nameLength) ? nullptr : CRuntimeClass::FromName(name);
+  if (cls == nullptr || cls->m_wSchema == NO_SCHEMA)
+    Fail(CArchiveException::badClass, "unknown class \"%s\"", Printable(name, nameLength).c_str());
+  const UINT current = cls->m_wSchema & ~VERSIONABLE_SCHEMA;
+  if (wSchema != current && !(cls->m_wSchema & VERSIONABLE_SCHEMA))
+    Fail(CArchiveException::badSchema, "class %s stored with schema %u, reads only %u",
+         cls->m_lpszClassName, wSchema, current);
+  storedSchema = wSchema;
+  d.NextIndex();
+  d.entries.push_back({cls, nullptr});
+  d.entries.back().schema = storedSchema;
+  return cls;
+}
+
 const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* schema,
                                          DWORD* objTag) {
   if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
@@ -733,24 +721,7 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* sc
   UINT storedSchema = NO_SCHEMA;
 
   if (tag == kNewClassTag) {
-    const WORD wSchema = LoadLE<WORD>();
-    const WORD nameLength = LoadLE<WORD>();
-    if (nameLength == 0 || nameLength > kMaxClassNameLength)
-      Fail(CArchiveException::badClass, "class name of %u bytes", nameLength);
-    char name[kMaxClassNameLength + 1] = {};
-    EnsureRead(name, nameLength);
-    cls = std::memchr(name, '\0', nameLength) ? nullptr : CRuntimeClass::FromName(name);
-    if (cls == nullptr || cls->m_wSchema == NO_SCHEMA)
-      Fail(CArchiveException::badClass, "unknown class \"%s\"",
-           Printable(name, nameLength).c_str());
-    const UINT current = cls->m_wSchema & ~VERSIONABLE_SCHEMA;
-    if (wSchema != current && !(cls->m_wSchema & VERSIONABLE_SCHEMA))
-      Fail(CArchiveException::badSchema, "class %s stored with schema %u, reads only %u",
-           cls->m_lpszClassName, wSchema, current);
-    storedSchema = wSchema;
-    d.NextIndex();
-    d.entries.push_back({cls, nullptr});
-    d.entries.back().schema = storedSchema;
+    cls = ReadNewClass(storedSchema);
   } else {
     DWORD full = 0;
     if (tag == kBigObjectTag) {
@@ -815,7 +786,7 @@ void CArchive::WriteObject(const CObject* obj) {
   if (!obj->IsSerializable())
     Fail(CArchiveException::badClass, "class %s cannot be stored", cls->m_lpszClassName);
   // Refused here as on loading: a stream written deeper could not be read.
-  NestingLevel level(d.depth, GetMaxDepth(), d.Stack());
+  NestingLevel level(d.depth, d.MaxDepth(), d.stack);
   WriteClass(cls);
   d.objectIndex.emplace(obj, d.NextIndex());
   const_cast<CObject*>(obj)->Serialize(*this);
@@ -864,10 +835,11 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
         Fail(CArchiveException::badIndex, "a %s owned twice", obj->GetRuntimeClass()->m_lpszClassName);
       entry.own = Impl::Own::adopted;
     }
+    d.lastRead = tag;
     return obj;
   }
 
-  NestingLevel level(d.depth, GetMaxDepth(), d.Stack());
+  NestingLevel level(d.depth, d.MaxDepth(), d.stack);
   std::unique_ptr<CObject> obj(found->CreateObject());
   if (!obj) Fail(CArchiveException::badClass, "class %s cannot be created", found->m_lpszClassName);
   const DWORD index = d.NextIndex();
@@ -879,7 +851,9 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
   if (use == ReadUse::reference) d.referenced.push_back(index);
 
   const UINT outerSchema = d.schema;
+  const DWORD outerReading = d.reading;
   d.schema = schema;
+  d.reading = index;
   try {
     obj->Serialize(*this);
   } catch (...) {
@@ -887,21 +861,24 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
     // nothing read since it began may be reached any more. An owner read
     // inside it that adopted it has it already (and may have freed it).
     d.schema = outerSchema;
+    d.reading = outerReading;
     d.Failed(index, obj);
     Impl::ClearFramesBelow(d.Stack());
     throw;
   }
   d.schema = outerSchema;
+  d.reading = outerReading;
   Impl::Entry& entry = d.entries[index];
   if (use == ReadUse::owned) entry.own = Impl::Own::adopted;
   d.lastWasNew = true;
+  d.lastRead = index;
   return obj.release();
 }
 
 BOOL CArchive::AdoptObject(const CObject* obj) {
   Impl& d = *m_impl;
   if (obj == nullptr) return FALSE;
-  const DWORD index = d.Created().Find(obj);
+  const DWORD index = d.FindCreated(obj);
   if (index == AddressIndex::kNone) return FALSE;  // not an object of this load
   Impl::Entry& entry = d.entries[index];
   // What a plain read handed out is its receiver's.
@@ -912,7 +889,7 @@ BOOL CArchive::AdoptObject(const CObject* obj) {
 
 BOOL CArchive::IsAdopted(const CObject* obj) const {
   const Impl& d = *m_impl;
-  const DWORD index = d.Created().Find(obj);
+  const DWORD index = d.FindCreated(obj);
   return index != AddressIndex::kNone && d.entries[index].own == Impl::Own::adopted;
 }
 
@@ -926,7 +903,7 @@ void CArchive::KeepFailedObjects(BOOL keep) {
 
 void CArchive::LeaveToUsers(const CObject* obj, BOOL ownerRequired) {
   Impl& d = *m_impl;
-  const DWORD index = d.Created().Find(obj);
+  const DWORD index = d.FindCreated(obj);
   if (index == AddressIndex::kNone) return;
   Impl::Entry& entry = d.entries[index];
   entry.endsWithUsers = true;
@@ -935,7 +912,7 @@ void CArchive::LeaveToUsers(const CObject* obj, BOOL ownerRequired) {
 
 void CArchive::TakeBackFromUsers(const CObject* obj) {
   Impl& d = *m_impl;
-  const DWORD index = d.Created().Find(obj);
+  const DWORD index = d.FindCreated(obj);
   if (index == AddressIndex::kNone) return;
   Impl::Entry& entry = d.entries[index];
   entry.endsWithUsers = false;
@@ -968,7 +945,7 @@ BOOL CArchive::IsLiveObject(const void* obj) const {
   const Impl& d = *m_impl;
   if (obj == nullptr) return FALSE;
   // An object that ends leaves the index at once.
-  return d.Created().Find(obj) != AddressIndex::kNone;
+  return d.FindCreated(obj) != AddressIndex::kNone;
 }
 
 void CArchive::CheckAllAdopted() {

@@ -39,6 +39,8 @@
 // through it is exact too.
 #pragma once
 
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -59,8 +61,8 @@ class CArchive {
   CArchive(const CArchive&) = delete;
   CArchive& operator=(const CArchive&) = delete;
 
-  BOOL IsLoading() const;
-  BOOL IsStoring() const;
+  BOOL IsLoading() const { return (m_mode & load) != 0; }
+  BOOL IsStoring() const { return (m_mode & load) == 0; }
   BOOL IsBufferEmpty() const;
   // While storing, writes out the buffered bytes first.
   CFile* GetFile() const;
@@ -158,7 +160,11 @@ class CArchive {
 
   // Element counts: 16-bit, or 0xFFFF then 32-bit.
   void WriteCount(DWORD_PTR count);
-  DWORD_PTR ReadCount();
+  DWORD_PTR ReadCount() {
+    const WORD small = LoadLE<WORD>();
+    if (small != 0xFFFF) return small;
+    return LoadLE<DWORD>();
+  }
   // ReadCount that also refuses counts above `limit` or above what the
   // rest of the stream could hold at minElementSize bytes an element.
   DWORD_PTR ReadCount(DWORD_PTR limit, UINT minElementSize);
@@ -181,17 +187,52 @@ class CArchive {
   CArchive& operator<<(ULONGLONG v) { return *this << static_cast<LONGLONG>(v); }
   CArchive& operator<<(float v);
   CArchive& operator<<(double v);
-  CArchive& operator>>(BYTE& v);
-  CArchive& operator>>(char& v);
-  CArchive& operator>>(bool& v);
-  CArchive& operator>>(WORD& v);
-  CArchive& operator>>(SHORT& v);
-  CArchive& operator>>(DWORD& v);
-  CArchive& operator>>(LONG& v);
-  CArchive& operator>>(LONGLONG& v);
-  CArchive& operator>>(ULONGLONG& v);
-  CArchive& operator>>(float& v);
-  CArchive& operator>>(double& v);
+  CArchive& operator>>(BYTE& v) {
+    v = LoadLE<BYTE>();
+    return *this;
+  }
+  CArchive& operator>>(char& v) {
+    v = static_cast<char>(LoadLE<BYTE>());
+    return *this;
+  }
+  CArchive& operator>>(bool& v) {
+    v = LoadLE<BYTE>() != 0;
+    return *this;
+  }
+  CArchive& operator>>(WORD& v) {
+    v = LoadLE<WORD>();
+    return *this;
+  }
+  CArchive& operator>>(SHORT& v) {
+    v = static_cast<SHORT>(LoadLE<WORD>());
+    return *this;
+  }
+  CArchive& operator>>(DWORD& v) {
+    v = LoadLE<DWORD>();
+    return *this;
+  }
+  CArchive& operator>>(LONG& v) {
+    v = static_cast<LONG>(LoadLE<DWORD>());
+    return *this;
+  }
+  CArchive& operator>>(LONGLONG& v) {
+    v = static_cast<LONGLONG>(LoadLE<ULONGLONG>());
+    return *this;
+  }
+  CArchive& operator>>(ULONGLONG& v) {
+    v = LoadLE<ULONGLONG>();
+    return *this;
+  }
+  CArchive& operator>>(float& v) {
+    const DWORD bits = LoadLE<DWORD>();
+    std::memcpy(&v, &bits, sizeof v);
+    return *this;
+  }
+  CArchive& operator>>(double& v) {
+    const ULONGLONG bits = LoadLE<ULONGLONG>();
+    std::memcpy(&v, &bits, sizeof v);
+    return *this;
+  }
 
   CArchive& operator<<(const CObject* obj) {
     WriteObject(obj);
@@ -206,16 +247,41 @@ class CArchive {
 
   // Implementation state is private; see Archive.cpp.
  private:
-  // A little-endian value of the stream.
+  // A little-endian value of the stream: taken in place from a memory file
+  // here, through LoadSlow otherwise (other files, the end, a closed or
+  // storing archive).
   template <typename T>
-  T LoadLE();
+  T LoadLE() {
+    if (m_memory != nullptr)
+      if (const BYTE* at = m_memory->Take(sizeof(T))) return FromLE<T>(at);
+    BYTE bytes[sizeof(T)];
+    LoadSlow(bytes, sizeof(T));
+    return FromLE<T>(bytes);
+  }
+  template <typename T>
+  static T FromLE(const BYTE* in) {
+    if constexpr (std::endian::native == std::endian::little) {
+      T v;
+      std::memcpy(&v, in, sizeof v);
+      return v;
+    } else {
+      T v = 0;
+      for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<T>(in[i]) << (8 * i));
+      return v;
+    }
+  }
+  void LoadSlow(BYTE* out, UINT count);
 
   struct Impl;
   enum class ReadUse : BYTE { plain, reference, owned, ownedExact };
   CObject* Read(const CRuntimeClass* cls, ReadUse use);
+  const CRuntimeClass* ReadNewClass(UINT& storedSchema);
+  friend CArchive& operator>>(CArchive& ar, CString& s);
   std::unique_ptr<Impl> m_impl;
   CFile* m_file;
   UINT m_mode;
+  // Loading from memory: its bytes are read in place.
+  CMemFile* m_memory = nullptr;
 };
 
 // Strings: length as 8-bit, or 0xFF + 16-bit, or 0xFF 0xFFFF + 32-bit.

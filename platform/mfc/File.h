@@ -96,6 +96,14 @@ class CMemFile : public CFile {
     return m_data.data() + (left != 0 ? m_pos : 0);
   }
   void Consume(size_t count) { m_pos += count; }
+  // The next `count` bytes in place, the position moved past them; null
+  // (the position kept) when fewer are left.
+  const BYTE* Take(size_t count) {
+    if (m_pos > m_data.size() || m_data.size() - m_pos < count) return nullptr;
+    const BYTE* at = m_data.data() + m_pos;
+    m_pos += count;
+    return at;
+  }
   std::vector<BYTE> Detach();
 
  private:

@@ -195,8 +195,8 @@ class MapOf : public CObject {
     if (assoc != nullptr) {
       m_free = assoc->next;
     } else {
-      if (m_pool.empty() || m_poolUsed == kPoolBlock) {
-        m_pool.push_back(std::make_unique<Assoc[]>(kPoolBlock));
+      if (m_pool.empty() || m_poolUsed == BlockSize(m_pool.size() - 1)) {
+        m_pool.push_back(std::make_unique<Assoc[]>(BlockSize(m_pool.size())));
         m_poolUsed = 0;
       }
       assoc = &m_pool.back()[m_poolUsed++];
@@ -221,7 +221,13 @@ class MapOf : public CObject {
   // Associations live in the pool so that their addresses (the POSITIONs)
   // stay fixed; removed ones wait on the free chain for reuse.
   // Blocks of associations, made as needed: an empty map holds none.
+  // The blocks double from two associations up to kPoolBlock: most maps of
+  // a design (a part's pins, a symbol's variants) hold a few entries, and
+  // there are thousands of them.
   static constexpr size_t kPoolBlock = 16;
+  static size_t BlockSize(size_t block) {
+    return block < 3 ? size_t(2) << block : kPoolBlock;  // 2, 4, 8, then 16 each
+  }
   std::vector<std::unique_ptr<Assoc[]>> m_pool;
   size_t m_poolUsed = 0;  // in the last block
   Assoc* m_free = nullptr;

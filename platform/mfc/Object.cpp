@@ -30,14 +30,6 @@ CObject* CRuntimeClass::CreateObject() const {
   return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
 }
 
-BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
-  if (base == nullptr) return FALSE;
-  for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass) {
-    if (c == base) return TRUE;
-  }
-  return FALSE;
-}
-
 const CRuntimeClass* CRuntimeClass::FromName(const char* className) {
   if (className == nullptr) return nullptr;
   Registry& r = GetRegistry();

@@ -26,7 +26,12 @@ struct CRuntimeClass {
   const CRuntimeClass* m_pBaseClass;
 
   CObject* CreateObject() const;  // null when the class is not creatable
-  BOOL IsDerivedFrom(const CRuntimeClass* base) const;
+  BOOL IsDerivedFrom(const CRuntimeClass* base) const {
+    if (base == nullptr) return FALSE;
+    for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass)
+      if (c == base) return TRUE;
+    return FALSE;
+  }
 
   // Registry of every class declared with the macros below.
   static const CRuntimeClass* FromName(const char* className);

@@ -31,9 +31,9 @@ const char* Safe(const char* s) {
   return s ? s : "";
 }
 
-}  // namespace
-
-char VlToUpper(char ch) {
+// Inline here, so that the loops over a whole text below run without a
+// call per letter.
+inline char UpperOf(char ch) {
   const auto c = static_cast<unsigned char>(ch);
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
   // à..þ except ÷ (0xF7) map 0x20 down; ß (0xDF) is below the range.
@@ -50,6 +50,12 @@ char VlToUpper(char ch) {
     default:
       return ch;
   }
+}
+
+}  // namespace
+
+char VlToUpper(char ch) {
+  return UpperOf(ch);
 }
 
 char VlToLower(char ch) {
@@ -183,7 +189,7 @@ CString CString::SpanExcluding(const char* set) const {
 }
 
 CString& CString::MakeUpper() {
-  for (char& c : m_s) c = VlToUpper(c);
+  for (char& c : m_s) c = UpperOf(c);
   return *this;
 }
 

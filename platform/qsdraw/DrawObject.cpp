@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/qsdraw/Draw.h"
 
@@ -115,8 +116,18 @@ void CDrawObject::Serialize(CArchive& ar) {
     AfxThrowArchiveException(CArchiveException::badSchema, GetRuntimeClass()->m_lpszClassName);
   const DWORD_PTR limit = GetMaxPoints() > 0 ? DWORD_PTR(GetMaxPoints()) : kMaxStoredPoints;
   const DWORD_PTR count = ar.ReadCount(limit, kStoredPointSize);
-  std::vector<CDrawPoint> points(count);
-  for (CDrawPoint& p : points) {
+  // Read beside the object's own points, which stay as they are should the
+  // read fail: the usual few on the stack, then copied into the storage the
+  // object's default points already took.
+  CDrawPoint few[8];
+  std::vector<CDrawPoint> many;
+  CDrawPoint* points = few;
+  if (count > std::size(few)) {
+    many.resize(count);
+    points = many.data();
+  }
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    CDrawPoint& p = points[i];
     ar >> p.x >> p.y;
     if (!InRange(p.x, kMaxStoredCoordinate) || !InRange(p.y, kMaxStoredCoordinate))
       AfxThrowArchiveException(CArchiveException::genericException, "point out of range");
@@ -126,7 +137,11 @@ void CDrawObject::Serialize(CArchive& ar) {
   ar >> style >> width >> color;
   if (!InRange(width, kMaxStoredWidth))
     AfxThrowArchiveException(CArchiveException::genericException, "line width out of range");
-  m_points = std::move(points);
+  if (many.empty()) {
+    m_points.assign(few, few + count);
+  } else {
+    m_points = std::move(many);
+  }
   m_penStyle = style;
   m_lineWidth = width;
   m_lineColor = color;

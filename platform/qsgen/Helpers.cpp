@@ -1,6 +1,7 @@
 #include "platform/qsgen/Helpers.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -28,14 +29,45 @@ CString Upper(const CString& key) {
   return upper;
 }
 
+bool IsUpper(const CString& key) {
+  for (const char c : key.str())
+    if (VlToUpper(c) != c) return false;
+  return true;
+}
+
+// Whether the map already is what the rebuild below makes of it: every key
+// upper-case, and within each bucket the keys from the largest down (the
+// rebuild enters them in byte order, each at the head of its bucket). A
+// symbol read from a file mostly is, and is then left as it is.
+template <class Map, class Value>
+bool IsRebuiltAlready(const Map& map) {
+  const UINT buckets = map.GetHashTableSize();
+  CString previous;
+  UINT previousBucket = UINT_MAX;
+  POSITION pos = map.GetStartPosition();
+  while (pos) {
+    CString key;
+    Value value{};
+    map.GetNextAssoc(pos, key, value);
+    if (!IsUpper(key)) return false;
+    const UINT bucket = vl_detail::HashString(key) % buckets;
+    if (bucket == previousBucket && !(key < previous)) return false;
+    previous = std::move(key);
+    previousBucket = bucket;
+  }
+  return true;
+}
+
 // Works on the entries taken out of the map, so the outcome does not depend
 // on the map's iteration order.
 template <class Map, class Value>
 int RebuildUpper(Map& map, CStringArray* renamed) {
+  if (IsRebuiltAlready<Map, Value>(map)) return 0;
   struct Entry {
     CString key;
     CString upper;
     Value value;
+    bool isUpper;
   };
   std::vector<Entry> entries;
   entries.reserve(static_cast<size_t>(map.GetCount()));
@@ -45,14 +77,13 @@ int RebuildUpper(Map& map, CStringArray* renamed) {
     Value value{};
     map.GetNextAssoc(pos, key, value);
     CString upper = Upper(key);
-    entries.push_back({std::move(key), std::move(upper), std::move(value)});
+    const bool isUpper = upper == key;
+    entries.push_back({std::move(key), std::move(upper), std::move(value), isUpper});
   }
   // Keys that are upper-case already first, then the others; byte order
   // within each group.
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    const bool aUpper = a.upper == a.key;
-    const bool bUpper = b.upper == b.key;
-    if (aUpper != bUpper) return aUpper;
+    if (a.isUpper != b.isUpper) return a.isUpper;
     return a.key < b.key;
   });
   map.RemoveAll();

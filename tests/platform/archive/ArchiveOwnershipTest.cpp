@@ -182,3 +182,38 @@ TEST(ArchiveOwnership, DeleteEachOnceSkipsWhatAnEarlierDeletionEnded) {
   EXPECT_TRUE(objects.empty());
   EXPECT_EQ(g_items, 0);
 }
+
+TEST(ArchiveOwnership, AdoptionAndLivenessFollowWhatStillExists) {
+  // Owners mostly adopt what they have just read; the archive must still
+  // see that the object read last, or an earlier one, has ended since.
+  struct Case {
+    const char* name;
+    size_t item;   // of the three read by reference, in order
+    bool deleted;  // ended by someone before the question
+  };
+  const Case cases[] = {
+      {"the object read last", 2, false},
+      {"the object read last, ended", 2, true},
+      {"an earlier object", 0, false},
+      {"an earlier object, ended", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_items = 0;
+    const std::vector<BYTE> bytes = Write({{0, 1, 2}, {}});
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    COwnHolder holder;
+    holder.Serialize(ar);
+    ASSERT_EQ(holder.refs.size(), 3u);
+    CObject* item = holder.refs[c.item];
+    if (c.deleted) delete item;
+    EXPECT_EQ(ar.IsLiveObject(item) != FALSE, !c.deleted);
+    EXPECT_EQ(ar.AdoptObject(item) != FALSE, !c.deleted);
+    EXPECT_EQ(ar.IsAdopted(item) != FALSE, !c.deleted);
+    EXPECT_FALSE(ar.AdoptObject(item)) << "never a second owner";
+    if (!c.deleted) delete item;
+    for (CObject* o : ar.TakeUnadopted()) delete o;
+    EXPECT_EQ(g_items, 0);
+  }
+}

@@ -110,8 +110,17 @@ TEST(Maps, IterationOrderMatchesReferenceModel) {
     std::vector<std::string> inserts;
     std::vector<std::string> removals;
   };
+  // As many as a large design's symbol map holds: the map's storage grows
+  // in many steps.
+  std::vector<std::string> many, everyThird;
+  for (int i = 0; i < 2000; ++i) {
+    many.push_back("R" + std::to_string(i));
+    if (i % 3 == 0) everyThird.push_back(many.back());
+  }
   const Case cases[] = {
       {17, {"U1", "U2", "U3", "U10", "U11", "R1", "R2", "C1", "Q", "GND", "VCC"}, {}},
+      {17, many, everyThird},
+      {17, {"A", "B", "C"}, {"B"}},
       {17, {"A", "B", "C", "AB", "R1", "A", "R1"}, {"AB"}},
       {17, {"x", "y", "z", "xy", "yz", "zx"}, {"x", "zx", "nothere"}},
       {1, {"one", "two", "three", "four"}, {"two"}},

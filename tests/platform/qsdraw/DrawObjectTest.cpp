@@ -411,6 +411,12 @@ TEST(DrawObject, DamagedArchiveDataRaisesAnArchiveException) {
          ar << LONG(0) << LONG(0x7FFFFFFF) << DWORD(0);
        })},
       {"empty stream", [] { return std::make_unique<CArc>(); }, {}},
+      {"a long line with a point beyond any sheet",
+       [] { return MakePoly<CPolyLine>({{1, 1}, {2, 2}, {3, 3}}); }, Bytes([](CArchive& ar) {
+         ar.WriteCount(20);
+         for (LONG i = 0; i < 12; ++i) ar << i << i;
+         ar << LONG(0x7FFFFFFF) << LONG(0);
+       })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -418,6 +424,31 @@ TEST(DrawObject, DamagedArchiveDataRaisesAnArchiveException) {
     auto before = object->CloneOwned();
     EXPECT_THROW(LoadInto(*object, c.bytes), CArchiveException);
     EXPECT_TRUE(object->IsEqual(*before)) << "a failed load must leave the points alone";
+  }
+}
+
+TEST(DrawObject, ReadPointsReplaceTheObjectsOwnWhateverTheirNumber) {
+  // Read over objects that hold fewer, as many and more points than read.
+  const struct {
+    const char* what;
+    int before;
+    int read;
+  } cases[] = {
+      {"none over some", 3, 0},  {"one over none", 0, 1},  {"fewer", 5, 2},
+      {"as many", 4, 4},         {"eight over two", 2, 8}, {"nine over two", 2, 9},
+      {"many over many", 30, 40}, {"fewer over many", 40, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<POINT> written, held;
+    for (int i = 0; i < c.read; ++i) written.push_back({i * 10, -i});
+    for (int i = 0; i < c.before; ++i) held.push_back({7, 7 + i});
+    const auto source = MakePoly<CPolyLine>(written, 3, RGB(9, 8, 7));
+    const std::vector<BYTE> bytes = Bytes([&](CArchive& ar) { source->Serialize(ar); });
+    const auto target = MakePoly<CPolyLine>(held);
+    LoadInto(*target, bytes);
+    EXPECT_EQ(target->GetPoints(), source->GetPoints());
+    EXPECT_EQ(target->GetLineWidth(), 3);
   }
 }
 

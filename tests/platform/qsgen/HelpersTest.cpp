@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/qsgen/Helpers.h"
 
@@ -133,6 +134,58 @@ TEST(RemoveDuplicates, KeepsTheFirstOfEachInOrder) {
 
   CStringArray none;
   EXPECT_EQ(RemoveDuplicates(none), 0);
+}
+
+// The keys and values of a map in its iteration order.
+std::string Listing(const CMapStringToString& map) {
+  std::string out;
+  POSITION position = map.GetStartPosition();
+  while (position != nullptr) {
+    CString key, value;
+    map.GetNextAssoc(position, key, value);
+    out += key.str() + "=" + value.str() + " ";
+  }
+  return out;
+}
+
+// Whatever order the keys came in, the map ends as one filled afresh in
+// the order of its keys: the order the design file then stores. "A" and
+// "R", "1" and "B" share buckets of the usual 17.
+TEST(MapToUpper, EndsInTheOrderOfItsKeysWhateverOrderTheyCameIn) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> keys;  // in the order entered
+    UINT buckets;
+  };
+  const Case cases[] = {
+      {"upper keys in byte order", {"1", "A", "B", "R"}, 17},
+      {"upper keys as a file reads them back", {"R", "B", "A", "1"}, 17},
+      {"two of a bucket the wrong way round", {"A", "R"}, 17},
+      {"two of a bucket the right way round", {"R", "A"}, 17},
+      {"one key", {"NAND"}, 17},
+      {"a lower-case key among upper ones", {"R", "a", "B"}, 17},
+      {"a table of other size", {"A", "H", "O", "V"}, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString map;
+    map.InitHashTable(c.buckets);
+    for (const char* key : c.keys) map.SetAt(key, CString(key) + "v");
+    EXPECT_EQ(MapToUpper(map), 0);
+
+    // Keys upper-case already go first, the others after; byte order in
+    // each group.
+    std::vector<std::string> keys(c.keys.begin(), c.keys.end());
+    const auto upper = [](const std::string& key) { return CString(key.c_str()).MakeUpper().str(); };
+    std::sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+      const bool aUpper = upper(a) == a, bUpper = upper(b) == b;
+      return aUpper != bUpper ? aUpper : a < b;
+    });
+    CMapStringToString fresh;
+    fresh.InitHashTable(c.buckets);
+    for (const std::string& key : keys) fresh.SetAt(upper(key).c_str(), CString(key.c_str()) + "v");
+    EXPECT_EQ(Listing(map), Listing(fresh));
+  }
 }
 
 TEST(MapToUpper, UpperCasesKeysAndKeepsValues) {

@@ -90,6 +90,28 @@ TEST_F(NetChangeLogTest, AnUndoReplayMarksEveryChannelWhole) {
   for (const Channel channel : kChannels) EXPECT_FALSE(Log().TakeWhole(channel));
 }
 
+TEST_F(NetChangeLogTest, LabelsReadQuietlyAreTakenWholeOnceTheOutermostQuietSpanEnds) {
+  // Texts are read inside the parts that hold them: however deep the quiet
+  // spans nest, the labels are to be looked at whole once after the last.
+  for (const int depth : {1, 2, 3}) {
+    SCOPED_TRACE(depth);
+    Settle();
+    {
+      std::vector<std::unique_ptr<CNetChangeLog::QuietLabels>> spans;
+      for (int i = 0; i < depth; ++i) {
+        spans.push_back(std::make_unique<CNetChangeLog::QuietLabels>());
+        EXPECT_TRUE(CNetChangeLog::AreLabelsQuiet());
+      }
+      // Looked at while still quiet: the end of the span tells again.
+      Log().TakeWhole(CNetChangeLog::kLabels);
+      while (!spans.empty()) spans.pop_back();
+    }
+    EXPECT_FALSE(CNetChangeLog::AreLabelsQuiet());
+    EXPECT_TRUE(Log().TakeWhole(CNetChangeLog::kLabels));
+    EXPECT_FALSE(Log().TakeWhole(CNetChangeLog::kLabels));
+  }
+}
+
 TEST_F(NetChangeLogTest, TheOtherGateOfASupplyPinLetsGoOfTheNetWhenTheWireGoes) {
   auto symbol = DualWithSupply();
   CSymbolPart* first = symbol->GetPart(0);
