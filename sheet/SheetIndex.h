@@ -66,6 +66,14 @@ class CSheetIndex {
   // The filed point at (x, y) that comes next after `order` in list order
   // (0 starts); `order` becomes its order. Null when there is none.
   CConnection* NextPointAt(int x, int y, std::uint64_t& order);
+  // Every filed point at (x, y) that comes after `order` in list order,
+  // with its order, in list order: one look at the cell where stepping
+  // with NextPointAt looks once per point and once more.
+  struct OrderedPoint {
+    std::uint64_t order;
+    CConnection* point;
+  };
+  void PointsAt(int x, int y, std::uint64_t order, std::vector<OrderedPoint>& out);
   int GetPointCount() const { return m_pointCount; }
   // The order of a point filed here, that is listed by the sheet; 0 when it
   // is not.
@@ -118,16 +126,13 @@ class CSheetIndex {
   };
 
   // Cells by key in one open-addressed table (linear probing, a run closed
-  // up again when a cell empties): a lookup reads one array, and filing
-  // allocates only when a cell's own list grows.
+  // up again when a cell empties): a lookup reads one compact array of
+  // keys, and filing allocates only when a cell's own list grows. The
+  // table is kept at most half full, so that the many lookups of empty
+  // cells stop after a probe or two.
   template <typename Slot>
   class CellTable {
    public:
-    struct Cell {
-      CellKey key = 0;
-      bool used = false;
-      std::vector<Slot> slots;
-    };
     std::vector<Slot>* Find(CellKey key);
     const std::vector<Slot>* Find(CellKey key) const;
     // The cell's list, a new empty one when the cell holds nothing.
@@ -138,21 +143,35 @@ class CSheetIndex {
     // Every cell that holds something, in no particular order.
     template <typename Visit>
     void ForEach(Visit visit) const {
-      for (const Cell& cell : m_cells)
-        if (cell.used) visit(cell.key, cell.slots);
+      for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i] != kFree) visit(m_keys[i], m_lists[i]);
     }
 
    private:
+    // No cell has this key: cell numbers stay far inside 32 bits.
+    static constexpr CellKey kFree = 0x8000000080000000ull;
     size_t Home(CellKey key) const;
     size_t Probe(CellKey key) const;
     void Grow();
-    std::vector<Cell> m_cells;
+    std::vector<CellKey> m_keys;
+    std::vector<std::vector<Slot>> m_lists;
     size_t m_used = 0;
   };
 
-  static std::int64_t CellOf(int v);
-  static CellKey Key(std::int64_t cx, std::int64_t cy);
-  static CellRange RangeOf(int minX, int minY, int maxX, int maxY);
+  // Inline: every query starts here.
+  static std::int64_t CellOf(int v) {
+    // Rounds towards minus infinity, so that cells do not double up at 0.
+    const std::int64_t value = v;
+    return value >= 0 ? value / kCellSize : -((-value + kCellSize - 1) / kCellSize);
+  }
+  static CellKey Key(std::int64_t cx, std::int64_t cy) {
+    return (static_cast<CellKey>(static_cast<std::uint32_t>(cx)) << 32) |
+           static_cast<std::uint32_t>(cy);
+  }
+  static CellRange RangeOf(int minX, int minY, int maxX, int maxY) {
+    return {CellOf(minX < maxX ? minX : maxX), CellOf(minY < maxY ? minY : maxY),
+            CellOf(minX < maxX ? maxX : minX), CellOf(minY < maxY ? maxY : minY)};
+  }
   void EnsurePoints();
   void FilePoint(CConnection* point, std::uint64_t order);
   void UnfilePoint(CConnection* point);
