@@ -32,24 +32,24 @@ void SortByOrder(std::vector<Slot>& slots) {
 
 template <typename Slot>
 size_t CSheetIndex::CellTable<Slot>::Home(CellKey key) const {
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_keys.size() - 1);
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_cells.size() - 1);
 }
 
 // The place of the key, or the free place where it would go.
 template <typename Slot>
 size_t CSheetIndex::CellTable<Slot>::Probe(CellKey key) const {
-  const size_t mask = m_keys.size() - 1;
-  const CellKey* keys = m_keys.data();
+  const size_t mask = m_cells.size() - 1;
+  const Cell* cells = m_cells.data();
   size_t i = Home(key);
-  while (keys[i] != key && keys[i] != kFree) i = (i + 1) & mask;
+  while (cells[i].key != key && cells[i].key != kFree) i = (i + 1) & mask;
   return i;
 }
 
 template <typename Slot>
 std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) {
   if (m_used == 0) return nullptr;
-  const size_t at = Probe(key);
-  return m_keys[at] != kFree ? &m_lists[at] : nullptr;
+  Cell& cell = m_cells[Probe(key)];
+  return cell.key != kFree ? &cell.slots : nullptr;
 }
 
 template <typename Slot>
@@ -59,56 +59,52 @@ const std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) const {
 
 template <typename Slot>
 std::vector<Slot>& CSheetIndex::CellTable<Slot>::operator[](CellKey key) {
-  if ((m_used + 1) * 2 > m_keys.size()) Grow();
-  const size_t at = Probe(key);
-  if (m_keys[at] == kFree) {
-    m_keys[at] = key;
+  if ((m_used + 1) * 2 > m_cells.size()) Grow();
+  Cell& cell = m_cells[Probe(key)];
+  if (cell.key == kFree) {
+    cell.key = key;
     ++m_used;
   }
-  return m_lists[at];
+  return cell.slots;
 }
 
 template <typename Slot>
 void CSheetIndex::CellTable<Slot>::Erase(CellKey key) {
   if (m_used == 0) return;
-  const size_t mask = m_keys.size() - 1;
+  const size_t mask = m_cells.size() - 1;
   size_t gap = Probe(key);
-  if (m_keys[gap] == kFree) return;
+  if (m_cells[gap].key == kFree) return;
   // Later cells of the run move back into the gap unless their home lies
   // after it, so that no search stops early at a free place.
-  for (size_t j = (gap + 1) & mask; m_keys[j] != kFree; j = (j + 1) & mask) {
-    const size_t home = Home(m_keys[j]);
+  for (size_t j = (gap + 1) & mask; m_cells[j].key != kFree; j = (j + 1) & mask) {
+    const size_t home = Home(m_cells[j].key);
     const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
     if (stays) continue;
-    m_keys[gap] = m_keys[j];
-    m_lists[gap].swap(m_lists[j]);
+    m_cells[gap].key = m_cells[j].key;
+    m_cells[gap].slots.swap(m_cells[j].slots);
     gap = j;
   }
-  m_keys[gap] = kFree;
-  m_lists[gap].clear();
-  m_lists[gap].shrink_to_fit();
+  m_cells[gap].key = kFree;
+  m_cells[gap].slots.clear();
+  m_cells[gap].slots.shrink_to_fit();
   --m_used;
 }
 
 template <typename Slot>
 void CSheetIndex::CellTable<Slot>::clear() {
-  m_keys.clear();
-  m_lists.clear();
+  m_cells.clear();
   m_used = 0;
 }
 
 template <typename Slot>
 void CSheetIndex::CellTable<Slot>::Grow() {
-  const size_t size = std::max<size_t>(64, m_keys.size() * 2);
-  std::vector<CellKey> oldKeys(size, kFree);
-  std::vector<std::vector<Slot>> oldLists(size);
-  oldKeys.swap(m_keys);
-  oldLists.swap(m_lists);
-  for (size_t i = 0; i < oldKeys.size(); ++i) {
-    if (oldKeys[i] == kFree) continue;
-    const size_t at = Probe(oldKeys[i]);
-    m_keys[at] = oldKeys[i];
-    m_lists[at] = std::move(oldLists[i]);
+  std::vector<Cell> old(std::max<size_t>(64, m_cells.size() * 2));
+  old.swap(m_cells);
+  for (Cell& cell : old) {
+    if (cell.key == kFree) continue;
+    Cell& place = m_cells[Probe(cell.key)];
+    place.key = cell.key;
+    place.slots = std::move(cell.slots);
   }
 }
 

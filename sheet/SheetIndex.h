@@ -126,10 +126,10 @@ class CSheetIndex {
   };
 
   // Cells by key in one open-addressed table (linear probing, a run closed
-  // up again when a cell empties): a lookup reads one compact array of
-  // keys, and filing allocates only when a cell's own list grows. The
-  // table is kept at most half full, so that the many lookups of empty
-  // cells stop after a probe or two.
+  // up again when a cell empties): a lookup reads one array, the key beside
+  // the cell's list, and filing allocates only when a cell's own list
+  // grows. The table is kept at most half full, so that the many lookups
+  // of empty cells stop after a probe or two.
   template <typename Slot>
   class CellTable {
    public:
@@ -143,18 +143,21 @@ class CSheetIndex {
     // Every cell that holds something, in no particular order.
     template <typename Visit>
     void ForEach(Visit visit) const {
-      for (size_t i = 0; i < m_keys.size(); ++i)
-        if (m_keys[i] != kFree) visit(m_keys[i], m_lists[i]);
+      for (const Cell& cell : m_cells)
+        if (cell.key != kFree) visit(cell.key, cell.slots);
     }
 
    private:
     // No cell has this key: cell numbers stay far inside 32 bits.
     static constexpr CellKey kFree = 0x8000000080000000ull;
+    struct Cell {
+      CellKey key = kFree;
+      std::vector<Slot> slots;
+    };
     size_t Home(CellKey key) const;
     size_t Probe(CellKey key) const;
     void Grow();
-    std::vector<CellKey> m_keys;
-    std::vector<std::vector<Slot>> m_lists;
+    std::vector<Cell> m_cells;
     size_t m_used = 0;
   };
 
