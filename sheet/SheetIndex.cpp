@@ -32,24 +32,26 @@ void SortByOrder(std::vector<Slot>& slots) {
 
 template <typename Slot>
 size_t CSheetIndex::CellTable<Slot>::Home(CellKey key) const {
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_cells.size() - 1);
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_blocks.size() - 1);
 }
 
-// The place of the key, or the free place where it would go.
+// The place of the block's key, or the free place where it would go.
 template <typename Slot>
 size_t CSheetIndex::CellTable<Slot>::Probe(CellKey key) const {
-  const size_t mask = m_cells.size() - 1;
-  const Cell* cells = m_cells.data();
+  const size_t mask = m_blocks.size() - 1;
+  const Entry* entries = m_blocks.data();
   size_t i = Home(key);
-  while (cells[i].key != key && cells[i].key != kFree) i = (i + 1) & mask;
+  while (entries[i].key != key && entries[i].key != kFree) i = (i + 1) & mask;
   return i;
 }
 
 template <typename Slot>
 std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) {
   if (m_used == 0) return nullptr;
-  Cell& cell = m_cells[Probe(key)];
-  return cell.key != kFree ? &cell.slots : nullptr;
+  size_t local = 0;
+  const Entry& entry = m_blocks[Probe(BlockOf(key, local))];
+  if (entry.key == kFree || !entry.block->used[local]) return nullptr;
+  return &entry.block->lists[local];
 }
 
 template <typename Slot>
@@ -59,52 +61,74 @@ const std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) const {
 
 template <typename Slot>
 std::vector<Slot>& CSheetIndex::CellTable<Slot>::operator[](CellKey key) {
-  if ((m_used + 1) * 2 > m_cells.size()) Grow();
-  Cell& cell = m_cells[Probe(key)];
-  if (cell.key == kFree) {
-    cell.key = key;
+  size_t local = 0;
+  const CellKey blockKey = BlockOf(key, local);
+  if ((m_blockCount + 1) * 2 > m_blocks.size()) Grow();
+  Entry& entry = m_blocks[Probe(blockKey)];
+  if (entry.key == kFree) {
+    entry.key = blockKey;
+    entry.block = std::make_unique<Block>();
+    ++m_blockCount;
+  }
+  Block& block = *entry.block;
+  if (!block.used[local]) {
+    block.used[local] = true;
+    ++block.usedCount;
     ++m_used;
   }
-  return cell.slots;
+  return block.lists[local];
 }
 
 template <typename Slot>
 void CSheetIndex::CellTable<Slot>::Erase(CellKey key) {
   if (m_used == 0) return;
-  const size_t mask = m_cells.size() - 1;
-  size_t gap = Probe(key);
-  if (m_cells[gap].key == kFree) return;
-  // Later cells of the run move back into the gap unless their home lies
+  size_t local = 0;
+  const size_t at = Probe(BlockOf(key, local));
+  Entry& entry = m_blocks[at];
+  if (entry.key == kFree || !entry.block->used[local]) return;
+  Block& block = *entry.block;
+  block.used[local] = false;
+  block.lists[local].clear();
+  block.lists[local].shrink_to_fit();
+  --block.usedCount;
+  --m_used;
+  if (block.usedCount == 0) EraseBlock(at);
+}
+
+template <typename Slot>
+void CSheetIndex::CellTable<Slot>::EraseBlock(size_t gap) {
+  const size_t mask = m_blocks.size() - 1;
+  // Later blocks of the run move back into the gap unless their home lies
   // after it, so that no search stops early at a free place.
-  for (size_t j = (gap + 1) & mask; m_cells[j].key != kFree; j = (j + 1) & mask) {
-    const size_t home = Home(m_cells[j].key);
+  for (size_t j = (gap + 1) & mask; m_blocks[j].key != kFree; j = (j + 1) & mask) {
+    const size_t home = Home(m_blocks[j].key);
     const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
     if (stays) continue;
-    m_cells[gap].key = m_cells[j].key;
-    m_cells[gap].slots.swap(m_cells[j].slots);
+    m_blocks[gap].key = m_blocks[j].key;
+    m_blocks[gap].block.swap(m_blocks[j].block);
     gap = j;
   }
-  m_cells[gap].key = kFree;
-  m_cells[gap].slots.clear();
-  m_cells[gap].slots.shrink_to_fit();
-  --m_used;
+  m_blocks[gap].key = kFree;
+  m_blocks[gap].block.reset();
+  --m_blockCount;
 }
 
 template <typename Slot>
 void CSheetIndex::CellTable<Slot>::clear() {
-  m_cells.clear();
+  m_blocks.clear();
+  m_blockCount = 0;
   m_used = 0;
 }
 
 template <typename Slot>
 void CSheetIndex::CellTable<Slot>::Grow() {
-  std::vector<Cell> old(std::max<size_t>(64, m_cells.size() * 2));
-  old.swap(m_cells);
-  for (Cell& cell : old) {
-    if (cell.key == kFree) continue;
-    Cell& place = m_cells[Probe(cell.key)];
-    place.key = cell.key;
-    place.slots = std::move(cell.slots);
+  std::vector<Entry> old(std::max<size_t>(16, m_blocks.size() * 2));
+  old.swap(m_blocks);
+  for (Entry& entry : old) {
+    if (entry.key == kFree) continue;
+    Entry& place = m_blocks[Probe(entry.key)];
+    place.key = entry.key;
+    place.block = std::move(entry.block);
   }
 }
 

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CConnection;
@@ -125,11 +126,13 @@ class CSheetIndex {
     std::uint64_t order;
   };
 
-  // Cells by key in one open-addressed table (linear probing, a run closed
-  // up again when a cell empties): a lookup reads one array, the key beside
-  // the cell's list, and filing allocates only when a cell's own list
-  // grows. The table is kept at most half full, so that the many lookups
-  // of empty cells stop after a probe or two.
+  // Cells by key. Neighbouring cells are asked one after the other (a
+  // line's points, the lines at each of them), so cells are kept in blocks
+  // of kBlock x kBlock: a block holds its cells' lists side by side, and
+  // the blocks are found by key in one open-addressed table (linear
+  // probing, a run closed up again when a block empties), small enough to
+  // stay in the cache. Filing allocates only when a cell's list grows or a
+  // block is first used.
   template <typename Slot>
   class CellTable {
    public:
@@ -138,26 +141,52 @@ class CSheetIndex {
     // The cell's list, a new empty one when the cell holds nothing.
     std::vector<Slot>& operator[](CellKey key);
     void Erase(CellKey key);
+    // The cells that hold something.
     size_t size() const { return m_used; }
     void clear();
     // Every cell that holds something, in no particular order.
     template <typename Visit>
     void ForEach(Visit visit) const {
-      for (const Cell& cell : m_cells)
-        if (cell.key != kFree) visit(cell.key, cell.slots);
+      for (const Entry& entry : m_blocks) {
+        if (entry.key == kFree) continue;
+        const Block& block = *entry.block;
+        const std::int64_t bx = static_cast<std::int32_t>(entry.key >> 32);
+        const std::int64_t by = static_cast<std::int32_t>(entry.key & 0xffffffffu);
+        for (int local = 0; local < kBlockCells; ++local)
+          if (block.used[static_cast<size_t>(local)])
+            visit(Key(bx * kBlock + local / kBlock, by * kBlock + local % kBlock),
+                  block.lists[static_cast<size_t>(local)]);
+      }
     }
 
    private:
-    // No cell has this key: cell numbers stay far inside 32 bits.
+    static constexpr int kBlockShift = 3;
+    static constexpr int kBlock = 1 << kBlockShift;
+    static constexpr int kBlockCells = kBlock * kBlock;
+    // No block has this key: cell numbers stay far inside 32 bits.
     static constexpr CellKey kFree = 0x8000000080000000ull;
-    struct Cell {
-      CellKey key = kFree;
-      std::vector<Slot> slots;
+    struct Block {
+      std::vector<Slot> lists[kBlockCells];
+      bool used[kBlockCells] = {};
+      int usedCount = 0;
     };
+    struct Entry {
+      CellKey key = kFree;
+      std::unique_ptr<Block> block;
+    };
+    // The block's key and the cell's place in it.
+    static CellKey BlockOf(CellKey key, size_t& local) {
+      const std::int32_t cx = static_cast<std::int32_t>(key >> 32);
+      const std::int32_t cy = static_cast<std::int32_t>(key & 0xffffffffu);
+      local = static_cast<size_t>((cx & (kBlock - 1)) * kBlock + (cy & (kBlock - 1)));
+      return Key(cx >> kBlockShift, cy >> kBlockShift);
+    }
     size_t Home(CellKey key) const;
     size_t Probe(CellKey key) const;
     void Grow();
-    std::vector<Cell> m_cells;
+    void EraseBlock(size_t at);
+    std::vector<Entry> m_blocks;
+    size_t m_blockCount = 0;
     size_t m_used = 0;
   };
 
