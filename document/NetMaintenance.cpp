@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "app/services/ShellServices.h"
@@ -19,6 +18,7 @@
 #include "model/SymbolPin.h"
 #include "model/VlAttribute.h"
 #include "platform/mfc/AfxTypes.h"
+#include "platform/qsgen/PointerSet.h"
 #include "resources/Resource.h"
 #include "sheet/AutoWire.h"
 #include "sheet/Connection.h"
@@ -465,6 +465,7 @@ void CPardoDoc::MergeConnectionsIntoNets(CAutoWire* autoWire) {
   CNet* passNet = nullptr;
   int counter = 0;
   std::vector<CWire*> lines;
+  std::vector<CSheetIndex::OrderedPoint> atPoint;
   for (size_t i = 0; i < m_newConnections.size(); ++i) {
     CConnection* point = m_newConnections[i];
     if (CSheet* sheet = point->GetSheet()) {
@@ -473,10 +474,17 @@ void CPardoDoc::MergeConnectionsIntoNets(CAutoWire* autoWire) {
       // may change the sheet at will: scan then.
       const bool scan = autoWire != nullptr || CSheetIndex::IsBypassed();
       std::uint64_t order = 0;
-      while (!scan && point->IsActive()) {
-        CConnection* other = sheet->NextPointAt(point->GetX(), point->GetY(), order);
-        if (other == nullptr) break;
-        if (other != point && other->IsActive()) point->MergeWith(other, this);
+      bool ask = !scan;
+      while (ask && point->IsActive()) {
+        sheet->CollectPointsAt(point->GetX(), point->GetY(), order, atPoint);
+        ask = false;
+        for (const CSheetIndex::OrderedPoint& other : atPoint) {
+          order = other.order;
+          if (other.point == point || !other.point->IsActive()) continue;
+          point->MergeWith(other.point, this);
+          ask = true;
+          break;
+        }
       }
       for (int j = 0; scan && j < sheet->GetPointCount();) {
         CConnection* other = sheet->GetPoint(j);
@@ -615,13 +623,23 @@ BOOL CPardoDoc::SplitNet(CNet* net) {
 void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
   std::vector<CConnection*> firstPoints;
   first.MoveTo(firstPoints);
-  const std::unordered_set<const CConnection*> inFirst(firstPoints.begin(), firstPoints.end());
+  PointerSet<CConnection> inFirst;
+  for (const CConnection* point : firstPoints) inFirst.insert(point);
   int counter = 0;
 
+  // Mostly the net is whole: its list stays as it is until the first point
+  // outside the first component, and only then is it kept for leaving.
+  int whole = 0;
+  for (; whole < net->GetConnectionCount(); ++whole) {
+    const CConnection* point = net->GetConnection(whole);
+    if (point != nullptr && inFirst.count(point) == 0) break;
+  }
   CConnectionList component;
   // Nothing else reads the net's list while the components leave it.
-  LeavingPoints listed(*net);
-  for (int i = 0; i < listed.GetCount();) {
+  std::optional<LeavingPoints> leaving;
+  if (whole < net->GetConnectionCount()) leaving.emplace(*net);
+  for (int i = whole; leaving && i < leaving->GetCount();) {
+    LeavingPoints& listed = *leaving;
     CConnection* point = listed.Get(i);
     if (point == nullptr || inFirst.count(point) != 0) {
       ++i;
@@ -660,7 +678,7 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
     // that did not take the point along must still not stall here.
     if (listed.Holds(i, point)) ++i;
   }
-  listed.WriteTo(*net);
+  if (leaving) leaving->WriteTo(*net);
   component.RemoveAll();
 
   std::vector<CString> names{net->GetName()};

@@ -1,12 +1,14 @@
 // The document's list of new points: in the order the edits entered them,
-// each once, with membership answered by a hash set beside the list so that
+// each once, with membership answered by a set beside the list (one
+// open-addressed table: a rebuild enters every point of the design) so that
 // entering and removing a point need not search the whole list.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_set>
 #include <vector>
+
+#include "platform/qsgen/PointerSet.h"
 
 class CConnection;
 
@@ -14,7 +16,7 @@ class CNewPointList {
  public:
   // Appends the point unless it is listed; FALSE when it was.
   bool Add(CConnection* point) {
-    if (!m_members.insert(point).second) return false;
+    if (!m_members.insert(point)) return false;
     m_points.push_back(point);
     return true;
   }
@@ -43,5 +45,5 @@ class CNewPointList {
 
  private:
   std::vector<CConnection*> m_points;
-  std::unordered_set<const CConnection*> m_members;
+  PointerSet<CConnection> m_members;
 };

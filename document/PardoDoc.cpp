@@ -136,7 +136,7 @@ CString CPardoDoc::NewAutoNetName(int& counter) {
   CString name;
   if (m_pNetNameIndex != nullptr) {
     do {
-      name.Format(CNet::kAutoNameFormat, counter++);
+      name = CNet::AutoName(counter++);
     } while (m_pNetNameIndex->Contains(name));
     return name;
   }
@@ -145,7 +145,7 @@ CString CPardoDoc::NewAutoNetName(int& counter) {
   std::optional<int> free = m_netRegistry.FirstFreeAutoCounter(counter);
   if (!free) free = m_netRegistry.FirstFreeAutoCounter(std::numeric_limits<int>::min());
   const int chosen = free.value_or(counter);
-  name.Format(CNet::kAutoNameFormat, chosen);
+  name = CNet::AutoName(chosen);
   counter = static_cast<int>(static_cast<unsigned>(chosen) + 1u);
   return name;
 }

@@ -10,6 +10,7 @@
 #include "model/VlAttribute.h"
 #include "platform/mfc/Archive.h"
 #include "platform/qsgen/Helpers.h"
+#include "platform/qsgen/PointerSet.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
 #include "sheet/NetChangeLog.h"
@@ -153,6 +154,7 @@ CSchemaAttributePart* CConnection::GetObject(int i) const {
 void CConnection::AddObject(CSchemaAttributePart* object) {
   if (HasObject(object)) return;
   m_objects.push_back(object);
+  ++m_objectsVersion;
   Changed();
 }
 
@@ -160,6 +162,7 @@ void CConnection::RemoveObjectAt(int i) {
   if (i < 0 || i >= GetObjectCount()) return;
   CSchemaAttributePart* object = m_objects[static_cast<size_t>(i)];
   m_objects.erase(m_objects.begin() + i);
+  ++m_objectsVersion;
   Changed(object);
   if (object) object->Disconnect(this, nullptr);
 }
@@ -173,6 +176,7 @@ void CConnection::DropObjectAt(int i) {
   if (i < 0 || i >= GetObjectCount()) return;
   CSchemaAttributePart* object = m_objects[static_cast<size_t>(i)];
   m_objects.erase(m_objects.begin() + i);
+  ++m_objectsVersion;
   Changed(object);
 }
 
@@ -401,14 +405,15 @@ BOOL CConnection::CollectWireLabelNames(CConnection* point, CStringArray& names,
 
 void CConnection::TraceNet(CConnection* start, CConnectionList& list, CPardoDoc* document) {
   if (start && !start->IsMarked()) list.Add(start);
-  std::unordered_set<const CSchemaAttributePart*> visited;
+  PointerSet<CSchemaAttributePart> visited;
   CStringArray names;
   std::vector<CConnection*> scratch;
+  std::vector<CSchemaAttributePart*> objects;
   for (int i = 0; i < list.GetSize(); ++i) {
     // A copy: the objects may attach further points while they collect.
-    const std::vector<CSchemaAttributePart*> objects = list.GetAt(i)->m_objects;
+    objects = list.GetAt(i)->m_objects;
     for (CSchemaAttributePart* object : objects) {
-      if (!object || !visited.insert(object).second) continue;
+      if (!object || !visited.insert(object)) continue;
       if (!object->IsBus()) {
         object->CollectConnections(&list, TRUE, TRUE);
         if (document) TraceLabels(object, list, document);
@@ -538,6 +543,7 @@ void CConnection::Serialize(CArchive& ar) {
         objects.push_back(object);
     }
     m_objects = std::move(objects);
+    ++m_objectsVersion;
     ar >> m_x >> m_y >> m_storeNumber;
     // A sheet read while this point's objects were may have listed (and
     // filed) the point before its position was known.

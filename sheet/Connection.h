@@ -33,6 +33,7 @@ class CPardoDoc;
 class CSchemaAttributePart;
 class CSheet;
 class CSheetIndex;
+class CWire;
 
 // What the classification needs of a wire or bus on a point: whether the
 // point is one of the two ends of its line. Wires and buses implement it.
@@ -97,6 +98,7 @@ class CConnection : public CObject {
   int ForgetObjectsIf(Drop drop) {
     const auto before = m_objects.size();
     std::erase_if(m_objects, drop);
+    ++m_objectsVersion;
     return static_cast<int>(before - m_objects.size());
   }
   BOOL HasObject(const CSchemaAttributePart* object) const;
@@ -167,6 +169,18 @@ class CConnection : public CObject {
 
   void Serialize(CArchive& ar) override;
 
+  // Grows whenever an object comes or goes.
+  std::uint32_t GetObjectsVersion() const { return m_objectsVersion; }
+  // The last time a repair run attached the lines through the point: the
+  // run, the objects' version right after, and the line that asked (it
+  // left itself out).
+  struct LinesAttached {
+    std::uint64_t run = 0;
+    std::uint32_t version = 0;
+    const CWire* by = nullptr;
+  };
+  LinesAttached& GetLinesAttached() { return m_linesAttached; }
+
   // Tells the net update that what meets here may have changed (`leaving`:
   // an object that is just leaving); for changes made through the objects,
   // such as a line taking a new shape.
@@ -205,6 +219,8 @@ class CConnection : public CObject {
   // The log whose label step keeps offers of the point, and its slot there.
   CNetChangeLog* m_pLabelLog = nullptr;
   size_t m_labelKeptAt = 0;
+  std::uint32_t m_objectsVersion = 0;
+  LinesAttached m_linesAttached;
 
   friend class CSheetIndex;
   friend class CNetChangeLog;

@@ -164,7 +164,7 @@ void CSheet::MergeDuplicateConnections() {
     if (absorbed && !m_pDocument) EndSheetPoint(this, q);
     if (noted && p->GetNet() && noted != p->GetNet()) p->GetNet()->MoveConnection(p, noted);
   };
-  std::vector<CConnection*> later;
+  std::vector<CSheetIndex::OrderedPoint> at;
   for (int i = 0; i < GetPointCount(); ++i) {
     CConnection* p = m_points[static_cast<size_t>(i)];
     if (CSheetIndex::IsBypassed()) {
@@ -174,20 +174,26 @@ void CSheet::MergeDuplicateConnections() {
       }
       continue;
     }
-    later.clear();
-    std::uint64_t order = 0;
-    bool afterP = false;
-    while (CConnection* q = NextPointAt(p->GetX(), p->GetY(), order)) {
-      if (afterP) later.push_back(q);
-      afterP = afterP || q == p;
-    }
-    for (size_t j = later.size(); j-- > 0;) merge(p, later[j]);
+    CollectPointsAt(p->GetX(), p->GetY(), 0, at);
+    const auto self = std::find_if(at.begin(), at.end(),
+                                   [p](const CSheetIndex::OrderedPoint& q) { return q.point == p; });
+    if (self == at.end()) continue;
+    for (auto q = at.end(); q-- > std::next(self);) merge(p, q->point);
   }
 }
 
 void CSheet::RepairConnections(CSheet*) {
-  for (int i = 0; i < GetObjectCount(); ++i)
-    if (CSchemaPart* object = GetObjectAt(i)) object->RepairConnections(this);
+  // A comparison run repeats every step.
+  static std::uint64_t s_lastRun = 0;
+  m_repairRun = CSheetIndex::IsBypassed() ? 0 : ++s_lastRun;
+  try {
+    for (int i = 0; i < GetObjectCount(); ++i)
+      if (CSchemaPart* object = GetObjectAt(i)) object->RepairConnections(this);
+  } catch (...) {
+    m_repairRun = 0;
+    throw;
+  }
+  m_repairRun = 0;
   MergeDuplicateConnections();
   for (int i = GetPointCount(); i-- > 0;) {
     if (i >= GetPointCount()) continue;

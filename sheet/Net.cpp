@@ -36,6 +36,31 @@ CNet::CNet(const CNet& other, BOOL relink)
       if (point) point->SetNet(this);
 }
 
+int CNet::FormatAutoName(int counter, char* out) {
+  // "%04d": the sign, then the digits zero-padded to a width of four with it.
+  char digits[16];
+  int count = 0;
+  long long magnitude = counter < 0 ? -static_cast<long long>(counter) : counter;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int length = 0;
+  out[length++] = '$';
+  out[length++] = '$';
+  if (counter < 0) out[length++] = '-';
+  for (int pad = 4 - count - (counter < 0 ? 1 : 0); pad > 0; --pad) out[length++] = '0';
+  while (count > 0) out[length++] = digits[--count];
+  out[length] = '\0';
+  return length;
+}
+
+CString CNet::AutoName(int counter) {
+  char text[24];
+  FormatAutoName(counter, text);
+  return CString(text);
+}
+
 CNet::~CNet() {
   if (m_pRegistry) m_pRegistry->Release(this);
   Clear();

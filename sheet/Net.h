@@ -27,6 +27,11 @@ class CNet : public CObject {
   // The prefix that makes a name automatic.
   static constexpr const char* kAutoPrefix = "$$";
   static constexpr const char* kAutoNameFormat = "$$%04d";
+  // kAutoNameFormat filled with the counter, without a formatted print:
+  // every net a whole check splits off or renames draws one.
+  static CString AutoName(int counter);
+  // The same into `out` (room for 24 characters); answers its length.
+  static int FormatAutoName(int counter, char* out);
 
   CNet() = default;
   // Number, name, points and label names; with relink every copied point

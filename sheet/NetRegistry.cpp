@@ -1,7 +1,6 @@
 #include "sheet/NetRegistry.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <limits>
 
@@ -245,9 +244,8 @@ std::optional<int> CNetRegistry::AutoCounterOf(const std::string& name) {
   if (negative) value = -value;
   if (value < kMinInt || value > kMaxInt) return {};
   char formatted[24];
-  const int length =
-      std::snprintf(formatted, sizeof formatted, CNet::kAutoNameFormat, static_cast<int>(value));
-  if (length < 0 || name.compare(0, std::string::npos, formatted, static_cast<size_t>(length)) != 0)
+  const int length = CNet::FormatAutoName(static_cast<int>(value), formatted);
+  if (name.compare(0, std::string::npos, formatted, static_cast<size_t>(length)) != 0)
     return {};
   return static_cast<int>(value);
 }

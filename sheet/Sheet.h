@@ -19,6 +19,7 @@
 #include "model/VlRect.h"
 #include "model/VlText.h"
 #include "platform/qsgen/UndoStorArray.h"
+#include "sheet/SheetIndex.h"
 
 class CConnection;
 class CBus;
@@ -170,6 +171,9 @@ class CSheet : public CSymbol {
   // Grows with the point's place in the list (see CSheetIndex); 0 for a
   // point the list does not hold.
   std::uint64_t GetPointOrder(const CConnection* point) const;
+  // While RepairConnections walks the objects (lines neither move, come nor
+  // go meanwhile), a number of its own; 0 otherwise.
+  std::uint64_t GetRepairRun() const { return m_repairRun; }
 
   // --- Undo and modification ---
   // The results are those of the net update that follows the replay.
@@ -337,6 +341,10 @@ class CSheet : public CSymbol {
   // The listed point at (x, y) that comes after `order` in list order (0
   // starts); `order` becomes its own. Not for a bypassed index.
   CConnection* NextPointAt(int x, int y, std::uint64_t& order) const;
+  // Every listed point at (x, y) after `order`, in list order, with its
+  // order. Not for a bypassed index.
+  void CollectPointsAt(int x, int y, std::uint64_t order,
+                       std::vector<CSheetIndex::OrderedPoint>& points) const;
   // Wires and buses whose line may meet the box, in store order.
   void CollectLinesNear(int minX, int minY, int maxX, int maxY, std::vector<CWire*>& lines) const;
   void CollectLinesAt(const CPoint& at, std::vector<CWire*>& lines) const;
@@ -423,6 +431,7 @@ class CSheet : public CSymbol {
   // Before the store: the objects it ends last take their points off the
   // list through the index.
   std::unique_ptr<CSheetIndex> m_pIndex;
+  std::uint64_t m_repairRun = 0;
   mutable CUndoStorArray m_store;
 
   friend class CSuspendRecording;

@@ -32,23 +32,26 @@ void SortByOrder(std::vector<Slot>& slots) {
 
 template <typename Slot>
 size_t CSheetIndex::CellTable<Slot>::Home(CellKey key) const {
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_cells.size() - 1);
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_blocks.size() - 1);
 }
 
-// The place of the key, or the free place where it would go.
+// The place of the block's key, or the free place where it would go.
 template <typename Slot>
 size_t CSheetIndex::CellTable<Slot>::Probe(CellKey key) const {
-  const size_t mask = m_cells.size() - 1;
+  const size_t mask = m_blocks.size() - 1;
+  const Entry* entries = m_blocks.data();
   size_t i = Home(key);
-  while (m_cells[i].used && m_cells[i].key != key) i = (i + 1) & mask;
+  while (entries[i].key != key && entries[i].key != kFree) i = (i + 1) & mask;
   return i;
 }
 
 template <typename Slot>
 std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) {
   if (m_used == 0) return nullptr;
-  Cell& cell = m_cells[Probe(key)];
-  return cell.used ? &cell.slots : nullptr;
+  size_t local = 0;
+  const Entry& entry = m_blocks[Probe(BlockOf(key, local))];
+  if (entry.key == kFree || !entry.block->used[local]) return nullptr;
+  return &entry.block->lists[local];
 }
 
 template <typename Slot>
@@ -58,54 +61,74 @@ const std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) const {
 
 template <typename Slot>
 std::vector<Slot>& CSheetIndex::CellTable<Slot>::operator[](CellKey key) {
-  if ((m_used + 1) * 4 > m_cells.size() * 3) Grow();
-  Cell& cell = m_cells[Probe(key)];
-  if (!cell.used) {
-    cell.used = true;
-    cell.key = key;
+  size_t local = 0;
+  const CellKey blockKey = BlockOf(key, local);
+  if ((m_blockCount + 1) * 2 > m_blocks.size()) Grow();
+  Entry& entry = m_blocks[Probe(blockKey)];
+  if (entry.key == kFree) {
+    entry.key = blockKey;
+    entry.block = std::make_unique<Block>();
+    ++m_blockCount;
+  }
+  Block& block = *entry.block;
+  if (!block.used[local]) {
+    block.used[local] = true;
+    ++block.usedCount;
     ++m_used;
   }
-  return cell.slots;
+  return block.lists[local];
 }
 
 template <typename Slot>
 void CSheetIndex::CellTable<Slot>::Erase(CellKey key) {
   if (m_used == 0) return;
-  const size_t mask = m_cells.size() - 1;
-  size_t gap = Probe(key);
-  if (!m_cells[gap].used) return;
-  // Later cells of the run move back into the gap unless their home lies
+  size_t local = 0;
+  const size_t at = Probe(BlockOf(key, local));
+  Entry& entry = m_blocks[at];
+  if (entry.key == kFree || !entry.block->used[local]) return;
+  Block& block = *entry.block;
+  block.used[local] = false;
+  block.lists[local].clear();
+  block.lists[local].shrink_to_fit();
+  --block.usedCount;
+  --m_used;
+  if (block.usedCount == 0) EraseBlock(at);
+}
+
+template <typename Slot>
+void CSheetIndex::CellTable<Slot>::EraseBlock(size_t gap) {
+  const size_t mask = m_blocks.size() - 1;
+  // Later blocks of the run move back into the gap unless their home lies
   // after it, so that no search stops early at a free place.
-  for (size_t j = (gap + 1) & mask; m_cells[j].used; j = (j + 1) & mask) {
-    const size_t home = Home(m_cells[j].key);
+  for (size_t j = (gap + 1) & mask; m_blocks[j].key != kFree; j = (j + 1) & mask) {
+    const size_t home = Home(m_blocks[j].key);
     const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
     if (stays) continue;
-    m_cells[gap].key = m_cells[j].key;
-    m_cells[gap].slots.swap(m_cells[j].slots);
+    m_blocks[gap].key = m_blocks[j].key;
+    m_blocks[gap].block.swap(m_blocks[j].block);
     gap = j;
   }
-  m_cells[gap].used = false;
-  m_cells[gap].slots.clear();
-  m_cells[gap].slots.shrink_to_fit();
-  --m_used;
+  m_blocks[gap].key = kFree;
+  m_blocks[gap].block.reset();
+  --m_blockCount;
 }
 
 template <typename Slot>
 void CSheetIndex::CellTable<Slot>::clear() {
-  m_cells.clear();
+  m_blocks.clear();
+  m_blockCount = 0;
   m_used = 0;
 }
 
 template <typename Slot>
 void CSheetIndex::CellTable<Slot>::Grow() {
-  std::vector<Cell> old(std::max<size_t>(64, m_cells.size() * 2));
-  old.swap(m_cells);
-  for (Cell& cell : old) {
-    if (!cell.used) continue;
-    Cell& place = m_cells[Probe(cell.key)];
-    place.used = true;
-    place.key = cell.key;
-    place.slots = std::move(cell.slots);
+  std::vector<Entry> old(std::max<size_t>(16, m_blocks.size() * 2));
+  old.swap(m_blocks);
+  for (Entry& entry : old) {
+    if (entry.key == kFree) continue;
+    Entry& place = m_blocks[Probe(entry.key)];
+    place.key = entry.key;
+    place.block = std::move(entry.block);
   }
 }
 
@@ -131,22 +154,6 @@ void CSheetIndex::ReleasePoints() {
 int CSheetIndex::Widen(int v, int by) {
   const std::int64_t w = std::int64_t(v) + by;
   return static_cast<int>(std::clamp<std::int64_t>(w, INT32_MIN, INT32_MAX));
-}
-
-std::int64_t CSheetIndex::CellOf(int v) {
-  // Rounds towards minus infinity, so that cells do not double up at 0.
-  const std::int64_t value = v;
-  return value >= 0 ? value / kCellSize : -((-value + kCellSize - 1) / kCellSize);
-}
-
-CSheetIndex::CellKey CSheetIndex::Key(std::int64_t cx, std::int64_t cy) {
-  return (static_cast<CellKey>(static_cast<std::uint32_t>(cx)) << 32) |
-         static_cast<std::uint32_t>(cy);
-}
-
-CSheetIndex::CellRange CSheetIndex::RangeOf(int minX, int minY, int maxX, int maxY) {
-  return {CellOf(std::min(minX, maxX)), CellOf(std::min(minY, maxY)), CellOf(std::max(minX, maxX)),
-          CellOf(std::max(minY, maxY))};
 }
 
 // --- Points ---
@@ -272,6 +279,17 @@ CConnection* CSheetIndex::NextPointAt(int x, int y, std::uint64_t& order) {
   return next->point;
 }
 
+void CSheetIndex::PointsAt(int x, int y, std::uint64_t order, std::vector<OrderedPoint>& out) {
+  out.clear();
+  EnsurePoints();
+  const std::vector<PointSlot>* slots = m_pointCells.Find(Key(CellOf(x), CellOf(y)));
+  if (!slots) return;
+  for (const PointSlot& slot : *slots)
+    if (slot.order > order && slot.x == x && slot.y == y) out.push_back({slot.order, slot.point});
+  std::sort(out.begin(), out.end(),
+            [](const OrderedPoint& a, const OrderedPoint& b) { return a.order < b.order; });
+}
+
 // --- Lines ---
 
 void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
@@ -295,9 +313,21 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
   if (entry.onLongList) {
     m_longLines.push_back({line, order});
   } else {
+    // A cell keeps its lines in order (a line re-filed after a move keeps
+    // its old order), so that a query of one cell needs no sorting.
     for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
-      for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy)
-        m_lineCells[Key(cx, cy)].push_back({line, order});
+      for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy) {
+        std::vector<LineSlot>& slots = m_lineCells[Key(cx, cy)];
+        if (slots.empty()) slots.reserve(4);
+        if (slots.empty() || slots.back().order < order) {
+          slots.push_back({line, order});
+          continue;
+        }
+        const auto at = std::upper_bound(
+            slots.begin(), slots.end(), order,
+            [](std::uint64_t wanted, const LineSlot& slot) { return wanted < slot.order; });
+        slots.insert(at, {line, order});
+      }
   }
   if (line->m_pLineIndex != this) ++m_lineCount;
   line->m_lineEntry = entry;
@@ -307,22 +337,22 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
 void CSheetIndex::UnfileLine(const CWire* line) {
   if (line->m_pLineIndex != this) return;
   const LineEntry& entry = line->m_lineEntry;
-  const auto drop = [line](std::vector<LineSlot>& slots) {
-    for (size_t i = 0; i < slots.size(); ++i) {
-      if (slots[i].line != line) continue;
-      slots[i] = slots.back();
-      slots.pop_back();
-      return;
-    }
-  };
   if (entry.onLongList) {
-    drop(m_longLines);
+    for (size_t i = 0; i < m_longLines.size(); ++i) {
+      if (m_longLines[i].line != line) continue;
+      m_longLines[i] = m_longLines.back();
+      m_longLines.pop_back();
+      break;
+    }
   } else {
     for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
       for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy) {
         std::vector<LineSlot>* cell = m_lineCells.Find(Key(cx, cy));
         if (!cell) continue;
-        drop(*cell);
+        // The rest stay in order.
+        const auto at = std::find_if(cell->begin(), cell->end(),
+                                     [line](const LineSlot& slot) { return slot.line == line; });
+        if (at != cell->end()) cell->erase(at);
         if (cell->empty()) m_lineCells.Erase(Key(cx, cy));
       }
   }
@@ -391,6 +421,14 @@ void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,
                             std::vector<CWire*>& out) const {
   out.clear();
   const CellRange range = RangeOf(minX, minY, maxX, maxY);
+  if (range.Count() == 1 && m_longLines.empty()) {
+    // One cell: its lines are in order already, each once.
+    if (const std::vector<LineSlot>* slots = m_lineCells.Find(Key(range.x0, range.y0))) {
+      out.reserve(slots->size());
+      for (const LineSlot& slot : *slots) out.push_back(slot.line);
+    }
+    return;
+  }
   std::vector<LineSlot>& hits = m_lineHits;
   hits.assign(m_longLines.begin(), m_longLines.end());
   if (range.Count() > static_cast<std::int64_t>(m_lineCells.size())) {
@@ -432,6 +470,11 @@ void CSheet::CollectPointsIn(int minX, int minY, int maxX, int maxY,
 
 CConnection* CSheet::NextPointAt(int x, int y, std::uint64_t& order) const {
   return m_pIndex->NextPointAt(x, y, order);
+}
+
+void CSheet::CollectPointsAt(int x, int y, std::uint64_t order,
+                             std::vector<CSheetIndex::OrderedPoint>& points) const {
+  m_pIndex->PointsAt(x, y, order, points);
 }
 
 void CSheet::CollectLinesNear(int minX, int minY, int maxX, int maxY,

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CConnection;
@@ -66,6 +67,14 @@ class CSheetIndex {
   // The filed point at (x, y) that comes next after `order` in list order
   // (0 starts); `order` becomes its order. Null when there is none.
   CConnection* NextPointAt(int x, int y, std::uint64_t& order);
+  // Every filed point at (x, y) that comes after `order` in list order,
+  // with its order, in list order: one look at the cell where stepping
+  // with NextPointAt looks once per point and once more.
+  struct OrderedPoint {
+    std::uint64_t order;
+    CConnection* point;
+  };
+  void PointsAt(int x, int y, std::uint64_t order, std::vector<OrderedPoint>& out);
   int GetPointCount() const { return m_pointCount; }
   // The order of a point filed here, that is listed by the sheet; 0 when it
   // is not.
@@ -117,42 +126,84 @@ class CSheetIndex {
     std::uint64_t order;
   };
 
-  // Cells by key in one open-addressed table (linear probing, a run closed
-  // up again when a cell empties): a lookup reads one array, and filing
-  // allocates only when a cell's own list grows.
+  // Cells by key. Neighbouring cells are asked one after the other (a
+  // line's points, the lines at each of them), so cells are kept in blocks
+  // of kBlock x kBlock: a block holds its cells' lists side by side, and
+  // the blocks are found by key in one open-addressed table (linear
+  // probing, a run closed up again when a block empties), small enough to
+  // stay in the cache. Filing allocates only when a cell's list grows or a
+  // block is first used.
   template <typename Slot>
   class CellTable {
    public:
-    struct Cell {
-      CellKey key = 0;
-      bool used = false;
-      std::vector<Slot> slots;
-    };
     std::vector<Slot>* Find(CellKey key);
     const std::vector<Slot>* Find(CellKey key) const;
     // The cell's list, a new empty one when the cell holds nothing.
     std::vector<Slot>& operator[](CellKey key);
     void Erase(CellKey key);
+    // The cells that hold something.
     size_t size() const { return m_used; }
     void clear();
     // Every cell that holds something, in no particular order.
     template <typename Visit>
     void ForEach(Visit visit) const {
-      for (const Cell& cell : m_cells)
-        if (cell.used) visit(cell.key, cell.slots);
+      for (const Entry& entry : m_blocks) {
+        if (entry.key == kFree) continue;
+        const Block& block = *entry.block;
+        const std::int64_t bx = static_cast<std::int32_t>(entry.key >> 32);
+        const std::int64_t by = static_cast<std::int32_t>(entry.key & 0xffffffffu);
+        for (int local = 0; local < kBlockCells; ++local)
+          if (block.used[static_cast<size_t>(local)])
+            visit(Key(bx * kBlock + local / kBlock, by * kBlock + local % kBlock),
+                  block.lists[static_cast<size_t>(local)]);
+      }
     }
 
    private:
+    static constexpr int kBlockShift = 3;
+    static constexpr int kBlock = 1 << kBlockShift;
+    static constexpr int kBlockCells = kBlock * kBlock;
+    // No block has this key: cell numbers stay far inside 32 bits.
+    static constexpr CellKey kFree = 0x8000000080000000ull;
+    struct Block {
+      std::vector<Slot> lists[kBlockCells];
+      bool used[kBlockCells] = {};
+      int usedCount = 0;
+    };
+    struct Entry {
+      CellKey key = kFree;
+      std::unique_ptr<Block> block;
+    };
+    // The block's key and the cell's place in it.
+    static CellKey BlockOf(CellKey key, size_t& local) {
+      const std::int32_t cx = static_cast<std::int32_t>(key >> 32);
+      const std::int32_t cy = static_cast<std::int32_t>(key & 0xffffffffu);
+      local = static_cast<size_t>((cx & (kBlock - 1)) * kBlock + (cy & (kBlock - 1)));
+      return Key(cx >> kBlockShift, cy >> kBlockShift);
+    }
     size_t Home(CellKey key) const;
     size_t Probe(CellKey key) const;
     void Grow();
-    std::vector<Cell> m_cells;
+    void EraseBlock(size_t at);
+    std::vector<Entry> m_blocks;
+    size_t m_blockCount = 0;
     size_t m_used = 0;
   };
 
-  static std::int64_t CellOf(int v);
-  static CellKey Key(std::int64_t cx, std::int64_t cy);
-  static CellRange RangeOf(int minX, int minY, int maxX, int maxY);
+  // Inline: every query starts here.
+  static std::int64_t CellOf(int v) {
+    // Rounds towards minus infinity, so that cells do not double up at 0.
+    const std::int64_t value = v;
+    return value >= 0 ? value / kCellSize : -((-value + kCellSize - 1) / kCellSize);
+  }
+  static CellKey Key(std::int64_t cx, std::int64_t cy) {
+    return (static_cast<CellKey>(static_cast<std::uint32_t>(cx)) << 32) |
+           static_cast<std::uint32_t>(cy);
+  }
+  static CellRange RangeOf(int minX, int minY, int maxX, int maxY) {
+    return {CellOf(minX < maxX ? minX : maxX), CellOf(minY < maxY ? minY : maxY),
+            CellOf(minX < maxX ? maxX : minX), CellOf(minY < maxY ? maxY : minY)};
+  }
   void EnsurePoints();
   void FilePoint(CConnection* point, std::uint64_t order);
   void UnfilePoint(CConnection* point);

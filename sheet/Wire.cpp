@@ -54,6 +54,41 @@ CWire* AsLine(CSchemaPart* object) {
   return dynamic_cast<CWire*>(object);
 }
 
+// A line's box in plain numbers, for the tests that run for every point
+// and line of a sheet (a CVlRect keeps its corners on the heap).
+struct PlainBox {
+  int minX, minY, maxX, maxY;
+  explicit PlainBox(const CVlLine& line) {
+    const CDrawPoint& a = line.GetPoint(0);
+    const CDrawPoint& b = line.GetPoint(1);
+    minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+    minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+  }
+  bool Contains(int x, int y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
+};
+
+// Hands out a vector with the capacity an earlier call left, and takes it
+// back: the passes ask for candidates once per point.
+template <typename T>
+class Scratch {
+ public:
+  Scratch() { m_items.swap(Spare()); }
+  ~Scratch() {
+    m_items.clear();
+    m_items.swap(Spare());
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  std::vector<T>& operator*() { return m_items; }
+
+ private:
+  static std::vector<T>& Spare() {
+    thread_local std::vector<T> spare;
+    return spare;
+  }
+  std::vector<T> m_items;
+};
+
 CVlRect LineBox(const CVlLine& line) {
   CVlRect box(line.GetPoint(0).x, line.GetPoint(0).y, line.GetPoint(1).x, line.GetPoint(1).y);
   box.Normalize();
@@ -601,15 +636,31 @@ void CWire::ClearFromRouteGrid(CRouteGrid* grid) const {
 
 void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
   if (!point || !sheet) return;
+  // In one repair run the lines through the point stay the same, and a
+  // second attaching with the point's objects as the first one left them
+  // only meets lines that are linked already or that the point refuses
+  // (it only ever refuses more as objects come). The line that asked
+  // first was left out then: it must be linked both ways.
+  const std::uint64_t run = sheet->GetRepairRun();
+  CConnection::LinesAttached& attached = point->GetLinesAttached();
+  if (run != 0 && attached.run == run && attached.version == point->GetObjectsVersion()) {
+    const CWire* by = attached.by;
+    if (by == this || (point->HasObject(by) && std::find(by->m_connections.begin(),
+                                                          by->m_connections.end(),
+                                                          point) != by->m_connections.end()))
+      return;
+  }
   const CPoint at = point->GetPosition();
-  std::vector<CWire*> lines;
+  Scratch<CWire*> scratch;
+  std::vector<CWire*>& lines = *scratch;
   sheet->CollectLinesAt(at, lines);
   for (CWire* line : lines) {
     if (line == this) continue;
-    if (!LineBox(line->m_line).ContainsPoint(at.x, at.y)) continue;
+    if (!PlainBox(line->m_line).Contains(at.x, at.y)) continue;
     if (!CSheet::IsPointOnLine(line->m_line, at, line->IsEndsOnly())) continue;
     if (point->AcceptsLine(line)) line->AddConnection(point);
   }
+  if (run != 0) attached = {run, point->GetObjectsVersion(), this};
 }
 
 void CWire::CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, CSheet* sheet,
@@ -645,16 +696,17 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
   found.clear();
   found.reserve(5);
   if (!sheet) return;
-  const CVlRect box = LineBox(m_line);
+  const PlainBox box(m_line);
   const CPoint e0 = GetStart(), e1 = GetEnd();
   BOOL matched0 = FALSE, matched1 = FALSE;
-  std::vector<CConnection*> inBox;
-  sheet->CollectPointsIn(box.MinX(), box.MinY(), box.MaxX(), box.MaxY(), inBox);
+  Scratch<CConnection*> scratch;
+  std::vector<CConnection*>& inBox = *scratch;
+  sheet->CollectPointsIn(box.minX, box.minY, box.maxX, box.maxY, inBox);
   for (size_t i = inBox.size(); i-- > 0;) {
     CConnection* point = inBox[i];
     if (!point || !point->IsActive()) continue;
     const CPoint at = point->GetPosition();
-    if (!box.ContainsPoint(at.x, at.y)) continue;
+    if (!box.Contains(at.x, at.y)) continue;
     if (std::find(found.begin(), found.end(), point) != found.end()) continue;
     if (!CSheet::IsPointOnLine(m_line, at, IsEndsOnly()) || !point->AcceptsLine(this)) continue;
     AttachLinesAt(point, sheet);

@@ -90,18 +90,6 @@ void CDrawObject::Init(const CDrawObject& other) {
   m_lineColor = other.m_lineColor;
 }
 
-CDrawPoint& CDrawObject::GetPoint(int i) {
-  if (i < 0 || i >= GetPointCount()) {
-    m_scratch = CDrawPoint();
-    return m_scratch;
-  }
-  return m_points[static_cast<size_t>(i)];
-}
-
-const CDrawPoint& CDrawObject::GetPoint(int i) const {
-  return const_cast<CDrawObject*>(this)->GetPoint(i);
-}
-
 void CDrawObject::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar.WriteCount(m_points.size());

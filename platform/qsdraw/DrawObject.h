@@ -51,8 +51,15 @@ class CDrawObject : public CUndoableObject {
   const std::vector<CDrawPoint>& GetPoints() const { return m_points; }
   // Point i. Out of range answers a scratch point (0, 0) that belongs to no
   // position, so a careless caller reads zeros and writes nowhere.
-  CDrawPoint& GetPoint(int i);
-  const CDrawPoint& GetPoint(int i) const;
+  // Inline: the net passes read line ends in their innermost loops.
+  CDrawPoint& GetPoint(int i) {
+    if (i < 0 || i >= GetPointCount()) [[unlikely]] {
+      m_scratch = CDrawPoint();
+      return m_scratch;
+    }
+    return m_points[static_cast<size_t>(i)];
+  }
+  const CDrawPoint& GetPoint(int i) const { return const_cast<CDrawObject*>(this)->GetPoint(i); }
 
   // Stores or loads this object's own data (see DrawObject.cpp for the
   // layout). Loading honours the schema the archive reports for the object

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Fakes.h"
 #include "sheet/NetNumberList.h"
 
@@ -214,6 +216,33 @@ TEST(NetAutoName, LowestFreeNameAndTheCounterGoesOn) {
   // Past four digits the number just grows.
   counter = 10000;
   EXPECT_EQ(doc.NewAutoNetName(counter), "$$10000");
+}
+
+// The automatic name is written by hand; it must read exactly as the
+// formatted print of the same counter, sign and padding included.
+TEST(NetAutoName, ReadsAsThePrintedFormat) {
+  struct Case {
+    const char* name;
+    int counter;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"zero", 0, "$$0000"},
+      {"one digit", 7, "$$0007"},
+      {"four digits", 9999, "$$9999"},
+      {"past four digits", 123456, "$$123456"},
+      {"negative, padded after the sign", -5, "$$-005"},
+      {"negative of four digits", -1234, "$$-1234"},
+      {"largest", INT_MAX, "$$2147483647"},
+      {"smallest", INT_MIN, "$$-2147483648"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CString printed;
+    printed.Format(CNet::kAutoNameFormat, c.counter);
+    EXPECT_EQ(printed, c.expected);
+    EXPECT_EQ(CNet::AutoName(c.counter), printed);
+  }
 }
 
 TEST(NetRegistry, AddNetRelinksFindAndDeleteEmpty) {

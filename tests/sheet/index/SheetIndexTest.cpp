@@ -18,6 +18,7 @@
 #include "app/services/HeadlessShell.h"
 #include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
+#include "model/SymbolPin.h"
 #include "model/VlAttribute.h"
 #include "sheet/Bus.h"
 #include "sheet/Connection.h"
@@ -495,6 +496,80 @@ TEST(SheetIndexMergeTest, EachCandidateIsTriedOnceInStoreOrder) {
     EXPECT_FALSE(sheet.ContainsObject(c)) << bypassed;
     EXPECT_EQ(given->GetStart(), CPoint(100, 0)) << bypassed;
     EXPECT_EQ(given->GetEnd(), CPoint(300, 0)) << bypassed;
+  }
+}
+
+// A repair attaches the lines through a point once per line that finds
+// it; the repeats it skips must leave what the scans leave, whichever link
+// was lost. Three wires meet at (100, 0), no two in line (those would
+// merge); each case damages the junction before the whole rebuild.
+TEST(SheetIndexRepairTest, ARepairOfDamagedLinksGivesWhatTheScansGive) {
+  struct Junction {
+    CWire* first;
+    CWire* second;
+    CWire* third;
+    CConnection* point;
+  };
+  struct Case {
+    const char* name;
+    void (*damage)(CSheet& sheet, const Junction& at, CSymbolPin& pin);
+  };
+  const Case cases[] = {
+      {"the point forgot a wire",
+       [](CSheet&, const Junction& at, CSymbolPin&) { at.point->DropObject(at.second); }},
+      {"a wire forgot the point",
+       [](CSheet&, const Junction& at, CSymbolPin&) { at.second->RemoveConnection(at.point); }},
+      // The first wire does not take a point that holds a logical pin: a
+      // later wire's attaching must bring it back.
+      {"a logical pin took the first wire's place",
+       [](CSheet&, const Junction& at, CSymbolPin& pin) {
+         at.first->RemoveConnection(at.point);
+         at.point->DropObject(at.first);
+         at.point->AddObject(&pin);
+       }},
+      {"a second point there holds one wire",
+       [](CSheet& sheet, const Junction& at, CSymbolPin&) {
+         auto* twin = new CConnection;
+         twin->SetPosition(100, 0);
+         sheet.AddConnection(twin);
+         at.third->AddConnection(twin);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dumps[2];
+    for (bool bypassed : {true, false}) {
+      CSymbolPin pin;  // outlives the design's points
+      BypassScope scope(bypassed);
+      Design design;
+      CSheet& sheet = design.Sheet();
+      const auto draw = [&](int x0, int y0, int x1, int y1) {
+        auto* wire = new CWire;
+        wire->SetLine(x0, y0, x1, y1);
+        sheet.SetTransactionHandle(-2);
+        wire->AddToSheet(&sheet, FALSE);
+        design.NetPass();
+        return wire;
+      };
+      Junction at{draw(0, 0, 100, 0), draw(100, 0, 100, 100), draw(100, 0, 200, -100), nullptr};
+      at.point = sheet.FindConnection(100, 0, 0);
+      ASSERT_NE(at.point, nullptr);
+      c.damage(sheet, at, pin);
+      // The repair alone already mends the junction (the merge after it
+      // would attach a forgotten line too).
+      design.Doc().RepairAllConnections();
+      CConnection* point = sheet.FindConnection(100, 0, 0);
+      ASSERT_NE(point, nullptr);
+      EXPECT_TRUE(point->HasObject(at.first) && point->HasObject(at.second) &&
+                  point->HasObject(at.third))
+          << "bypassed " << bypassed;
+      dumps[bypassed ? 0 : 1] = design.Dump();
+      design.Doc().MergeConnectionsIntoNets(nullptr);
+      design.Doc().CheckAllNets();
+      dumps[bypassed ? 0 : 1] += design.Dump();
+      for (int i = 0; i < sheet.GetPointCount(); ++i) sheet.GetPoint(i)->DropObject(&pin);
+    }
+    EXPECT_EQ(dumps[1], dumps[0]);
   }
 }
 
