@@ -54,8 +54,7 @@ Kind KindOfClass(const CRuntimeClass* cls) {
 // A load has a few dozen classes: each is sorted out once.
 class KindsByClass {
  public:
-  Kind Of(const CObject* object) {
-    const CRuntimeClass* cls = object->GetRuntimeClass();
+  Kind Of(const CRuntimeClass* cls) {
     if (cls == m_last) return m_lastKind;
     auto it = std::find_if(m_known.begin(), m_known.end(),
                            [cls](const auto& known) { return known.first == cls; });
@@ -89,11 +88,18 @@ void CollectHeld(const CSymbol* owner, const CMapStringToOb& map, const CRuntime
 }  // namespace
 
 int MendReadLinks(CArchive& ar) {
-  const std::vector<CObject*> objects = ar.LiveObjects();
+  // Sorted by the classes the archive made them as: most objects of a load
+  // (texts, attributes, drawings) are then never reached into.
+  const std::vector<CArchive::LiveObject> live = ar.LiveObjectsWithClasses();
+  std::vector<CObject*> objects;
   std::vector<Kind> kinds;
-  kinds.reserve(objects.size());
+  objects.reserve(live.size());
+  kinds.reserve(live.size());
   KindsByClass kindsByClass;
-  for (const CObject* object : objects) kinds.push_back(kindsByClass.Of(object));
+  for (const CArchive::LiveObject& each : live) {
+    objects.push_back(each.object);
+    kinds.push_back(kindsByClass.Of(each.cls));
+  }
   auto alive = [&ar](const void* object) { return ar.IsLiveObject(object) != FALSE; };
   int dropped = 0;
   // First every side is checked against the other as read, then the

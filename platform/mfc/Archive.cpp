@@ -914,17 +914,25 @@ void CArchive::TakeBackFromUsers(const CObject* obj) {
   entry.ownerOptional = false;
 }
 
-std::vector<CObject*> CArchive::LiveObjects() const {
+std::vector<CArchive::LiveObject> CArchive::LiveObjectsWithClasses() const {
   const Impl& d = *m_impl;
   // An entry is live while the address still names it: one freed drops out
   // of the index, and an address used again names the later entry.
   const AddressIndex& created = d.Created();
-  std::vector<CObject*> out;
+  std::vector<LiveObject> out;
   for (size_t i = 1; i < d.entries.size(); ++i) {
     const Impl::Entry& entry = d.entries[i];
     if (entry.made == nullptr || entry.ended || created.Find(entry.ptr) != i) continue;
-    out.push_back(static_cast<CObject*>(const_cast<void*>(entry.ptr)));
+    out.push_back({static_cast<CObject*>(const_cast<void*>(entry.ptr)), entry.cls});
   }
+  return out;
+}
+
+std::vector<CObject*> CArchive::LiveObjects() const {
+  const std::vector<LiveObject> live = LiveObjectsWithClasses();
+  std::vector<CObject*> out;
+  out.reserve(live.size());
+  for (const LiveObject& each : live) out.push_back(each.object);
   return out;
 }
 

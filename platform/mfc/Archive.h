@@ -133,6 +133,13 @@ class CArchive {
   // the order they were made. (An object deleted meanwhile, by the archive
   // or by anyone else, is not among them.)
   std::vector<CObject*> LiveObjects() const;
+  // The same with the class each was made as, from the archive's own
+  // records: a check over all of them need not reach into every object.
+  struct LiveObject {
+    CObject* object;
+    const CRuntimeClass* cls;
+  };
+  std::vector<LiveObject> LiveObjectsWithClasses() const;
   // Whether `obj` is one of them: one lookup, for checks over all of them.
   BOOL IsLiveObject(const void* obj) const;
   // Whether the last ReadObject (or ReadReference, ReadOwned) created the
