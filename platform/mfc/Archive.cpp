@@ -502,7 +502,6 @@ void CArchive::LoadSlow(BYTE* out, UINT count) {
   EnsureRead(out, count);
 }
 
-
 CArchive& CArchive::operator<<(BYTE v) {
   Write(&v, 1);
   return *this;
@@ -832,7 +831,8 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
         Fail(CArchiveException::badClass, "found %s where %s was expected",
              obj->GetRuntimeClass()->m_lpszClassName, ClassName(cls));
       if (entry.own != Impl::Own::referenced)
-        Fail(CArchiveException::badIndex, "a %s owned twice", obj->GetRuntimeClass()->m_lpszClassName);
+        Fail(CArchiveException::badIndex, "a %s owned twice",
+             obj->GetRuntimeClass()->m_lpszClassName);
       entry.own = Impl::Own::adopted;
     }
     d.lastRead = tag;
@@ -847,7 +847,7 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
   d.entries.back().made = found;
   d.entries.back().own = use == ReadUse::owned       ? Impl::Own::claimed
                          : use == ReadUse::reference ? Impl::Own::referenced
-                                                       : Impl::Own::received;
+                                                     : Impl::Own::received;
   if (use == ReadUse::reference) d.referenced.push_back(index);
 
   const UINT outerSchema = d.schema;
@@ -936,8 +936,10 @@ std::vector<CArchive::LiveObject> CArchive::LiveObjectsAndClasses() const {
 }
 
 std::vector<CObject*> CArchive::LiveObjects() const {
+  const std::vector<LiveObject> live = LiveObjectsAndClasses();
   std::vector<CObject*> out;
-  for (const LiveObject& live : LiveObjectsAndClasses()) out.push_back(live.object);
+  out.reserve(live.size());
+  for (const LiveObject& each : live) out.push_back(each.object);
   return out;
 }
 

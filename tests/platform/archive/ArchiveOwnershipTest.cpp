@@ -146,7 +146,8 @@ TEST(ArchiveOwnership, AnObjectSomeoneElseDeletedIsNeitherLiveNorHandedBack) {
   // over: what ended is no longer among the load's objects, and the
   // archive hands back only what still exists.
   g_items = 0;
-  const std::vector<BYTE> bytes = Write({{0, 1, 2}, {}});
+  // Item 0 of the derived class, so that the classes told apart differ.
+  const std::vector<BYTE> bytes = Write({{0, 1, 2}, {}, -1, true});
   CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
   CArchive ar(&file, CArchive::load);
   COwnHolder holder;
@@ -157,6 +158,12 @@ TEST(ArchiveOwnership, AnObjectSomeoneElseDeletedIsNeitherLiveNorHandedBack) {
   const std::vector<CObject*> live = ar.LiveObjects();
   EXPECT_EQ(live, (std::vector<CObject*>{holder.refs[0], holder.refs[2]}))
       << "the load's objects, in the order they were made";
+  const std::vector<CArchive::LiveObject> withClasses = ar.LiveObjectsAndClasses();
+  ASSERT_EQ(withClasses.size(), live.size());
+  for (size_t i = 0; i < live.size(); ++i) {
+    EXPECT_EQ(withClasses[i].object, live[i]);
+    EXPECT_EQ(withClasses[i].cls, live[i]->GetRuntimeClass());
+  }
   EXPECT_THROW(ar.CheckAllAdopted(), CArchiveException);
   const std::vector<CObject*> back = ar.TakeUnadopted();
   EXPECT_EQ(back, (std::vector<CObject*>{holder.refs[2], holder.refs[0]}));
