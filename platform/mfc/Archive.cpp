@@ -76,13 +76,6 @@ void PutLE(BYTE* out, T v) {
     out[i] = static_cast<BYTE>(static_cast<ULONGLONG>(v) >> (8 * i));
 }
 
-template <typename T>
-T GetLE(const BYTE* in) {
-  ULONGLONG v = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<ULONGLONG>(in[i]) << (8 * i);
-  return static_cast<T>(v);
-}
-
 size_t StackSize(const VlStackExtent& stack) {
   return stack.size != 0 ? stack.size : kDefaultStack;
 }
@@ -467,7 +460,7 @@ BOOL CArchive::PeekDword(DWORD& value) {
   const UINT n = Read(bytes, 4);
   if (n != 0) m_file->Seek(-static_cast<LONGLONG>(n), CFile::current);
   if (n != 4) return FALSE;
-  value = GetLE<DWORD>(bytes);
+  value = FromLE<DWORD>(bytes);
   return TRUE;
 }
 
