@@ -28,15 +28,34 @@ RuleCheckNet ManyOutputs() {
   return net;
 }
 
-void FillResultsWindow(benchmark::State& state) {
-  vltest::EnsureApplication();
-  HeadlessShell shell;
-  CShellServices* previous = SetShellServices(&shell);
-  shell.Preferences().BeepOnError = 0;
-  InstallRuleCheckErrorsWindow();
+// The shell, the installed results window, the default rules and the net
+// every benchmark here checks; the window goes again at the end.
+class ResultsWindowSetup {
+ public:
+  ResultsWindowSetup() : m_previous((vltest::EnsureApplication(), SetShellServices(&m_shell))) {
+    m_shell.Preferences().BeepOnError = 0;
+    InstallRuleCheckErrorsWindow();
+    rules.SetDefaults();
+  }
+  ~ResultsWindowSetup() {
+    InstallRuleCheckErrorsWindow(FALSE);
+    SetShellServices(m_previous);
+  }
+  ResultsWindowSetup(const ResultsWindowSetup&) = delete;
+  ResultsWindowSetup& operator=(const ResultsWindowSetup&) = delete;
+
   CPinConnectRules rules;
-  rules.SetDefaults();
   const RuleCheckNet net = ManyOutputs();
+
+ private:
+  HeadlessShell m_shell;
+  CShellServices* m_previous;
+};
+
+void FillResultsWindow(benchmark::State& state) {
+  ResultsWindowSetup setup;
+  CPinConnectRules& rules = setup.rules;
+  const RuleCheckNet& net = setup.net;
   int rows = 0;
   {
     CRuleCheckRunner runner;
@@ -58,20 +77,13 @@ void FillResultsWindow(benchmark::State& state) {
     state.counters["blocked_ms"] = longest;
   }
   state.counters["rows"] = rows;
-  InstallRuleCheckErrorsWindow(FALSE);
-  SetShellServices(previous);
 }
 BENCHMARK(FillResultsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void ClearResultsWindow(benchmark::State& state) {
-  vltest::EnsureApplication();
-  HeadlessShell shell;
-  CShellServices* previous = SetShellServices(&shell);
-  shell.Preferences().BeepOnError = 0;
-  InstallRuleCheckErrorsWindow();
-  CPinConnectRules rules;
-  rules.SetDefaults();
-  const RuleCheckNet net = ManyOutputs();
+  ResultsWindowSetup setup;
+  CPinConnectRules& rules = setup.rules;
+  const RuleCheckNet& net = setup.net;
   {
     CRuleCheckRunner runner;
     runner.Init(&rules, nullptr);
@@ -84,8 +96,6 @@ void ClearResultsWindow(benchmark::State& state) {
       vltest::PumpUntilIdle();
     }
   }
-  InstallRuleCheckErrorsWindow(FALSE);
-  SetShellServices(previous);
 }
 BENCHMARK(ClearResultsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
