@@ -6,8 +6,10 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/mfc/BigStack.h"
 
@@ -91,27 +93,102 @@ void CheckStackLeft(const VlStackExtent& stack) {
     Fail(CArchiveException::genericException, "objects nested too deeply for the stack");
 }
 
+// Which addresses are keys, one bit per 16 bytes of address space, kept in
+// blocks of 8 KB for each megabyte that holds any: a few megabytes for a
+// large load, where asking the table itself is a cache miss each.
+class AddressBits {
+ public:
+  bool Test(uintptr_t at) const {
+    const ULONGLONG* block = Block(at);
+    if (block == nullptr) return false;
+    const size_t bit = (at >> kGrainShift) & (kBitsPerBlock - 1);
+    return ((block[bit / 64] >> (bit % 64)) & 1) != 0;
+  }
+  void Set(uintptr_t at) {
+    Region& region = RegionOf(at);
+    auto& block = region.blocks[(at >> kBlockShift) & (kBlocksPerRegion - 1)];
+    if (!block) block = std::make_unique<ULONGLONG[]>(kBitsPerBlock / 64);
+    const size_t bit = (at >> kGrainShift) & (kBitsPerBlock - 1);
+    block[bit / 64] |= ULONGLONG{1} << (bit % 64);
+  }
+  void Clear(uintptr_t at) {
+    const ULONGLONG* block = Block(at);
+    if (block == nullptr) return;
+    const size_t bit = (at >> kGrainShift) & (kBitsPerBlock - 1);
+    const_cast<ULONGLONG*>(block)[bit / 64] &= ~(ULONGLONG{1} << (bit % 64));
+  }
+  // Whether a key can have a bit of its own: the heap's objects all can.
+  static bool Fits(uintptr_t at) { return (at & ((uintptr_t{1} << kGrainShift) - 1)) == 0; }
+
+ private:
+  static constexpr int kGrainShift = 4;
+  static constexpr int kBlockShift = 20;
+  static constexpr int kRegionShift = 32;
+  static constexpr size_t kBitsPerBlock = size_t{1} << (kBlockShift - kGrainShift);
+  static constexpr size_t kBlocksPerRegion = size_t{1} << (kRegionShift - kBlockShift);
+  struct Region {
+    uintptr_t key;
+    std::vector<std::unique_ptr<ULONGLONG[]>> blocks;
+  };
+  const ULONGLONG* Block(uintptr_t at) const {
+    const Region* region = FindRegion(at >> kRegionShift);
+    if (region == nullptr) return nullptr;
+    return region->blocks[(at >> kBlockShift) & (kBlocksPerRegion - 1)].get();
+  }
+  const Region* FindRegion(uintptr_t key) const {
+    if (m_last < m_regions.size() && m_regions[m_last].key == key) return &m_regions[m_last];
+    for (size_t i = 0; i < m_regions.size(); ++i)
+      if (m_regions[i].key == key) {
+        m_last = i;
+        return &m_regions[i];
+      }
+    return nullptr;
+  }
+  Region& RegionOf(uintptr_t at) {
+    const uintptr_t key = at >> kRegionShift;
+    if (const Region* found = FindRegion(key)) return const_cast<Region&>(*found);
+    m_regions.push_back({key, {}});
+    m_regions.back().blocks.resize(kBlocksPerRegion);
+    m_last = m_regions.size() - 1;
+    return m_regions.back();
+  }
+
+  std::vector<Region> m_regions;
+  mutable size_t m_last = 0;
+};
+
 // Entry indexes by object address: open addressing with linear probing in
 // one table, so that a load of many objects allocates a few times, not once
-// per object.
+// per object. The bits beside it answer whether an address is a key at all
+// (almost every question a check over a load asks) without the table.
 class AddressIndex {
  public:
   static constexpr DWORD kNone = 0;  // entry 0 is null, never an object
 
   DWORD Find(const void* key) const {
     if (m_slots.empty()) return kNone;
+    const auto at = reinterpret_cast<uintptr_t>(key);
+    if (AddressBits::Fits(at) && !m_bits.Test(at)) return kNone;
     for (size_t i = Home(key);; i = (i + 1) & m_mask) {
       if (m_slots[i].key == key) return m_slots[i].value;
       if (m_slots[i].key == nullptr) return kNone;
     }
   }
+  bool Contains(const void* key) const {
+    const auto at = reinterpret_cast<uintptr_t>(key);
+    // A key of its own grain is the only one there: its bit says it all.
+    if (m_misfits == 0 && AddressBits::Fits(at)) return m_bits.Test(at);
+    return Find(key) != kNone;
+  }
   void Set(const void* key, DWORD value) {
     if ((m_used + 1) * 4 > m_slots.size() * 3) Grow();
-    size_t i = Home(key);
-    for (; m_slots[i].key != nullptr && m_slots[i].key != key; i = (i + 1) & m_mask) {
+    if (Insert(key, value)) {
+      const auto at = reinterpret_cast<uintptr_t>(key);
+      if (AddressBits::Fits(at))
+        m_bits.Set(at);
+      else
+        ++m_misfits;
     }
-    if (m_slots[i].key == nullptr) ++m_used;
-    m_slots[i] = {key, value};
   }
   void Erase(const void* key) {
     if (m_slots.empty()) return;
@@ -131,6 +208,11 @@ class AddressIndex {
     m_slots[i] = {};
     --m_used;
     ++m_erased;
+    const auto at = reinterpret_cast<uintptr_t>(key);
+    if (AddressBits::Fits(at))
+      m_bits.Clear(at);
+    else
+      --m_misfits;
   }
   // Whether any key ever left: until then every key still names the entry
   // it was set for.
@@ -148,19 +230,31 @@ class AddressIndex {
     auto bits = static_cast<ULONGLONG>(reinterpret_cast<uintptr_t>(key));
     return static_cast<size_t>((bits >> 4) ^ (bits >> 24)) & m_mask;
   }
+  // Whether the key is new.
+  bool Insert(const void* key, DWORD value) {
+    size_t i = Home(key);
+    for (; m_slots[i].key != nullptr && m_slots[i].key != key; i = (i + 1) & m_mask) {
+    }
+    const bool added = m_slots[i].key == nullptr;
+    if (added) ++m_used;
+    m_slots[i] = {key, value};
+    return added;
+  }
   void Grow() {
     std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
     old.swap(m_slots);
     m_mask = m_slots.size() - 1;
     m_used = 0;
     for (const Slot& slot : old)
-      if (slot.key != nullptr) Set(slot.key, slot.value);
+      if (slot.key != nullptr) Insert(slot.key, slot.value);
   }
 
   std::vector<Slot> m_slots;
   size_t m_mask = 0;
   size_t m_used = 0;
   size_t m_erased = 0;
+  AddressBits m_bits;
+  size_t m_misfits = 0;  // keys that share a grain with other addresses
 };
 
 }  // namespace
@@ -186,7 +280,7 @@ struct CArchive::Impl {
     Own own = Own::none;
     bool endsWithUsers = false;  // see LeaveToUsers
     bool ownerOptional = false;
-    bool ended = false;  // deleted since, by whoever held it
+    mutable bool ended = false;  // deleted since, by whoever held it (see SettleEnds)
   };
 
   // Storing.
@@ -210,10 +304,36 @@ struct CArchive::Impl {
   // was last asked (made is set) when asked, not one insertion per object.
   mutable AddressIndex created;
   mutable size_t createdUpTo = 0;
-  AddressIndex& Created() const {
-    for (; createdUpTo < entries.size(); ++createdUpTo)
+  // Objects that ended while loading, noted as they end and sorted out
+  // when the index is next asked: most loads ask only once, at their end,
+  // and most ends are of objects no entry names. With each, how many
+  // entries there were then (an address freed may be used again later).
+  struct PendingEnd {
+    const void* ptr;
+    size_t entriesThen;
+  };
+  mutable std::vector<PendingEnd> pendingEnds;
+  void EnterUpTo(size_t upTo) const {
+    for (; createdUpTo < upTo; ++createdUpTo)
       if (entries[createdUpTo].made != nullptr)
         created.Set(entries[createdUpTo].ptr, static_cast<DWORD>(createdUpTo));
+  }
+  // Marks the entries of the ends noted: an entry's `ended` holds only
+  // once this ran.
+  void SettleEnds() const {
+    if (pendingEnds.empty()) return;
+    for (const PendingEnd& end : pendingEnds) {
+      EnterUpTo(end.entriesThen);
+      const DWORD index = created.Find(end.ptr);
+      if (index == AddressIndex::kNone) continue;
+      entries[index].ended = true;
+      created.Erase(end.ptr);
+    }
+    pendingEnds.clear();
+  }
+  AddressIndex& Created() const {
+    SettleEnds();
+    EnterUpTo(entries.size());
     return created;
   }
   // The entry of an object of this load by its address. The object read
@@ -221,6 +341,7 @@ struct CArchive::Impl {
   // mostly takes an object right after reading it, and in a large load the
   // index lies far off in memory.
   DWORD FindCreated(const void* obj) const {
+    SettleEnds();
     for (const DWORD hint : {lastRead, reading}) {
       if (hint == 0 || hint >= entries.size()) continue;
       const Entry& entry = entries[hint];
@@ -240,11 +361,12 @@ struct CArchive::Impl {
    public:
     explicit EndWatch(Impl& impl) : m_impl(impl) {}
     void ObjectEnded(const CObject* object) override {
-      AddressIndex& created = m_impl.Created();
-      const DWORD index = created.Find(object);
-      if (index == AddressIndex::kNone) return;
-      m_impl.entries[index].ended = true;
-      created.Erase(object);
+      // The archive makes its objects on the heap: a temporary on the
+      // stack the load runs on is none of them.
+      const char* at = reinterpret_cast<const char*>(object);
+      const VlStackExtent& stack = m_impl.stack;
+      if (stack.size != 0 && at >= stack.low && at < stack.low + stack.size) return;
+      m_impl.pendingEnds.push_back({object, m_impl.entries.size()});
     }
 
    private:
@@ -939,12 +1061,13 @@ std::vector<CObject*> CArchive::LiveObjects() const {
 BOOL CArchive::IsLiveObject(const void* obj) const {
   const Impl& d = *m_impl;
   if (obj == nullptr) return FALSE;
-  // An object that ends leaves the index at once.
-  return d.FindCreated(obj) != AddressIndex::kNone;
+  // An object that ends leaves the index once its end is settled.
+  return d.Created().Contains(obj) ? TRUE : FALSE;
 }
 
 void CArchive::CheckAllAdopted() {
   Impl& d = *m_impl;
+  d.SettleEnds();
   for (const DWORD index : d.referenced) {
     const Impl::Entry& entry = d.entries[index];
     if (entry.own != Impl::Own::referenced || entry.ownerOptional || entry.ended ||
@@ -956,6 +1079,7 @@ void CArchive::CheckAllAdopted() {
 
 std::vector<CObject*> CArchive::TakeUnadopted() {
   Impl& d = *m_impl;
+  d.SettleEnds();
   std::vector<CObject*> out;
   // Newest first, by the order in which they were made.
   std::sort(d.referenced.begin(), d.referenced.end());

@@ -224,3 +224,80 @@ TEST(ArchiveOwnership, AdoptionAndLivenessFollowWhatStillExists) {
     EXPECT_EQ(g_items, 0);
   }
 }
+
+// Lives in one place only: every new one takes the address the last had,
+// as a heap hands a freed block straight back out.
+class CSameSpotItem : public CObject {
+  DECLARE_SERIAL(CSameSpotItem)
+ public:
+  static void* operator new(size_t size) {
+    EXPECT_LE(size, sizeof(s_spot));
+    return s_spot;
+  }
+  static void operator delete(void*) {}
+  void Serialize(CArchive&) override {}
+  alignas(16) static unsigned char s_spot[64];
+};
+IMPLEMENT_SERIAL(CSameSpotItem, CObject, 1)
+alignas(16) unsigned char CSameSpotItem::s_spot[64];
+
+// Reads two items by reference; the first is freed before the second is
+// read, which takes its address.
+class CSameSpotHolder : public CObject {
+  DECLARE_SERIAL(CSameSpotHolder)
+ public:
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      CSameSpotItem first;  // only its class is written: two new objects
+      ar.WriteObject(&first);
+      CSameSpotItem second;
+      ar.WriteObject(&second);
+      return;
+    }
+    first = ar.ReadReference(RUNTIME_CLASS(CSameSpotItem));
+    delete first;
+    second = ar.ReadReference(RUNTIME_CLASS(CSameSpotItem));
+  }
+  CObject* first = nullptr;
+  CObject* second = nullptr;
+};
+IMPLEMENT_SERIAL(CSameSpotHolder, CObject, 1)
+
+TEST(ArchiveOwnership, AnAddressUsedAgainNamesOnlyWhatNowLivesThere) {
+  CMemFile out;
+  {
+    CArchive ar(&out, CArchive::store);
+    CSameSpotHolder holder;
+    holder.Serialize(ar);
+    ar.Close();
+  }
+  const std::vector<BYTE> bytes = out.Data();
+  {
+    // The load's second object took the first one's place: that is the one
+    // alive, and the only one an owner may take.
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    CSameSpotHolder holder;
+    holder.Serialize(ar);
+    ASSERT_EQ(holder.first, holder.second);
+    EXPECT_TRUE(ar.IsLiveObject(holder.second));
+    EXPECT_EQ(ar.LiveObjects(), std::vector<CObject*>{holder.second});
+    EXPECT_TRUE(ar.AdoptObject(holder.second));
+    ar.CheckAllAdopted();
+    delete holder.second;
+  }
+  {
+    // The place taken by an object of no load: no object of this one.
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    CSameSpotHolder holder;
+    holder.Serialize(ar);
+    delete holder.second;
+    auto* stranger = new CSameSpotItem;
+    EXPECT_FALSE(ar.IsLiveObject(stranger));
+    EXPECT_FALSE(ar.AdoptObject(stranger));
+    EXPECT_TRUE(ar.LiveObjects().empty());
+    EXPECT_TRUE(ar.TakeUnadopted().empty()) << "both ended: nothing to hand back";
+    delete stranger;
+  }
+}
