@@ -167,28 +167,35 @@ class AddressIndex {
 
   DWORD Find(const void* key) const {
     if (m_slots.empty()) return kNone;
-    const auto at = reinterpret_cast<uintptr_t>(key);
-    if (AddressBits::Fits(at) && !m_bits.Test(at)) return kNone;
+    if (!MayHold(key)) return kNone;
     for (size_t i = Home(key);; i = (i + 1) & m_mask) {
       if (m_slots[i].key == key) return m_slots[i].value;
       if (m_slots[i].key == nullptr) return kNone;
     }
   }
+  // Whether a key's bit alone tells whether it is marked: a key of its own
+  // grain is the only one there.
+  // While every key has a grain of its own, an address off the grain is
+  // no key at all.
+  bool BitsExact() const { return m_misfits == 0; }
+  // Whether the key is marked (and not erased); while BitsExact.
   bool Contains(const void* key) const {
     const auto at = reinterpret_cast<uintptr_t>(key);
-    // A key of its own grain is the only one there: its bit says it all.
-    if (m_misfits == 0 && AddressBits::Fits(at)) return m_bits.Test(at);
-    return Find(key) != kNone;
+    return AddressBits::Fits(at) && m_bits.Test(at);
   }
+  // A key to be set later, known at once: whether an address may be a key
+  // is then answered before the table is filled.
+  void Mark(const void* key) {
+    const auto at = reinterpret_cast<uintptr_t>(key);
+    if (AddressBits::Fits(at))
+      m_bits.Set(at);
+    else
+      ++m_misfits;
+  }
+  bool MayHold(const void* key) const { return !BitsExact() || Contains(key); }
   void Set(const void* key, DWORD value) {
     if ((m_used + 1) * 4 > m_slots.size() * 3) Grow();
-    if (Insert(key, value)) {
-      const auto at = reinterpret_cast<uintptr_t>(key);
-      if (AddressBits::Fits(at))
-        m_bits.Set(at);
-      else
-        ++m_misfits;
-    }
+    if (Insert(key, value)) Mark(key);
   }
   void Erase(const void* key) {
     if (m_slots.empty()) return;
@@ -209,10 +216,7 @@ class AddressIndex {
     --m_used;
     ++m_erased;
     const auto at = reinterpret_cast<uintptr_t>(key);
-    if (AddressBits::Fits(at))
-      m_bits.Clear(at);
-    else
-      --m_misfits;
+    if (AddressBits::Fits(at)) m_bits.Clear(at);
   }
   // Whether any key ever left: until then every key still names the entry
   // it was set for.
@@ -254,7 +258,7 @@ class AddressIndex {
   size_t m_used = 0;
   size_t m_erased = 0;
   AddressBits m_bits;
-  size_t m_misfits = 0;  // keys that share a grain with other addresses
+  size_t m_misfits = 0;  // keys ever marked that share a grain with other addresses
 };
 
 }  // namespace
@@ -319,7 +323,8 @@ struct CArchive::Impl {
         created.Set(entries[createdUpTo].ptr, static_cast<DWORD>(createdUpTo));
   }
   // Marks the entries of the ends noted: an entry's `ended` holds only
-  // once this ran.
+  // once this ran. Only through Created(), which enters the rest after it:
+  // an end settled leaves the bits of the addresses entered so far.
   void SettleEnds() const {
     if (pendingEnds.empty()) return;
     for (const PendingEnd& end : pendingEnds) {
@@ -336,12 +341,19 @@ struct CArchive::Impl {
     EnterUpTo(entries.size());
     return created;
   }
+  // Brings `ended` and the index's bits up to date, filling the index
+  // only when an object of this load has ended: with none pending, a bit
+  // is set exactly for each address a live entry names.
+  void Settle() const {
+    if (!pendingEnds.empty()) Created();
+  }
   // The entry of an object of this load by its address. The object read
   // last and the one being read are looked at in place first: an owner
   // mostly takes an object right after reading it, and in a large load the
   // index lies far off in memory.
   DWORD FindCreated(const void* obj) const {
-    SettleEnds();
+    // The object read last may have ended since.
+    Settle();
     for (const DWORD hint : {lastRead, reading}) {
       if (hint == 0 || hint >= entries.size()) continue;
       const Entry& entry = entries[hint];
@@ -366,6 +378,8 @@ struct CArchive::Impl {
       const char* at = reinterpret_cast<const char*>(object);
       const VlStackExtent& stack = m_impl.stack;
       if (stack.size != 0 && at >= stack.low && at < stack.low + stack.size) return;
+      // Nor is an object whose address no entry has had.
+      if (!m_impl.created.MayHold(object)) return;
       m_impl.pendingEnds.push_back({object, m_impl.entries.size()});
     }
 
@@ -960,6 +974,7 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
   const DWORD index = d.NextIndex();
   d.entries.push_back({obj.get(), obj->GetRuntimeClass()});
   d.entries.back().made = found;
+  d.created.Mark(obj.get());
   d.entries.back().own = use == ReadUse::owned       ? Impl::Own::claimed
                          : use == ReadUse::reference ? Impl::Own::referenced
                                                      : Impl::Own::received;
@@ -1038,13 +1053,15 @@ std::vector<CArchive::LiveObject> CArchive::LiveObjectsAndClasses() const {
   const Impl& d = *m_impl;
   // An entry is live while the address still names it: one freed drops out
   // of the index, and an address used again names the later entry.
-  const AddressIndex& created = d.Created();
-  const bool anyEnded = created.EverErased();
+  d.Settle();
+  const bool anyEnded = d.created.EverErased();
+  // Until something ended, every entry made names its object.
+  const AddressIndex* created = anyEnded ? &d.Created() : nullptr;
   std::vector<LiveObject> out;
   for (size_t i = 1; i < d.entries.size(); ++i) {
     const Impl::Entry& entry = d.entries[i];
     if (entry.made == nullptr || entry.ended) continue;
-    if (anyEnded && created.Find(entry.ptr) != i) continue;
+    if (anyEnded && created->Find(entry.ptr) != i) continue;
     out.push_back({static_cast<CObject*>(const_cast<void*>(entry.ptr)), entry.cls});
   }
   return out;
@@ -1062,12 +1079,14 @@ BOOL CArchive::IsLiveObject(const void* obj) const {
   const Impl& d = *m_impl;
   if (obj == nullptr) return FALSE;
   // An object that ends leaves the index once its end is settled.
-  return d.Created().Contains(obj) ? TRUE : FALSE;
+  d.Settle();
+  if (d.created.BitsExact()) return d.created.Contains(obj) ? TRUE : FALSE;
+  return d.Created().Find(obj) != AddressIndex::kNone ? TRUE : FALSE;
 }
 
 void CArchive::CheckAllAdopted() {
   Impl& d = *m_impl;
-  d.SettleEnds();
+  d.Settle();
   for (const DWORD index : d.referenced) {
     const Impl::Entry& entry = d.entries[index];
     if (entry.own != Impl::Own::referenced || entry.ownerOptional || entry.ended ||
@@ -1079,7 +1098,7 @@ void CArchive::CheckAllAdopted() {
 
 std::vector<CObject*> CArchive::TakeUnadopted() {
   Impl& d = *m_impl;
-  d.SettleEnds();
+  d.Settle();
   std::vector<CObject*> out;
   // Newest first, by the order in which they were made.
   std::sort(d.referenced.begin(), d.referenced.end());
