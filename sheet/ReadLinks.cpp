@@ -11,7 +11,7 @@
 #include "model/SymbolPin.h"
 #include "model/SymbolVariant.h"
 #include "platform/mfc/Archive.h"
-#include "platform/qsgen/PointerSet.h"
+#include "platform/qsgen/PointerMarks.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
@@ -84,7 +84,7 @@ class KindsByClass {
 // The values of a symbol's map that name that symbol as their owner.
 template <class Value, class Alive>
 void CollectHeld(const CSymbol* owner, const CMapStringToOb& map, const CRuntimeClass* cls,
-                 const Alive& alive, PointerSet<CObject>& held) {
+                 const Alive& alive, PointerMarks<CObject>& held) {
   POSITION position = map.GetStartPosition();
   while (position != nullptr) {
     CString key;
@@ -100,7 +100,7 @@ void CollectHeld(const CSymbol* owner, const CMapStringToOb& map, const CRuntime
 // in its map (`held`), each user must name it. The links taken out; one
 // left with no one goes to `emptied`.
 template <class User, class Held, class Alive, class Names>
-int MendJointlyHeld(Held* object, const PointerSet<CObject>& held, const CRuntimeClass* userClass,
+int MendJointlyHeld(Held* object, const PointerMarks<CObject>& held, const CRuntimeClass* userClass,
                     const Alive& alive, Names names, std::vector<const CObject*>& emptied) {
   int gone = 0;
   if (object->GetOwner() != nullptr && held.count(object) == 0) {
@@ -138,7 +138,7 @@ int MendReadLinks(CArchive& ar) {
   // A point is on the sheet that lists it (and owns it), whatever the point
   // read of its sheet: a point taken by its sheet while still being read
   // reads its own field after. The first sheet that lists it counts.
-  PointerSet<CConnection> listed;
+  PointerMarks<CConnection> listed;
   for (size_t i = 0; i < objects.size(); ++i) {
     if (kinds[i] != Kind::sheet) continue;
     auto* sheet = static_cast<CSheet*>(objects[i]);
@@ -216,7 +216,7 @@ int MendReadLinks(CArchive& ar) {
   }
   // An owner the stream names must hold the object in its map: what each
   // symbol read holds as its own, gathered once.
-  PointerSet<CObject> heldPins, heldVariants;
+  PointerMarks<CObject> heldPins, heldVariants;
   for (size_t i = 0; i < objects.size(); ++i) {
     if (kinds[i] != Kind::symbol && kinds[i] != Kind::sheet) continue;
     const auto* symbol = static_cast<const CSymbol*>(objects[i]);

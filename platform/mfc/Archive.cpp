@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/mfc/AddressBits.h"
 #include "platform/mfc/BigStack.h"
 
 // g++ names AddressSanitizer by a macro, clang only through __has_feature.
@@ -92,70 +93,6 @@ void CheckStackLeft(const VlStackExtent& stack) {
   if (static_cast<size_t>(frame - stack.low) < reserve)
     Fail(CArchiveException::genericException, "objects nested too deeply for the stack");
 }
-
-// Which addresses are keys, one bit per 16 bytes of address space, kept in
-// blocks of 8 KB for each megabyte that holds any: a few megabytes for a
-// large load, where asking the table itself is a cache miss each.
-class AddressBits {
- public:
-  bool Test(uintptr_t at) const {
-    const ULONGLONG* block = Block(at);
-    if (block == nullptr) return false;
-    const size_t bit = (at >> kGrainShift) & (kBitsPerBlock - 1);
-    return ((block[bit / 64] >> (bit % 64)) & 1) != 0;
-  }
-  void Set(uintptr_t at) {
-    Region& region = RegionOf(at);
-    auto& block = region.blocks[(at >> kBlockShift) & (kBlocksPerRegion - 1)];
-    if (!block) block = std::make_unique<ULONGLONG[]>(kBitsPerBlock / 64);
-    const size_t bit = (at >> kGrainShift) & (kBitsPerBlock - 1);
-    block[bit / 64] |= ULONGLONG{1} << (bit % 64);
-  }
-  void Clear(uintptr_t at) {
-    const ULONGLONG* block = Block(at);
-    if (block == nullptr) return;
-    const size_t bit = (at >> kGrainShift) & (kBitsPerBlock - 1);
-    const_cast<ULONGLONG*>(block)[bit / 64] &= ~(ULONGLONG{1} << (bit % 64));
-  }
-  // Whether a key can have a bit of its own: the heap's objects all can.
-  static bool Fits(uintptr_t at) { return (at & ((uintptr_t{1} << kGrainShift) - 1)) == 0; }
-
- private:
-  static constexpr int kGrainShift = 4;
-  static constexpr int kBlockShift = 20;
-  static constexpr int kRegionShift = 32;
-  static constexpr size_t kBitsPerBlock = size_t{1} << (kBlockShift - kGrainShift);
-  static constexpr size_t kBlocksPerRegion = size_t{1} << (kRegionShift - kBlockShift);
-  struct Region {
-    uintptr_t key;
-    std::vector<std::unique_ptr<ULONGLONG[]>> blocks;
-  };
-  const ULONGLONG* Block(uintptr_t at) const {
-    const Region* region = FindRegion(at >> kRegionShift);
-    if (region == nullptr) return nullptr;
-    return region->blocks[(at >> kBlockShift) & (kBlocksPerRegion - 1)].get();
-  }
-  const Region* FindRegion(uintptr_t key) const {
-    if (m_last < m_regions.size() && m_regions[m_last].key == key) return &m_regions[m_last];
-    for (size_t i = 0; i < m_regions.size(); ++i)
-      if (m_regions[i].key == key) {
-        m_last = i;
-        return &m_regions[i];
-      }
-    return nullptr;
-  }
-  Region& RegionOf(uintptr_t at) {
-    const uintptr_t key = at >> kRegionShift;
-    if (const Region* found = FindRegion(key)) return const_cast<Region&>(*found);
-    m_regions.push_back({key, {}});
-    m_regions.back().blocks.resize(kBlocksPerRegion);
-    m_last = m_regions.size() - 1;
-    return m_regions.back();
-  }
-
-  std::vector<Region> m_regions;
-  mutable size_t m_last = 0;
-};
 
 // Entry indexes by object address: open addressing with linear probing in
 // one table, so that a load of many objects allocates a few times, not once

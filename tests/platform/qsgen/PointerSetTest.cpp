@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/qsgen/PointerMarks.h"
 #include "platform/qsgen/PointerSet.h"
 
 namespace {
@@ -22,14 +23,17 @@ struct Pattern {
 
 class PointerSetMatches : public ::testing::TestWithParam<Pattern> {};
 
-TEST_P(PointerSetMatches, TheSetItStandsFor) {
-  const Pattern pattern = GetParam();
-  std::vector<char> block(pattern.pool * pattern.stride + 1);
+template <class Set>
+void MatchTheSetItStandsFor(const Pattern& pattern) {
+  // Only addresses: the sets never reach through them.
+  alignas(16) const char base = 0;
   std::vector<const char*> pool;
-  for (size_t i = 0; i < pattern.pool; ++i) pool.push_back(block.data() + i * pattern.stride);
+  for (size_t i = 0; i < pattern.pool; ++i)
+    pool.push_back(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(&base) +
+                                                 i * pattern.stride));
 
   std::mt19937 random(7);
-  PointerSet<char> set;
+  Set set;
   std::unordered_set<const char*> expected;
   for (int step = 0; step < pattern.steps; ++step) {
     const char* p = pool[random() % pool.size()];
@@ -44,15 +48,26 @@ TEST_P(PointerSetMatches, TheSetItStandsFor) {
     ASSERT_EQ(set.size(), expected.size());
     // Every address of the pool answers as the reference does: an erasure
     // that left a gap in a run would hide the entries after it.
-    if (step % 97 == 0 || step == pattern.steps - 1)
+    if (step % 97 == 0 || step == pattern.steps - 1) {
       for (const char* q : pool) ASSERT_EQ(set.count(q), expected.count(q)) << "step " << step;
+    }
   }
+}
+
+TEST_P(PointerSetMatches, TheSetItStandsFor) { MatchTheSetItStandsFor<PointerSet<char>>(GetParam()); }
+
+// The marks, with addresses on the grain (bits), off it (the loose set) and
+// both in one pool.
+TEST_P(PointerSetMatches, MarksMatchTheSetTheyStandFor) {
+  MatchTheSetItStandsFor<PointerMarks<char>>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pools, PointerSetMatches,
                          ::testing::Values(Pattern{"Adjacent", 300, 1, 20000},
                                            Pattern{"Aligned", 300, 64, 20000},
                                            Pattern{"Pages", 3000, 4096, 20000},
+                                           Pattern{"Megabytes", 300, size_t{3} << 20, 20000},
+                                           Pattern{"Gigabytes", 300, size_t{1} << 30, 20000},
                                            Pattern{"Few", 5, 8, 2000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
