@@ -124,7 +124,10 @@ int MendReadLinks(CArchive& ar) {
   std::vector<CObject*> objects;
   std::vector<Kind> kinds;
   KindsByClass kindsByClass;
-  for (const CArchive::LiveObject& live : ar.LiveObjectsAndClasses()) {
+  const std::vector<CArchive::LiveObject> made = ar.LiveObjectsAndClasses();
+  objects.reserve(made.size());
+  kinds.reserve(made.size());
+  for (const CArchive::LiveObject& live : made) {
     const Kind kind = kindsByClass.Of(live.cls);
     if (kind == Kind::other) continue;
     objects.push_back(live.object);

@@ -995,6 +995,7 @@ std::vector<CArchive::LiveObject> CArchive::LiveObjectsAndClasses() const {
   // Until something ended, every entry made names its object.
   const AddressIndex* created = anyEnded ? &d.Created() : nullptr;
   std::vector<LiveObject> out;
+  out.reserve(d.entries.size());
   for (size_t i = 1; i < d.entries.size(); ++i) {
     const Impl::Entry& entry = d.entries[i];
     if (entry.made == nullptr || entry.ended) continue;
