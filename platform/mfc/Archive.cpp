@@ -1038,6 +1038,18 @@ std::vector<CObject*> CArchive::TakeUnadopted() {
   Impl& d = *m_impl;
   d.Settle();
   std::vector<CObject*> out;
+  // Mostly each has been adopted or is left to its users: then nothing is
+  // handed back, and there is no order to find.
+  const bool anyBack = std::any_of(d.referenced.begin(), d.referenced.end(), [&d](DWORD index) {
+    const Impl::Entry& entry = d.entries[index];
+    return entry.own == Impl::Own::referenced && !entry.endsWithUsers && !entry.ended;
+  });
+  if (!anyBack) {
+    for (const DWORD index : d.referenced)
+      if (d.entries[index].own == Impl::Own::referenced) d.entries[index].own = Impl::Own::adopted;
+    d.referenced.clear();
+    return out;
+  }
   // Newest first, by the order in which they were made.
   std::sort(d.referenced.begin(), d.referenced.end());
   d.referenced.erase(std::unique(d.referenced.begin(), d.referenced.end()), d.referenced.end());
