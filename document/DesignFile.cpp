@@ -97,6 +97,9 @@ void ReadOwnedMap(CArchive& ar, CMapStringToOb& into, const CRuntimeClass* cls, 
     into.SetAt(key, value);
     fromFile.insert(key.GetString());
   }
+  // Written in the map's order: turned, it is in that order again, which
+  // MapToUpper then finds as it would make it.
+  into.ReverseBucketOrder();
 }
 
 CSchemaAttributePart* OwnerOfEntry(const CObject* entry) {

@@ -155,6 +155,8 @@ void CSymbol::LoadSymbolData(CArchive& ar) {
         map.SetAt(key, value);
         setOwner(value, this);
       }
+      // Written in the map's order: turned, it is in that order again.
+      map.ReverseBucketOrder();
     };
     readMap(m_pinMap, RUNTIME_CLASS(CSymbolPin),
             [](CObject* pin, CSymbol* owner) { static_cast<CSymbolPin*>(pin)->SetOwner(owner); });

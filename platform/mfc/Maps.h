@@ -132,6 +132,27 @@ class MapOf : public CObject {
     value = assoc->value;
   }
 
+  // Turns each bucket's chain around. A new key goes to the head of its
+  // chain, so a map filled in another's iteration order iterates the other
+  // way round within each bucket; turned, it iterates as that map did.
+  void ReverseBucketOrder() {
+    for (Assoc*& head : m_table) {
+      Assoc* reversed = nullptr;
+      for (Assoc* a = head; a != nullptr;) {
+        Assoc* next = a->next;
+        a->next = reversed;
+        reversed = a;
+        a = next;
+      }
+      head = reversed;
+      Assoc** link = &head;
+      for (Assoc* a = head; a != nullptr; a = a->next) {
+        a->link = link;
+        link = &a->next;
+      }
+    }
+  }
+
   UINT GetHashTableSize() const { return m_hashSize; }
   // Sets the bucket count used from the next insertion on; only while the
   // map is empty, since entries are never moved between buckets.

@@ -154,6 +154,44 @@ TEST(Maps, IterationOrderMatchesReferenceModel) {
   }
 }
 
+TEST(Maps, AMapFilledInAnothersOrderAndTurnedIteratesAsThatOne) {
+  // As a map is written and read back: a long chain per bucket, one key a
+  // bucket, and a single bucket.
+  struct Case {
+    const char* name;
+    UINT tableSize;
+    int keys;
+  };
+  const Case cases[] = {{"long chains", 17, 300}, {"short chains", 4099, 50}, {"one bucket", 1, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString written;
+    written.InitHashTable(c.tableSize);
+    for (int i = 0; i < c.keys; ++i) written.SetAt(("K" + std::to_string(i * 7 % c.keys)).c_str(), "v");
+    CMapStringToString read;
+    read.InitHashTable(c.tableSize);
+    for (const std::string& key : Keys(written)) read.SetAt(key.c_str(), "v");
+    read.ReverseBucketOrder();
+    EXPECT_EQ(Keys(read), Keys(written));
+    // The chains stay linked both ways: keys taken out from a chain's head,
+    // middle and end leave the rest in order and still found.
+    std::vector<std::string> expected = Keys(written);
+    for (size_t pick : {size_t{0}, expected.size() / 2, expected.size() - 1}) {
+      const std::string key = expected[pick];
+      EXPECT_TRUE(read.RemoveKey(key.c_str()));
+      written.RemoveKey(key.c_str());
+    }
+    EXPECT_EQ(Keys(read), Keys(written));
+    read.SetAt("NEW", "w");
+    written.SetAt("NEW", "w");
+    EXPECT_EQ(Keys(read), Keys(written));
+    for (const std::string& key : Keys(written)) {
+      CString value;
+      EXPECT_TRUE(read.Lookup(key.c_str(), value)) << key;
+    }
+  }
+}
+
 TEST(Maps, PointerAndWordKeysHashShiftedByFour) {
   auto P = [](uintptr_t v) { return reinterpret_cast<void*>(v); };
   // (key >> 4) % 17: 0x10 -> 1, 0x120 -> 18 % 17 = 1, 0x20 -> 2, 0x18 -> 1.
