@@ -96,8 +96,9 @@ void CheckStackLeft(const VlStackExtent& stack) {
 
 // Entry indexes by object address: open addressing with linear probing in
 // one table, so that a load of many objects allocates a few times, not once
-// per object. The bits beside it answer whether an address is a key at all
-// (almost every question a check over a load asks) without the table.
+// per object. Once marking starts (a large load), the bits beside it answer
+// whether an address is a key at all (almost every question a check over a
+// load asks) without the table; a small load (a clone) never pays for them.
 class AddressIndex {
  public:
   static constexpr DWORD kNone = 0;  // entry 0 is null, never an object
@@ -111,10 +112,12 @@ class AddressIndex {
     }
   }
   // Whether a key's bit alone tells whether it is marked: a key of its own
-  // grain is the only one there.
-  // While every key has a grain of its own, an address off the grain is
-  // no key at all.
-  bool BitsExact() const { return m_misfits == 0; }
+  // grain is the only one there, and while every key has a grain of its
+  // own, an address off the grain is no key at all.
+  bool BitsExact() const { return m_marking && m_misfits == 0; }
+  bool Marking() const { return m_marking; }
+  // From here on keys are marked; the caller marks those it has already.
+  void StartMarking() { m_marking = true; }
   // Whether the key is marked (and not erased); while BitsExact.
   bool Contains(const void* key) const {
     const auto at = reinterpret_cast<uintptr_t>(key);
@@ -123,6 +126,7 @@ class AddressIndex {
   // A key to be set later, known at once: whether an address may be a key
   // is then answered before the table is filled.
   void Mark(const void* key) {
+    if (!m_marking) return;
     const auto at = reinterpret_cast<uintptr_t>(key);
     if (AddressBits::Fits(at))
       m_bits.Set(at);
@@ -153,7 +157,7 @@ class AddressIndex {
     --m_used;
     ++m_erased;
     const auto at = reinterpret_cast<uintptr_t>(key);
-    if (AddressBits::Fits(at)) m_bits.Clear(at);
+    if (m_marking && AddressBits::Fits(at)) m_bits.Clear(at);
   }
   // Whether any key ever left: until then every key still names the entry
   // it was set for.
@@ -196,6 +200,7 @@ class AddressIndex {
   size_t m_erased = 0;
   AddressBits m_bits;
   size_t m_misfits = 0;  // keys ever marked that share a grain with other addresses
+  bool m_marking = false;
 };
 
 }  // namespace
@@ -277,6 +282,30 @@ struct CArchive::Impl {
     SettleEnds();
     EnterUpTo(entries.size());
     return created;
+  }
+  // A load this large marks its objects' addresses as they are made.
+  static constexpr size_t kMarkFrom = 4096;
+  void NoteMade(const void* ptr) {
+    if (created.Marking()) {
+      created.Mark(ptr);
+      return;
+    }
+    if (entries.size() < kMarkFrom) return;
+    // The objects made so far that still live are marked at once (found
+    // in the table before any bit is set: the table asks the bits once
+    // marking has started).
+    Created();
+    const bool anyEnded = created.EverErased();
+    std::vector<const void*> live;
+    live.reserve(entries.size());
+    for (size_t i = 1; i < entries.size(); ++i) {
+      const Entry& entry = entries[i];
+      if (entry.made == nullptr || entry.ended) continue;
+      if (anyEnded && created.Find(entry.ptr) != i) continue;
+      live.push_back(entry.ptr);
+    }
+    created.StartMarking();
+    for (const void* each : live) created.Mark(each);
   }
   // Brings `ended` and the index's bits up to date, filling the index
   // only when an object of this load has ended: with none pending, a bit
@@ -911,7 +940,7 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
   const DWORD index = d.NextIndex();
   d.entries.push_back({obj.get(), obj->GetRuntimeClass()});
   d.entries.back().made = found;
-  d.created.Mark(obj.get());
+  d.NoteMade(obj.get());
   d.entries.back().own = use == ReadUse::owned       ? Impl::Own::claimed
                          : use == ReadUse::reference ? Impl::Own::referenced
                                                      : Impl::Own::received;

@@ -2,6 +2,7 @@
 // the end of a load, and what a failed load hands back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,4 +301,71 @@ TEST(ArchiveOwnership, AnAddressUsedAgainNamesOnlyWhatNowLivesThere) {
     EXPECT_TRUE(ar.TakeUnadopted().empty()) << "both ended: nothing to hand back";
     delete stranger;
   }
+}
+
+// Reads many items by reference and frees some of them as soon as they are
+// read, so that ends come both before and after a large load starts marking
+// its addresses.
+class CManyHolder : public CObject {
+  DECLARE_SERIAL(CManyHolder)
+ public:
+  static constexpr int kItems = 9000;
+  static bool Freed(int i) { return i % 997 == 5; }
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      std::vector<std::unique_ptr<COwnItem>> written;
+      ar.WriteCount(kItems);
+      for (int i = 0; i < kItems; ++i) {
+        written.push_back(std::make_unique<COwnItem>());
+        ar.WriteObject(written.back().get());
+      }
+      return;
+    }
+    const DWORD_PTR count = ar.ReadCount();
+    for (DWORD_PTR i = 0; i < count; ++i) {
+      CObject* item = ar.ReadReference(RUNTIME_CLASS(COwnItem));
+      freed.push_back(Freed(static_cast<int>(i)) ? item : nullptr);
+      if (freed.back() != nullptr) delete item;
+      items.push_back(item);
+    }
+  }
+  std::vector<CObject*> items;
+  std::vector<CObject*> freed;  // freed items by place, else null
+};
+IMPLEMENT_SERIAL(CManyHolder, CObject, 1)
+
+TEST(ArchiveOwnership, ALargeLoadKnowsWhatLivesBeforeAndAfterItsAddressesAreMarked) {
+  CMemFile out;
+  {
+    CArchive ar(&out, CArchive::store);
+    CManyHolder holder;
+    holder.Serialize(ar);
+    ar.Close();
+  }
+  g_items = 0;
+  const std::vector<BYTE> bytes = out.Data();
+  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&file, CArchive::load);
+  CManyHolder holder;
+  holder.Serialize(ar);
+  // One more freed after the read, from each end of the load.
+  delete holder.items[1];
+  holder.freed[1] = holder.items[1];
+  delete holder.items[CManyHolder::kItems - 2];
+  holder.freed[CManyHolder::kItems - 2] = holder.items[CManyHolder::kItems - 2];
+  std::vector<CObject*> live;
+  for (int i = 0; i < CManyHolder::kItems; ++i) {
+    const bool gone = holder.freed[static_cast<size_t>(i)] != nullptr;
+    CObject* item = holder.items[static_cast<size_t>(i)];
+    // A freed item's address may hold a later one of this load.
+    const bool reused = gone && std::count(holder.items.begin() + i + 1, holder.items.end(), item) > 0;
+    if (!gone) live.push_back(item);
+    if (!reused) EXPECT_EQ(ar.IsLiveObject(item) != FALSE, !gone) << "item " << i;
+  }
+  EXPECT_EQ(ar.LiveObjects(), live);
+  for (CObject* item : live) ASSERT_TRUE(ar.AdoptObject(item));
+  ar.CheckAllAdopted();
+  EXPECT_TRUE(ar.TakeUnadopted().empty());
+  for (CObject* item : live) delete item;
+  EXPECT_EQ(g_items, 0);
 }
