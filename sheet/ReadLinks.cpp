@@ -116,6 +116,14 @@ int MendJointlyHeld(Held* object, const PointerMarks<CObject>& held, const CRunt
   return gone;
 }
 
+// The objects of a large load lie far apart in memory, and the pass below
+// visits each again long after it was read: asking for the one a few
+// places ahead while this one is checked overlaps their fetches.
+constexpr size_t kFetchAhead = 8;
+void FetchAhead(const std::vector<CObject*>& objects, size_t i) {
+  if (i + kFetchAhead < objects.size()) __builtin_prefetch(objects[i + kFetchAhead]);
+}
+
 }  // namespace
 
 int MendReadLinks(CArchive& ar) {
@@ -146,6 +154,8 @@ int MendReadLinks(CArchive& ar) {
     if (kinds[i] != Kind::sheet) continue;
     auto* sheet = static_cast<CSheet*>(objects[i]);
     for (int p = 0; p < sheet->GetPointCount(); ++p) {
+      if (p + static_cast<int>(kFetchAhead) < sheet->GetPointCount())
+        __builtin_prefetch(sheet->GetPoint(p + static_cast<int>(kFetchAhead)));
       CConnection* point = sheet->GetPoint(p);
       if (!listed.insert(point) || !alive(point)) continue;
       if (point->GetSheet() != sheet) {
@@ -155,6 +165,7 @@ int MendReadLinks(CArchive& ar) {
     }
   }
   for (size_t i = 0; i < objects.size(); ++i) {
+    FetchAhead(objects, i);
     CObject* object = objects[i];
     switch (kinds[i]) {
       case Kind::point: {
@@ -220,15 +231,19 @@ int MendReadLinks(CArchive& ar) {
   // An owner the stream names must hold the object in its map: what each
   // symbol read holds as its own, gathered once.
   PointerMarks<CObject> heldPins, heldVariants;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    if (kinds[i] != Kind::symbol && kinds[i] != Kind::sheet) continue;
-    const auto* symbol = static_cast<const CSymbol*>(objects[i]);
+  std::vector<CObject*> symbols;
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (kinds[i] == Kind::symbol || kinds[i] == Kind::sheet) symbols.push_back(objects[i]);
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    FetchAhead(symbols, i);
+    const auto* symbol = static_cast<const CSymbol*>(symbols[i]);
     CollectHeld<CSymbolPin>(symbol, symbol->GetPinMap(), RUNTIME_CLASS(CSymbolPin), alive,
                             heldPins);
     CollectHeld<CSymbolVariant>(symbol, symbol->GetVariantMap(), RUNTIME_CLASS(CSymbolVariant),
                                 alive, heldVariants);
   }
   for (size_t i = 0; i < objects.size(); ++i) {
+    FetchAhead(objects, i);
     CObject* object = objects[i];
     // A part sits in the slot of the symbol it names as its owner only: a
     // slot of another symbol would end it a second time.
