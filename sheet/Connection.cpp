@@ -146,11 +146,6 @@ void CConnection::SetPosition(int x, int y) {
 
 // --- Objects ---
 
-CSchemaAttributePart* CConnection::GetObject(int i) const {
-  if (i < 0 || i >= GetObjectCount()) return nullptr;
-  return m_objects[static_cast<size_t>(i)];
-}
-
 void CConnection::AddObject(CSchemaAttributePart* object) {
   if (HasObject(object)) return;
   m_objects.push_back(object);
@@ -187,10 +182,6 @@ void CConnection::DropObject(CSchemaAttributePart* object) {
 
 void CConnection::RemoveAllObjects() {
   while (!m_objects.empty()) RemoveObjectAt(0);
-}
-
-BOOL CConnection::HasObject(const CSchemaAttributePart* object) const {
-  return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
 }
 
 BOOL CConnection::HasSameObjects(const CConnection* other) const {

@@ -80,7 +80,9 @@ class CConnection : public CObject {
   // --- Objects ---
   int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
   // Null when i is out of range.
-  CSchemaAttributePart* GetObject(int i) const;
+  CSchemaAttributePart* GetObject(int i) const {
+    return i >= 0 && i < GetObjectCount() ? m_objects[static_cast<size_t>(i)] : nullptr;
+  }
   // Appends the object unless listed; the object is not told.
   void AddObject(CSchemaAttributePart* object);
   // Removes the entry and tells the object (Disconnect, no dirty nets); an
@@ -101,7 +103,11 @@ class CConnection : public CObject {
     ++m_objectsVersion;
     return static_cast<int>(before - m_objects.size());
   }
-  BOOL HasObject(const CSchemaAttributePart* object) const;
+  BOOL HasObject(const CSchemaAttributePart* object) const {
+    for (const CSchemaAttributePart* held : m_objects)
+      if (held == object) return TRUE;
+    return FALSE;
+  }
   // Drops the net, or names the sheet that lists the point, telling no one
   // (see ForgetObjectsIf).
   void ForgetNet() { m_pNet = nullptr; }
