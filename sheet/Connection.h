@@ -186,6 +186,10 @@ class CConnection : public CObject {
     const CWire* by = nullptr;
   };
   LinesAttached& GetLinesAttached() { return m_linesAttached; }
+  // The serial of the list of new points that lists the point, 0 for none;
+  // kept by that list, whose serials are never given twice.
+  std::uint64_t GetNewListSerial() const { return m_newListSerial; }
+  void SetNewListSerial(std::uint64_t serial) { m_newListSerial = serial; }
 
   // Tells the net update that what meets here may have changed (`leaving`:
   // an object that is just leaving); for changes made through the objects,
@@ -227,6 +231,7 @@ class CConnection : public CObject {
   size_t m_labelKeptAt = 0;
   std::uint32_t m_objectsVersion = 0;
   LinesAttached m_linesAttached;
+  std::uint64_t m_newListSerial = 0;
 
   friend class CSheetIndex;
   friend class CNetChangeLog;
