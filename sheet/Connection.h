@@ -221,10 +221,9 @@ class CConnection : public CObject {
   CSheetIndex* m_pIndex = nullptr;
   std::uint64_t m_indexOrder = 0;
   std::uint64_t m_indexCell = 0;
-  // The change log the point is pending in, the channels pending and the
-  // point's slot in the log's list (the log keeps these up to date).
+  // The change log the point is pending in and the point's slot in the
+  // log's list (the log keeps these up to date, and the channels pending).
   CNetChangeLog* m_pLog = nullptr;
-  std::uint8_t m_logChannels = 0;
   size_t m_logSlot = 0;
   // The log whose label step keeps offers of the point, and its slot there.
   CNetChangeLog* m_pLabelLog = nullptr;
