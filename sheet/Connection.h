@@ -24,6 +24,7 @@
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Geometry.h"
 #include "platform/mfc/Object.h"
+#include "sheet/InlineList.h"
 
 class CArchive;
 class CConnectionList;
@@ -98,10 +99,9 @@ class CConnection : public CObject {
   // linked on one side only. The number taken out.
   template <class Drop>
   int ForgetObjectsIf(Drop drop) {
-    const auto before = m_objects.size();
-    std::erase_if(m_objects, drop);
+    const size_t dropped = m_objects.EraseIf(drop);
     ++m_objectsVersion;
-    return static_cast<int>(before - m_objects.size());
+    return static_cast<int>(dropped);
   }
   BOOL HasObject(const CSchemaAttributePart* object) const {
     for (const CSchemaAttributePart* held : m_objects)
@@ -205,7 +205,8 @@ class CConnection : public CObject {
   void Retire();
 
   BYTE m_beingDestroyed = 0;
-  std::vector<CSchemaAttributePart*> m_objects;
+  // Most points hold two objects: kept in the point.
+  InlineList<CSchemaAttributePart*, 2> m_objects;
   LONG m_x = 0;
   LONG m_y = 0;
   BYTE m_active = 1;
