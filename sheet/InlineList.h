@@ -1,7 +1,8 @@
 // A short list of plain values kept inside its owner while it holds at most
 // kInline of them, on the heap beyond. A connection point lists one to three
-// objects: read in place, every walk over the points reads one block of
-// memory fewer per point, and making a point allocates nothing for them.
+// objects, a wire mostly its two ends: read in place, every walk over them
+// reads one block of memory fewer per object, and making one allocates
+// nothing for the list.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +53,8 @@ class InlineList {
     m_size = static_cast<std::uint32_t>(kept);
     return dropped;
   }
+  // Empty, keeping what it took from the heap.
+  void clear() { m_size = 0; }
   // The values of [first, last), which must not lie in this list.
   template <class It>
   void Assign(It first, It last) {
