@@ -167,7 +167,11 @@ void CPardoDoc::PurgeUnplacedSymbols() {
     for (int i = symbol->GetPartCount(); i-- > 0;) {
       CSymbolPart* part = symbol->GetPart(i);
       if (part == nullptr || part->GetOwner() == nullptr) continue;
-      if (FindSheetOfObject(part) == nullptr) part->SetOwner(nullptr);
+      // The part exists (its symbol holds it): the sheets answer from it.
+      const bool placed = std::any_of(m_sheets.begin(), m_sheets.end(), [part](const auto& sheet) {
+        return sheet->HoldsLiveObject(*part);
+      });
+      if (!placed) part->SetOwner(nullptr);
     }
     if (!symbol->HasOwnParts()) emptied.push_back(symbol);
   }

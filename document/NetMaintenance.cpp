@@ -122,7 +122,7 @@ void PruneStrayObjects(CNet* net, CNetNumberList* dirty) {
       if (k >= point->GetObjectCount()) continue;
       CSchemaAttributePart* object = point->GetObject(k);
       const CSchemaPart* owner = SheetOwnerOf(object);
-      if (owner != nullptr && !sheet->ContainsObject(owner)) point->RemoveObject(object);
+      if (owner != nullptr && !sheet->HoldsLiveObject(*owner)) point->RemoveObject(object);
     }
     if (NetStillHolds(net, i, point) && IsMidLinePoint(point))
       point->GetObject(0)->Disconnect(point, dirty);

@@ -146,11 +146,6 @@ void CConnection::SetPosition(int x, int y) {
 
 // --- Objects ---
 
-CSchemaAttributePart* CConnection::GetObject(int i) const {
-  if (i < 0 || i >= GetObjectCount()) return nullptr;
-  return m_objects[static_cast<size_t>(i)];
-}
-
 void CConnection::AddObject(CSchemaAttributePart* object) {
   if (HasObject(object)) return;
   m_objects.push_back(object);
@@ -187,10 +182,6 @@ void CConnection::DropObject(CSchemaAttributePart* object) {
 
 void CConnection::RemoveAllObjects() {
   while (!m_objects.empty()) RemoveObjectAt(0);
-}
-
-BOOL CConnection::HasObject(const CSchemaAttributePart* object) const {
-  return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
 }
 
 BOOL CConnection::HasSameObjects(const CConnection* other) const {
@@ -243,7 +234,8 @@ BOOL CConnection::MergeWith(CConnection* other, CPardoDoc* document) {
   if (full) {
     // The objects move over; other keeps listing them until it ends, and
     // its ending tells them nothing they still hold.
-    const std::vector<CSchemaAttributePart*> moving = other->m_objects;
+    const std::vector<CSchemaAttributePart*> moving(other->m_objects.begin(),
+                                                    other->m_objects.end());
     for (CSchemaAttributePart* object : moving) {
       if (!object) continue;
       object->RemoveConnection(other);
@@ -255,8 +247,9 @@ BOOL CConnection::MergeWith(CConnection* other, CPardoDoc* document) {
 
   // A bus meets plain objects: the plain objects keep their own points and
   // the buses come to lie on both.
-  const std::vector<CSchemaAttributePart*> otherObjects = other->m_objects;
-  const std::vector<CSchemaAttributePart*> ownObjects = m_objects;
+  const std::vector<CSchemaAttributePart*> otherObjects(other->m_objects.begin(),
+                                                        other->m_objects.end());
+  const std::vector<CSchemaAttributePart*> ownObjects(m_objects.begin(), m_objects.end());
   for (CSchemaAttributePart* object : otherObjects)
     if (IsBusLike(object)) object->AddConnection(this);
   for (CSchemaAttributePart* object : ownObjects)
@@ -381,7 +374,8 @@ BOOL CConnection::CollectWireLabelNames(CConnection* point, CStringArray& names,
   points.push_back(point);
   std::unordered_set<const CSchemaAttributePart*> visited;
   for (size_t i = 0; i < points.size(); ++i) {
-    const std::vector<CSchemaAttributePart*> objects = points[i]->m_objects;
+    const std::vector<CSchemaAttributePart*> objects(points[i]->m_objects.begin(),
+                                                     points[i]->m_objects.end());
     for (CSchemaAttributePart* object : objects) {
       if (!object || object->IsBus() || !visited.insert(object).second) continue;
       if (const CObArray* entries = document ? document->FindLabelInfosOf(object) : nullptr) {
@@ -411,7 +405,7 @@ void CConnection::TraceNet(CConnection* start, CConnectionList& list, CPardoDoc*
   std::vector<CSchemaAttributePart*> objects;
   for (int i = 0; i < list.GetSize(); ++i) {
     // A copy: the objects may attach further points while they collect.
-    objects = list.GetAt(i)->m_objects;
+    objects.assign(list.GetAt(i)->m_objects.begin(), list.GetAt(i)->m_objects.end());
     for (CSchemaAttributePart* object : objects) {
       if (!object || !visited.insert(object)) continue;
       if (!object->IsBus()) {
@@ -542,7 +536,7 @@ void CConnection::Serialize(CArchive& ar) {
       if (std::find(objects.begin(), objects.end(), object) == objects.end())
         objects.push_back(object);
     }
-    m_objects = std::move(objects);
+    m_objects.Assign(objects.begin(), objects.end());
     ++m_objectsVersion;
     ar >> m_x >> m_y >> m_storeNumber;
     // A sheet read while this point's objects were may have listed (and

@@ -24,6 +24,7 @@
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Geometry.h"
 #include "platform/mfc/Object.h"
+#include "sheet/InlineList.h"
 
 class CArchive;
 class CConnectionList;
@@ -80,7 +81,9 @@ class CConnection : public CObject {
   // --- Objects ---
   int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
   // Null when i is out of range.
-  CSchemaAttributePart* GetObject(int i) const;
+  CSchemaAttributePart* GetObject(int i) const {
+    return i >= 0 && i < GetObjectCount() ? m_objects[static_cast<size_t>(i)] : nullptr;
+  }
   // Appends the object unless listed; the object is not told.
   void AddObject(CSchemaAttributePart* object);
   // Removes the entry and tells the object (Disconnect, no dirty nets); an
@@ -96,12 +99,15 @@ class CConnection : public CObject {
   // linked on one side only. The number taken out.
   template <class Drop>
   int ForgetObjectsIf(Drop drop) {
-    const auto before = m_objects.size();
-    std::erase_if(m_objects, drop);
+    const size_t dropped = m_objects.EraseIf(drop);
     ++m_objectsVersion;
-    return static_cast<int>(before - m_objects.size());
+    return static_cast<int>(dropped);
   }
-  BOOL HasObject(const CSchemaAttributePart* object) const;
+  BOOL HasObject(const CSchemaAttributePart* object) const {
+    for (const CSchemaAttributePart* held : m_objects)
+      if (held == object) return TRUE;
+    return FALSE;
+  }
   // Drops the net, or names the sheet that lists the point, telling no one
   // (see ForgetObjectsIf).
   void ForgetNet() { m_pNet = nullptr; }
@@ -180,6 +186,10 @@ class CConnection : public CObject {
     const CWire* by = nullptr;
   };
   LinesAttached& GetLinesAttached() { return m_linesAttached; }
+  // The serial of the list of new points that lists the point, 0 for none;
+  // kept by that list, whose serials are never given twice.
+  std::uint64_t GetNewListSerial() const { return m_newListSerial; }
+  void SetNewListSerial(std::uint64_t serial) { m_newListSerial = serial; }
 
   // Tells the net update that what meets here may have changed (`leaving`:
   // an object that is just leaving); for changes made through the objects,
@@ -195,7 +205,8 @@ class CConnection : public CObject {
   void Retire();
 
   BYTE m_beingDestroyed = 0;
-  std::vector<CSchemaAttributePart*> m_objects;
+  // Most points hold two objects: kept in the point.
+  InlineList<CSchemaAttributePart*, 2> m_objects;
   LONG m_x = 0;
   LONG m_y = 0;
   BYTE m_active = 1;
@@ -211,16 +222,16 @@ class CConnection : public CObject {
   CSheetIndex* m_pIndex = nullptr;
   std::uint64_t m_indexOrder = 0;
   std::uint64_t m_indexCell = 0;
-  // The change log the point is pending in, the channels pending and the
-  // point's slot in the log's list (the log keeps these up to date).
+  // The change log the point is pending in and the point's slot in the
+  // log's list (the log keeps these up to date, and the channels pending).
   CNetChangeLog* m_pLog = nullptr;
-  std::uint8_t m_logChannels = 0;
   size_t m_logSlot = 0;
   // The log whose label step keeps offers of the point, and its slot there.
   CNetChangeLog* m_pLabelLog = nullptr;
   size_t m_labelKeptAt = 0;
   std::uint32_t m_objectsVersion = 0;
   LinesAttached m_linesAttached;
+  std::uint64_t m_newListSerial = 0;
 
   friend class CSheetIndex;
   friend class CNetChangeLog;

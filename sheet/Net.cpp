@@ -106,11 +106,6 @@ BOOL CNet::IsAutoName(const CString& name) {
 
 // --- Points ---
 
-CConnection* CNet::GetConnection(int i) const {
-  if (i < 0 || i >= GetConnectionCount()) return nullptr;
-  return m_connections[static_cast<size_t>(i)];
-}
-
 BOOL CNet::Lists(const CConnection* point) const {
   if (m_members) return m_members->count(point) != 0;
   return std::find(m_connections.begin(), m_connections.end(), point) != m_connections.end();

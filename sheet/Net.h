@@ -59,7 +59,9 @@ class CNet : public CObject {
   // --- Points ---
   int GetConnectionCount() const { return static_cast<int>(m_connections.size()); }
   // Null when i is out of range.
-  CConnection* GetConnection(int i) const;
+  CConnection* GetConnection(int i) const {
+    return i >= 0 && i < GetConnectionCount() ? m_connections[static_cast<size_t>(i)] : nullptr;
+  }
   BOOL Lists(const CConnection* point) const;
   // Appends the point unless listed; with setNet the point names this net.
   // Its former net is not told. Null is ignored.

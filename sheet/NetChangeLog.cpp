@@ -14,10 +14,7 @@ std::atomic<unsigned> g_labelGeneration{1};
 }  // namespace
 
 CNetChangeLog::~CNetChangeLog() {
-  for (CConnection* point : m_pending) {
-    point->m_pLog = nullptr;
-    point->m_logChannels = 0;
-  }
+  for (CConnection* point : m_pending) point->m_pLog = nullptr;
   ReleaseAllLabels();
 }
 
@@ -27,13 +24,12 @@ void CNetChangeLog::Touch(CConnection* point) {
     // A point is pending in one log at a time: the one of its sheet now.
     if (point->m_pLog != nullptr) point->m_pLog->Forget(point);
     point->m_pLog = this;
-    point->m_logChannels = 0;
-  }
-  if (point->m_logChannels == 0) {
     point->m_logSlot = m_pending.size();
     m_pending.push_back(point);
+    m_channels.push_back(kAllChannels);
+  } else {
+    m_channels[point->m_logSlot] = kAllChannels;
   }
-  point->m_logChannels = kAllChannels;
   m_any = kAllChannels;
 }
 
@@ -41,9 +37,10 @@ void CNetChangeLog::Unlist(CConnection* point) {
   const size_t at = point->m_logSlot;
   CConnection* last = m_pending.back();
   m_pending[at] = last;
+  m_channels[at] = m_channels.back();
   last->m_logSlot = at;
   m_pending.pop_back();
-  point->m_logChannels = 0;
+  m_channels.pop_back();
   point->m_pLog = nullptr;
 }
 
@@ -113,18 +110,25 @@ void CNetChangeLog::Drop(Channel channel, std::vector<CConnection*>* taken) {
   m_any = 0;
   // Kept points close up in their order.
   size_t kept = 0;
-  for (CConnection* point : m_pending) {
-    if ((point->m_logChannels & Bit(channel)) != 0 && taken != nullptr) taken->push_back(point);
-    point->m_logChannels &= static_cast<std::uint8_t>(~Bit(channel));
-    if (point->m_logChannels == 0) {
+  const std::uint8_t bit = Bit(channel);
+  for (size_t i = 0; i < m_pending.size(); ++i) {
+    CConnection* point = m_pending[i];
+    std::uint8_t channels = m_channels[i];
+    if ((channels & bit) != 0 && taken != nullptr) taken->push_back(point);
+    channels &= static_cast<std::uint8_t>(~bit);
+    if (channels == 0) {
       point->m_pLog = nullptr;
-    } else {
-      m_any |= point->m_logChannels;
-      point->m_logSlot = kept;
-      m_pending[kept++] = point;
+      continue;
     }
+    m_any |= channels;
+    if (kept != i) {
+      point->m_logSlot = kept;
+      m_pending[kept] = point;
+    }
+    m_channels[kept++] = channels;
   }
   m_pending.resize(kept);
+  m_channels.resize(kept);
 }
 
 // --- Kept label points ---

@@ -89,8 +89,12 @@ class CNetChangeLog {
   // to `taken` when given.
   void Drop(Channel channel, std::vector<CConnection*>* taken = nullptr);
 
-  // The pending points; each keeps its channels and its slot here.
+  // The pending points, each listed once, and the channels pending for
+  // each, side by side: taking a channel reads the channels here and
+  // touches a point only when it leaves the list or moves up in it. A point
+  // keeps its slot (valid while it names this log).
   std::vector<CConnection*> m_pending;
+  std::vector<std::uint8_t> m_channels;
   // Takes the point off the list (the last one moves into its slot).
   void Unlist(CConnection* point);
   // Channels pending for at least one point.

@@ -154,6 +154,8 @@ class CSheet : public CSymbol {
   // changed the object.
   void ChangeObject(CSchemaPart* undoCopy, CSchemaPart* object);
   BOOL ContainsObject(const CSchemaPart* object) const;
+  // ContainsObject for an object known to exist, without a lookup.
+  bool HoldsLiveObject(const CSchemaPart& object) const { return m_store.HoldsLive(object); }
   int GetObjectCount() const { return m_store.GetSize(); }
   // Null outside 0 .. count - 1.
   CSchemaPart* GetObjectAt(int index) const;

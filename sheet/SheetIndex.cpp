@@ -30,14 +30,14 @@ void SortByOrder(std::vector<Slot>& slots) {
 
 // --- The cell table ---
 
-template <typename Slot>
-size_t CSheetIndex::CellTable<Slot>::Home(CellKey key) const {
+template <typename Slot, typename List>
+size_t CSheetIndex::CellTable<Slot, List>::Home(CellKey key) const {
   return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_blocks.size() - 1);
 }
 
 // The place of the block's key, or the free place where it would go.
-template <typename Slot>
-size_t CSheetIndex::CellTable<Slot>::Probe(CellKey key) const {
+template <typename Slot, typename List>
+size_t CSheetIndex::CellTable<Slot, List>::Probe(CellKey key) const {
   const size_t mask = m_blocks.size() - 1;
   const Entry* entries = m_blocks.data();
   size_t i = Home(key);
@@ -45,8 +45,8 @@ size_t CSheetIndex::CellTable<Slot>::Probe(CellKey key) const {
   return i;
 }
 
-template <typename Slot>
-std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) {
+template <typename Slot, typename List>
+List* CSheetIndex::CellTable<Slot, List>::Find(CellKey key) {
   if (m_used == 0) return nullptr;
   size_t local = 0;
   const Entry& entry = m_blocks[Probe(BlockOf(key, local))];
@@ -54,13 +54,13 @@ std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) {
   return &entry.block->lists[local];
 }
 
-template <typename Slot>
-const std::vector<Slot>* CSheetIndex::CellTable<Slot>::Find(CellKey key) const {
+template <typename Slot, typename List>
+const List* CSheetIndex::CellTable<Slot, List>::Find(CellKey key) const {
   return const_cast<CellTable*>(this)->Find(key);
 }
 
-template <typename Slot>
-std::vector<Slot>& CSheetIndex::CellTable<Slot>::operator[](CellKey key) {
+template <typename Slot, typename List>
+List& CSheetIndex::CellTable<Slot, List>::operator[](CellKey key) {
   size_t local = 0;
   const CellKey blockKey = BlockOf(key, local);
   if ((m_blockCount + 1) * 2 > m_blocks.size()) Grow();
@@ -79,8 +79,8 @@ std::vector<Slot>& CSheetIndex::CellTable<Slot>::operator[](CellKey key) {
   return block.lists[local];
 }
 
-template <typename Slot>
-void CSheetIndex::CellTable<Slot>::Erase(CellKey key) {
+template <typename Slot, typename List>
+void CSheetIndex::CellTable<Slot, List>::Erase(CellKey key) {
   if (m_used == 0) return;
   size_t local = 0;
   const size_t at = Probe(BlockOf(key, local));
@@ -89,14 +89,13 @@ void CSheetIndex::CellTable<Slot>::Erase(CellKey key) {
   Block& block = *entry.block;
   block.used[local] = false;
   block.lists[local].clear();
-  block.lists[local].shrink_to_fit();
   --block.usedCount;
   --m_used;
   if (block.usedCount == 0) EraseBlock(at);
 }
 
-template <typename Slot>
-void CSheetIndex::CellTable<Slot>::EraseBlock(size_t gap) {
+template <typename Slot, typename List>
+void CSheetIndex::CellTable<Slot, List>::EraseBlock(size_t gap) {
   const size_t mask = m_blocks.size() - 1;
   // Later blocks of the run move back into the gap unless their home lies
   // after it, so that no search stops early at a free place.
@@ -113,15 +112,15 @@ void CSheetIndex::CellTable<Slot>::EraseBlock(size_t gap) {
   --m_blockCount;
 }
 
-template <typename Slot>
-void CSheetIndex::CellTable<Slot>::clear() {
+template <typename Slot, typename List>
+void CSheetIndex::CellTable<Slot, List>::clear() {
   m_blocks.clear();
   m_blockCount = 0;
   m_used = 0;
 }
 
-template <typename Slot>
-void CSheetIndex::CellTable<Slot>::Grow() {
+template <typename Slot, typename List>
+void CSheetIndex::CellTable<Slot, List>::Grow() {
   std::vector<Entry> old(std::max<size_t>(16, m_blocks.size() * 2));
   old.swap(m_blocks);
   for (Entry& entry : old) {
@@ -138,7 +137,7 @@ CSheetIndex::~CSheetIndex() {
 }
 
 void CSheetIndex::ReleasePoints() {
-  m_pointCells.ForEach([this](CellKey, const std::vector<PointSlot>& slots) {
+  m_pointCells.ForEach([this](CellKey, const PointList& slots) {
     for (const PointSlot& slot : slots)
       if (slot.point->m_pIndex == this) {
         slot.point->m_pIndex = nullptr;
@@ -175,8 +174,8 @@ void CSheetIndex::FilePoint(CConnection* point, std::uint64_t order) {
 
 void CSheetIndex::UnfilePoint(CConnection* point) {
   if (point->m_pIndex != this) return;
-  if (std::vector<PointSlot>* cell = m_pointCells.Find(point->m_indexCell)) {
-    std::vector<PointSlot>& slots = *cell;
+  if (PointList* cell = m_pointCells.Find(point->m_indexCell)) {
+    PointList& slots = *cell;
     for (size_t i = 0; i < slots.size(); ++i) {
       if (slots[i].point != point) continue;
       slots[i] = slots.back();
@@ -221,7 +220,7 @@ void CSheetIndex::PointMoved(CConnection* point) {
   if (!index) return;
   const CellKey cell = Key(CellOf(point->GetX()), CellOf(point->GetY()));
   if (cell == point->m_indexCell) {
-    if (std::vector<PointSlot>* slots = index->m_pointCells.Find(cell))
+    if (PointList* slots = index->m_pointCells.Find(cell))
       for (PointSlot& slot : *slots)
         if (slot.point == point) {
           slot.x = point->GetX();
@@ -246,18 +245,18 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
   const CellRange range = RangeOf(minX, minY, maxX, maxY);
   std::vector<PointSlot>& hits = m_pointHits;
   hits.clear();
-  const auto take = [&](const std::vector<PointSlot>& slots) {
+  const auto take = [&](const PointList& slots) {
     for (const PointSlot& slot : slots) {
       const int x = slot.x, y = slot.y;
       if (minX <= x && x <= maxX && minY <= y && y <= maxY) hits.push_back(slot);
     }
   };
   if (range.Count() > static_cast<std::int64_t>(m_pointCells.size())) {
-    m_pointCells.ForEach([&](CellKey, const std::vector<PointSlot>& slots) { take(slots); });
+    m_pointCells.ForEach([&](CellKey, const PointList& slots) { take(slots); });
   } else {
     for (std::int64_t cx = range.x0; cx <= range.x1; ++cx)
       for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
-        if (const std::vector<PointSlot>* slots = m_pointCells.Find(Key(cx, cy))) take(*slots);
+        if (const PointList* slots = m_pointCells.Find(Key(cx, cy))) take(*slots);
       }
   }
   SortByOrder(hits);
@@ -267,7 +266,7 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
 
 CConnection* CSheetIndex::NextPointAt(int x, int y, std::uint64_t& order) {
   EnsurePoints();
-  const std::vector<PointSlot>* slots = m_pointCells.Find(Key(CellOf(x), CellOf(y)));
+  const PointList* slots = m_pointCells.Find(Key(CellOf(x), CellOf(y)));
   if (!slots) return nullptr;
   const PointSlot* next = nullptr;
   for (const PointSlot& slot : *slots) {
@@ -282,7 +281,7 @@ CConnection* CSheetIndex::NextPointAt(int x, int y, std::uint64_t& order) {
 void CSheetIndex::PointsAt(int x, int y, std::uint64_t order, std::vector<OrderedPoint>& out) {
   out.clear();
   EnsurePoints();
-  const std::vector<PointSlot>* slots = m_pointCells.Find(Key(CellOf(x), CellOf(y)));
+  const PointList* slots = m_pointCells.Find(Key(CellOf(x), CellOf(y)));
   if (!slots) return;
   for (const PointSlot& slot : *slots)
     if (slot.order > order && slot.x == x && slot.y == y) out.push_back({slot.order, slot.point});
@@ -317,8 +316,7 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
     // its old order), so that a query of one cell needs no sorting.
     for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
       for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy) {
-        std::vector<LineSlot>& slots = m_lineCells[Key(cx, cy)];
-        if (slots.empty()) slots.reserve(4);
+        LineList& slots = m_lineCells[Key(cx, cy)];
         if (slots.empty() || slots.back().order < order) {
           slots.push_back({line, order});
           continue;
@@ -347,7 +345,7 @@ void CSheetIndex::UnfileLine(const CWire* line) {
   } else {
     for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
       for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy) {
-        std::vector<LineSlot>* cell = m_lineCells.Find(Key(cx, cy));
+        LineList* cell = m_lineCells.Find(Key(cx, cy));
         if (!cell) continue;
         // The rest stay in order.
         const auto at = std::find_if(cell->begin(), cell->end(),
@@ -368,7 +366,7 @@ void CSheetIndex::ClearLines() {
     slot.line->m_pLineIndex = nullptr;
     slot.line->m_lineEntry = LineEntry{};
   };
-  m_lineCells.ForEach([&](CellKey, const std::vector<LineSlot>& slots) {
+  m_lineCells.ForEach([&](CellKey, const LineList& slots) {
     for (const LineSlot& slot : slots) release(slot);
   });
   for (const LineSlot& slot : m_longLines) release(slot);
@@ -423,7 +421,7 @@ void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,
   const CellRange range = RangeOf(minX, minY, maxX, maxY);
   if (range.Count() == 1 && m_longLines.empty()) {
     // One cell: its lines are in order already, each once.
-    if (const std::vector<LineSlot>* slots = m_lineCells.Find(Key(range.x0, range.y0))) {
+    if (const LineList* slots = m_lineCells.Find(Key(range.x0, range.y0))) {
       out.reserve(slots->size());
       for (const LineSlot& slot : *slots) out.push_back(slot.line);
     }
@@ -432,7 +430,7 @@ void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,
   std::vector<LineSlot>& hits = m_lineHits;
   hits.assign(m_longLines.begin(), m_longLines.end());
   if (range.Count() > static_cast<std::int64_t>(m_lineCells.size())) {
-    m_lineCells.ForEach([&](CellKey cell, const std::vector<LineSlot>& slots) {
+    m_lineCells.ForEach([&](CellKey cell, const LineList& slots) {
       const std::int64_t cx = static_cast<std::int32_t>(cell >> 32);
       const std::int64_t cy = static_cast<std::int32_t>(cell & 0xffffffffu);
       if (cx < range.x0 || cx > range.x1 || cy < range.y0 || cy > range.y1) return;
@@ -441,7 +439,7 @@ void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,
   } else {
     for (std::int64_t cx = range.x0; cx <= range.x1; ++cx)
       for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
-        if (const std::vector<LineSlot>* slots = m_lineCells.Find(Key(cx, cy)))
+        if (const LineList* slots = m_lineCells.Find(Key(cx, cy)))
           hits.insert(hits.end(), slots->begin(), slots->end());
       }
   }

@@ -126,6 +126,82 @@ class CSheetIndex {
     std::uint64_t order;
   };
 
+  // A cell's list. Most cells hold a slot or two: those are kept in the
+  // cell itself, so that a query reads the cell's slots where it finds the
+  // cell, and filing a cell allocates nothing; a longer list moves to the
+  // heap. Slots are plain values; the list never moves (blocks stay put).
+  template <typename Slot, unsigned kInline>
+  class SlotList {
+   public:
+    SlotList() {}
+    ~SlotList() { Release(); }
+    SlotList(const SlotList&) = delete;
+    SlotList& operator=(const SlotList&) = delete;
+
+    Slot* begin() { return Data(); }
+    Slot* end() { return Data() + m_size; }
+    const Slot* begin() const { return Data(); }
+    const Slot* end() const { return Data() + m_size; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    Slot& operator[](size_t i) { return Data()[i]; }
+    const Slot& operator[](size_t i) const { return Data()[i]; }
+    Slot& back() { return Data()[m_size - 1]; }
+    const Slot& back() const { return Data()[m_size - 1]; }
+    void push_back(const Slot& slot) {
+      if (m_size == m_capacity) Grow(m_capacity * 2);
+      Data()[m_size++] = slot;
+    }
+    void pop_back() { --m_size; }
+    // Before `at`, the rest moving up by one.
+    void insert(Slot* at, const Slot& slot) {
+      const size_t place = static_cast<size_t>(at - Data());
+      if (m_size == m_capacity) Grow(m_capacity * 2);
+      Slot* data = Data();
+      for (size_t i = m_size; i > place; --i) data[i] = data[i - 1];
+      data[place] = slot;
+      ++m_size;
+    }
+    // The rest move down by one.
+    void erase(Slot* at) {
+      Slot* data = Data();
+      for (Slot* next = at + 1; next != data + m_size; ++next) next[-1] = *next;
+      --m_size;
+    }
+    // Empties the list and gives back what it took from the heap.
+    void clear() {
+      Release();
+      m_size = 0;
+    }
+
+   private:
+    bool OnHeap() const { return m_capacity > kInline; }
+    Slot* Data() { return OnHeap() ? m_heap : m_inline; }
+    const Slot* Data() const { return OnHeap() ? m_heap : m_inline; }
+    void Grow(std::uint32_t capacity) {
+      Slot* grown = new Slot[capacity];
+      const Slot* data = Data();
+      for (std::uint32_t i = 0; i < m_size; ++i) grown[i] = data[i];
+      Release();
+      m_heap = grown;
+      m_capacity = capacity;
+    }
+    void Release() {
+      if (OnHeap()) delete[] m_heap;
+      m_capacity = kInline;
+    }
+
+    union {
+      Slot m_inline[kInline];
+      Slot* m_heap;
+    };
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = kInline;
+  };
+  // Both fill one cache line with the list's counts.
+  using PointList = SlotList<PointSlot, 2>;
+  using LineList = SlotList<LineSlot, 3>;
+
   // Cells by key. Neighbouring cells are asked one after the other (a
   // line's points, the lines at each of them), so cells are kept in blocks
   // of kBlock x kBlock: a block holds its cells' lists side by side, and
@@ -133,13 +209,13 @@ class CSheetIndex {
   // probing, a run closed up again when a block empties), small enough to
   // stay in the cache. Filing allocates only when a cell's list grows or a
   // block is first used.
-  template <typename Slot>
+  template <typename Slot, typename List>
   class CellTable {
    public:
-    std::vector<Slot>* Find(CellKey key);
-    const std::vector<Slot>* Find(CellKey key) const;
+    List* Find(CellKey key);
+    const List* Find(CellKey key) const;
     // The cell's list, a new empty one when the cell holds nothing.
-    std::vector<Slot>& operator[](CellKey key);
+    List& operator[](CellKey key);
     void Erase(CellKey key);
     // The cells that hold something.
     size_t size() const { return m_used; }
@@ -166,7 +242,7 @@ class CSheetIndex {
     // No block has this key: cell numbers stay far inside 32 bits.
     static constexpr CellKey kFree = 0x8000000080000000ull;
     struct Block {
-      std::vector<Slot> lists[kBlockCells];
+      List lists[kBlockCells];
       bool used[kBlockCells] = {};
       int usedCount = 0;
     };
@@ -218,14 +294,14 @@ class CSheetIndex {
   std::uint64_t m_nextPointOrder = 1;
   // A filed point keeps its order and cell itself (CConnection::m_pIndex).
   int m_pointCount = 0;
-  CellTable<PointSlot> m_pointCells;
+  CellTable<PointSlot, PointList> m_pointCells;
 
   bool m_linesValid = true;
   int m_storeSize = 0;
   std::uint64_t m_nextLineOrder = 1;
   // A filed line keeps its entry itself (CWire::m_lineEntry).
   int m_lineCount = 0;
-  CellTable<LineSlot> m_lineCells;
+  CellTable<LineSlot, LineList> m_lineCells;
   std::vector<LineSlot> m_longLines;
   // What a query gathers before sorting, kept between queries so that
   // each does not allocate anew.

@@ -343,8 +343,8 @@ CSchemaPart* CWire::CreateUndoCopy() const {
   // The copy must refer to points nobody else knows: for the clone the
   // wire carries empty stand-ins at the same places.
   auto* self = const_cast<CWire*>(this);
-  std::vector<CConnection*> own;
-  own.swap(self->m_connections);
+  const std::vector<CConnection*> own(self->m_connections.begin(), self->m_connections.end());
+  self->m_connections.clear();
   std::vector<CConnectionPtr> standIns;
   for (const CConnection* point : own) {
     if (!point) continue;
@@ -355,10 +355,10 @@ CSchemaPart* CWire::CreateUndoCopy() const {
   try {
     copy = Clone();
   } catch (...) {
-    self->m_connections.swap(own);
+    self->m_connections.Assign(own.begin(), own.end());
     throw;
   }
-  self->m_connections.swap(own);
+  self->m_connections.Assign(own.begin(), own.end());
   return copy;
 }
 
@@ -736,7 +736,7 @@ void CWire::AddToSheet(CSheet* sheet, BOOL restoring) {
   CPardoDoc* document = DocumentOf(nullptr, sheet);
   std::vector<CConnection*> found;
   CollectPointsOnLine(found, nullptr, sheet);
-  const std::vector<CConnection*> own = m_connections;
+  const std::vector<CConnection*> own(m_connections.begin(), m_connections.end());
   for (CConnection* point : own) {
     if (!point) continue;
     sheet->AddConnection(point);
@@ -763,7 +763,7 @@ int CWire::DetachAll(CAutoWire* autoWire, CNetNumberList* dirtyNets) {
   std::vector<CConnection*> privates;
   int detached = 0;
   while (!m_connections.empty()) {
-    CConnection* point = m_connections.front();
+    CConnection* point = m_connections[0];
     if (point) {
       auto same = std::find_if(privates.begin(), privates.end(), [&](const CConnection* p) {
         return p->GetPosition() == point->GetPosition();
@@ -781,7 +781,7 @@ int CWire::DetachAll(CAutoWire* autoWire, CNetNumberList* dirtyNets) {
     }
     DisconnectAt(0, dirtyNets);
   }
-  m_connections = std::move(privates);
+  m_connections.Assign(privates.begin(), privates.end());
   return detached;
 }
 
@@ -845,7 +845,7 @@ void CWire::SwapContents(CSchemaPart* other, CSheet* sheet) {
   DeleteAllAttributes();
   std::vector<CConnection*> kept;
   while (!m_connections.empty()) {
-    CConnection* point = m_connections.front();
+    CConnection* point = m_connections[0];
     if (!point) {
       RemoveConnectionAt(0);
       continue;
@@ -893,7 +893,7 @@ void CWire::SwapContents(CSchemaPart* other, CSheet* sheet) {
   for (CConnection* point : found)
     if (!point->HasSymbolPin()) AddConnection(point);
   if (sheet) {
-    const std::vector<CConnection*> own = m_connections;
+    const std::vector<CConnection*> own(m_connections.begin(), m_connections.end());
     for (CConnection* point : own)
       if (point) sheet->AttachLinesAtConnection(point);
   }

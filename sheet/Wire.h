@@ -13,6 +13,7 @@
 #include "model/SchemaAttributePart.h"
 #include "model/VlLine.h"
 #include "sheet/Connection.h"
+#include "sheet/InlineList.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/SheetIndex.h"
 
@@ -102,9 +103,7 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   // CConnection::ForgetObjectsIf). The number taken out.
   template <class Drop>
   int ForgetConnectionsIf(Drop drop) {
-    const auto before = m_connections.size();
-    std::erase_if(m_connections, drop);
-    return static_cast<int>(before - m_connections.size());
+    return static_cast<int>(m_connections.EraseIf(drop));
   }
   // The sheet's active points on the line (made where another line passes
   // an end without a point); their nets go to `nets` when given, each once.
@@ -149,7 +148,8 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   int DetachAll(CAutoWire* autoWire, CNetNumberList* dirtyNets);
   BOOL HasPointAt(const CPoint& at) const;
 
-  std::vector<CConnection*> m_connections;  // not owned
+  // Not owned; mostly the two ends, kept in the wire.
+  InlineList<CConnection*, 2> m_connections;
   CVlLine m_line;
   DWORD m_nEndsOnly = 0;
 

@@ -77,6 +77,8 @@ CUndoStorArray::~CUndoStorArray() {
   auto objects = std::move(m_objects);
   m_objects.clear();
   m_live.clear();
+  for (const auto& object : objects)
+    if (object->m_liveIn == this) object->m_liveIn = nullptr;
   history.clear();
   while (!objects.empty()) objects.pop_back();
 }
@@ -176,6 +178,8 @@ void CUndoStorArray::ForgetRecordsOf(const CUndoableObject* object) {
 void CUndoStorArray::InsertLive(std::unique_ptr<CUndoableObject> object, int index) {
   index = std::clamp(index, 0, GetSize());
   m_live.insert(object.get());
+  if (object->m_liveIn != nullptr && object->m_liveIn != this) object->m_liveInSeveral = true;
+  object->m_liveIn = this;
   m_objects.insert(m_objects.begin() + index, std::move(object));
 }
 
@@ -184,6 +188,7 @@ std::unique_ptr<CUndoableObject> CUndoStorArray::TakeLive(int index) {
   std::unique_ptr<CUndoableObject> object = std::move(*it);
   m_objects.erase(it);
   m_live.erase(object.get());
+  if (object->m_liveIn == this) object->m_liveIn = nullptr;
   return object;
 }
 
@@ -502,6 +507,8 @@ void CUndoStorArray::Load(CArchive& ar) {
   CUndoStorArray old;
   old.m_objects.swap(m_objects);
   old.m_live.swap(m_live);
+  for (const auto& object : old.m_objects)
+    if (object->m_liveIn == this) object->m_liveIn = &old;
   old.m_history.swap(m_history);
   m_undo.swap(old.m_undo);
   m_redo.swap(old.m_redo);

@@ -107,6 +107,10 @@ class CUndoStorArray : public CObject {
   // The index of a live object, or -1.
   int Find(const CUndoableObject* object) const;
   BOOL Contains(const CUndoableObject* object) const { return m_live.count(object) != 0; }
+  // Contains for an object known to exist: read from the object itself.
+  bool HoldsLive(const CUndoableObject& object) const {
+    return object.m_liveInSeveral ? Contains(&object) != FALSE : object.m_liveIn == this;
+  }
 
   // Replays the last step backwards. With redoable 0 (rolling back a
   // cancelled or empty edit) the step is discarded instead of becoming

@@ -5,6 +5,7 @@
 #include "platform/qsgen/ObjectEx.h"
 
 class CPtrArray;
+class CUndoStorArray;
 
 class CUndoableObject : public CObjectEx {
   DECLARE_SERIAL(CUndoableObject)
@@ -19,6 +20,12 @@ class CUndoableObject : public CObjectEx {
 
   CUndoableObject() = default;
   ~CUndoableObject() override = default;
+  // A copy is held by no store, whatever holds the original.
+  CUndoableObject(const CUndoableObject& other) : CObjectEx(other) {}
+  CUndoableObject& operator=(const CUndoableObject& other) {
+    CObjectEx::operator=(other);
+    return *this;
+  }
 
   // The object's own data: none. The class tag that precedes it carries the
   // schema, so data can be added later without breaking stored files.
@@ -38,4 +45,12 @@ class CUndoableObject : public CObjectEx {
   // store's sheet and `other` the stored copy (undoSwap only, else null).
   // The default does nothing.
   virtual void UndoAction(BYTE kind, CPtrArray* areas, CObject* sheet, CUndoableObject* other);
+
+ private:
+  friend class CUndoStorArray;
+  // The store that last listed the object live, kept by the stores, so that
+  // a question about an object known to exist needs no lookup; once two
+  // stores listed it at a time, the stores' own sets answer.
+  const CUndoStorArray* m_liveIn = nullptr;
+  bool m_liveInSeveral = false;
 };

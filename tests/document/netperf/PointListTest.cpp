@@ -121,6 +121,45 @@ TEST_P(PointLists, NewPointListKeepsEachPointOnceInOrder) {
   doc->RemoveConnection(Point(0), FALSE);
 }
 
+// A point may be listed by two documents at a time, or keep the mark of a
+// document that ended while listing it: each list still holds it once and
+// lets it go on its own.
+TEST_P(PointLists, NewPointListsOfTwoDocumentsKeepTheirOwnMembers) {
+  auto first = std::make_unique<CPardoDoc>();
+  auto second = std::make_unique<CPardoDoc>();
+  std::vector<CConnection*> all;
+  for (int i = 0; i < Count(); ++i) {
+    first->AddConnection(Point(i));
+    second->AddConnection(Point(i));
+    second->AddConnection(Point(i));
+    all.push_back(Point(i));
+  }
+  EXPECT_EQ(first->GetNewConnections(), all);
+  EXPECT_EQ(second->GetNewConnections(), all);
+  // The first lets go of its points; the second still holds each once.
+  for (int i = 0; i < Count(); ++i) first->RemoveConnection(Point(i), FALSE);
+  EXPECT_TRUE(first->GetNewConnections().empty());
+  EXPECT_EQ(second->GetNewConnections(), all);
+  for (int i = 0; i < Count(); ++i) second->AddConnection(Point(i));
+  EXPECT_EQ(second->GetNewConnections(), all);
+  while (!second->GetNewConnections().empty())
+    second->RemoveConnection(second->GetNewConnections().back(), FALSE);
+
+  // A document that ends while listing the points leaves them free for the
+  // next one.
+  for (int i = 0; i < Count(); ++i) first->AddConnection(Point(i));
+  first.reset();
+  for (int i = 0; i < Count(); ++i) {
+    second->AddConnection(Point(i));
+    second->AddConnection(Point(i));
+  }
+  EXPECT_EQ(second->GetNewConnections(), all);
+  for (int i = 0; i < Count(); ++i) second->RemoveConnection(Point(i), FALSE);
+  EXPECT_TRUE(second->GetNewConnections().empty());
+  second->RemoveConnection(Point(0), FALSE);  // no longer listed
+  EXPECT_TRUE(second->GetNewConnections().empty());
+}
+
 // Around the length from which a net keeps its member set.
 INSTANTIATE_TEST_SUITE_P(Lengths, PointLists, ::testing::Values(1, 3, 31, 32, 33, 200));
 

@@ -317,6 +317,53 @@ TEST_F(UndoStore, RemoveShiftsLaterObjectsDown) {
   }
 }
 
+// The answer read from the object itself agrees with the store's own set
+// through every way in and out of the store.
+TEST_F(UndoStore, HoldsLiveAgreesWithContainsThroughEditsReplaysAndCopies) {
+  auto placed = Place({"A", "B"});
+  CUndoProbe* a = placed[0];
+  CUndoProbe* b = placed[1];
+  CUndoStorArray other;
+  const auto agree = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (CUndoProbe* probe : {a, b}) {
+      EXPECT_EQ(Store().HoldsLive(*probe), Store().Contains(probe) != FALSE);
+      EXPECT_EQ(other.HoldsLive(*probe), other.Contains(probe) != FALSE);
+    }
+  };
+  agree("placed");
+  EXPECT_TRUE(Store().HoldsLive(*a));
+
+  sheet->BeginEdit();
+  sheet->RemoveObject(a);
+  agree("removed, kept by the history");
+  EXPECT_FALSE(Store().HoldsLive(*a));
+  Store().Undo(&areas);
+  agree("put back by undo");
+  EXPECT_TRUE(Store().HoldsLive(*a));
+  Store().Redo(&areas);
+  agree("taken out by redo");
+  Store().Undo(&areas);
+
+  // A copy is held by no store.
+  const CUndoProbe copy(*a);
+  ++CUndoProbe::alive;  // the copy does not count itself
+  EXPECT_FALSE(Store().HoldsLive(copy));
+  CUndoProbe assigned("C", 0);
+  assigned = *b;
+  EXPECT_FALSE(Store().HoldsLive(assigned));
+
+  // Listed by two stores at a time (as a shared part may be), then by one.
+  other.Add(b, CUndoStorArray::noRecording);
+  agree("in both stores");
+  EXPECT_TRUE(Store().HoldsLive(*b));
+  EXPECT_TRUE(other.HoldsLive(*b));
+  ASSERT_EQ(other.Remove(b, CUndoStorArray::noRecording), CUndoStorArray::noRecording);
+  agree("back in one store");
+  EXPECT_TRUE(Store().HoldsLive(*b));
+  EXPECT_FALSE(other.HoldsLive(*b));
+}
+
 TEST_F(UndoStore, ModifiedFollowsTheSavedState) {
   EXPECT_FALSE(Store().IsModified());
   auto placed = Place({"A"});
@@ -473,6 +520,28 @@ TEST_F(UndoStoreArchive, WithSaveUndoTheHistoryComesBackAndReplays) {
   EXPECT_TRUE(copy.store.IsModified());
   copy.store.Undo(&areas);
   EXPECT_EQ(copy.Names(), "");
+}
+
+TEST_F(UndoStoreArchive, LoadedObjectsAreHeldLiveByTheStoreThatReadThem) {
+  MakeHistory();
+  Store().SetSaveUndo(TRUE);
+  const auto bytes = Save(Store());
+
+  CProbeSheet copy;
+  Load(copy.store, bytes);
+  ASSERT_EQ(copy.Names(), "A C");
+  for (int i = 0; i < copy.store.GetSize(); ++i) {
+    const CUndoableObject* object = copy.store.GetObject(i);
+    EXPECT_TRUE(copy.store.HoldsLive(*object));
+    EXPECT_FALSE(Store().HoldsLive(*object));
+  }
+  // Read again over the first contents: the new objects are held, and the
+  // replay brings back objects only the history kept.
+  Load(copy.store, bytes);
+  copy.store.Undo(&areas);
+  ASSERT_EQ(copy.Names(), "A B C");
+  for (int i = 0; i < copy.store.GetSize(); ++i)
+    EXPECT_TRUE(copy.store.HoldsLive(*copy.store.GetObject(i))) << i;
 }
 
 TEST_F(UndoStoreArchive, ArchivingOffWritesAnEmptyStore) {

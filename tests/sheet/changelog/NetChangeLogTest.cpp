@@ -65,6 +65,46 @@ TEST_F(NetChangeLogTest, APointStaysPendingOnEachChannelUntilThatChannelIsTaken)
   end->SetActive(TRUE);
 }
 
+// Points leave the list when their last channel is taken or when they end,
+// and the rest close up: each channel still hands out exactly its own
+// points, and a point that moved up is found at its new place.
+TEST_F(NetChangeLogTest, EachChannelHandsOutItsOwnPointsAsOthersLeaveAndMoveUp) {
+  CNetChangeLog log;
+  std::vector<CConnectionPtr> made;
+  for (int i = 0; i < 4; ++i) made.emplace_back(new CConnection);
+  CConnection* a = made[0].get();
+  CConnection* b = made[1].get();
+  CConnection* c = made[2].get();
+  CConnection* d = made[3].get();
+  using Points = std::vector<CConnection*>;
+
+  // a keeps only the netless channel; b, c and d come after it.
+  log.Touch(a);
+  for (const Channel channel : kChannels)
+    if (channel != CNetChangeLog::kNetless) EXPECT_EQ(log.Take(channel), Points{a});
+  log.Touch(b);
+  log.Touch(c);
+  log.Touch(d);
+  log.Take(CNetChangeLog::kIdle);
+  // a leaves with its last channel, the others move up a place.
+  EXPECT_EQ(log.Take(CNetChangeLog::kNetless), (Points{a, b, c, d}));
+  EXPECT_FALSE(log.IsPending(CNetChangeLog::kNetless));
+  // c ends from its new place; the last one takes that place.
+  log.Forget(c);
+  log.Touch(b);  // pending on every channel again, where it stands
+  log.Forget(a);  // no longer listed: nothing happens
+  EXPECT_EQ(log.Take(CNetChangeLog::kIdle), Points{b});
+  EXPECT_EQ(log.Take(CNetChangeLog::kNetless), Points{b});
+  EXPECT_EQ(log.Take(CNetChangeLog::kLabels), (Points{b, d}));
+  EXPECT_EQ(log.Take(CNetChangeLog::kBusSplit), (Points{b, d}));
+  for (const Channel channel : kChannels) EXPECT_FALSE(log.IsPending(channel));
+  // Every point left: each is taken anew, once.
+  log.Touch(d);
+  log.Touch(c);
+  log.Touch(d);
+  EXPECT_EQ(log.Take(CNetChangeLog::kLabels), (Points{d, c}));
+}
+
 TEST_F(NetChangeLogTest, APointThatEndsIsNoLongerPending) {
   CWire* wire = AddWire(m_sheet, 0, 0, 100, 0);
   Settle();
