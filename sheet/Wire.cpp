@@ -29,6 +29,10 @@ IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchem
 
 namespace {
 
+// Room taken ahead for a list being read; past it the list grows as it
+// fills (a count in a damaged file may be far beyond what follows).
+constexpr DWORD_PTR kReadReserve = 256;
+
 // Files a line's net labels, for the sheet of its first point.
 void FileLabelInfos(const CWire& line, CPardoDoc* document) {
   std::vector<CLabelInfo> infos;
@@ -165,6 +169,7 @@ void CWire::Serialize(CArchive& ar) {
     if (m_line.GetPointCount() != 2)
       AfxThrowArchiveException(CArchiveException::badSchema, "a wire line without two points");
     const DWORD_PTR count = ar.ReadCount(kMaxStoredPoints, kMinPointReferenceBytes);
+    m_connections.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, kReadReserve)));
     for (DWORD_PTR i = 0; i < count; ++i) {
       auto* point = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
       // The points list this wire themselves; a damaged list may repeat
