@@ -43,9 +43,8 @@ CAttribFontInfo::~CAttribFontInfo() {
 }
 
 BOOL CAttribFontInfo::IsFont(const LOGFONT& font) const {
-  LOGFONT own{};
-  if (!m_pFont || m_pFont->GetObject(sizeof own, &own) == 0) return FALSE;
-  return IsEqualLogFont(own, font);
+  const LOGFONT* own = m_pFont ? m_pFont->PeekLogFont() : nullptr;
+  return own != nullptr && IsEqualLogFont(*own, font);
 }
 
 void CAttribFontInfo::SetFont(const LOGFONT& font) {
@@ -107,9 +106,22 @@ int CAttribFontList::AddFont(const LOGFONT& font) {
 }
 
 CSerialFont* CAttribFontList::AcquireFont(const LOGFONT& font) {
-  const int id = AddFont(font);
-  AddRefById(id);
-  return GetFontById(id);
+  // Every text made takes a font here: the entry is found in one walk, not
+  // once by font and twice more by id.
+  CAttribFontInfo* found = nullptr;
+  for (const auto& entry : m_entries)
+    if (entry->IsFont(font)) {
+      found = entry.get();
+      break;
+    }
+  if (found == nullptr) {
+    AddFont(font);
+    found = m_entries.back().get();
+  }
+  // Should two entries share an id, the first one with it counts the use.
+  CAttribFontInfo* named = FindEntryById(found->GetId());
+  named->SetUseCount(named->GetUseCount() + 1);
+  return named->GetFont();
 }
 
 void CAttribFontList::ReleaseFont(CSerialFont* font) {

@@ -1,5 +1,7 @@
 #include "model/SchemaAttributePart.h"
 
+#include <algorithm>
+
 #include "model/ClassTag.h"
 #include "model/VlAttribute.h"
 #include "model/VlAttributeList.h"
@@ -21,6 +23,9 @@ constexpr const char* kMacroMark = "\\@";
 constexpr int kMacroMarkLength = 2;
 constexpr DWORD_PTR kMaxElements = 0x100000;
 constexpr UINT kMinElementBytes = 2;
+// Room taken ahead for a list being read; past it the list grows as it
+// fills (a count in a damaged file may be far beyond what follows).
+constexpr DWORD_PTR kReadReserve = 256;
 
 CString Upper(const CString& text) {
   CString upper = text;
@@ -46,6 +51,7 @@ void CSchemaAttributePart::Serialize(CArchive& ar) {
     CNetChangeLog::QuietLabels quiet;
     DeleteAllAttributes();
     const DWORD_PTR count = ar.ReadCount(kMaxElements, kMinElementBytes);
+    m_attributes.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, kReadReserve)));
     for (DWORD_PTR i = 0; i < count; ++i) {
       auto* element = static_cast<CVlText*>(ar.ReadOwned(RUNTIME_CLASS(CVlText)));
       AppendOwned(std::unique_ptr<CVlText>(element));

@@ -43,6 +43,7 @@ CString Upper(const CString& text) {
 template <class T>
 std::vector<T*> MapValues(const CMapStringToOb& map) {
   std::vector<T*> values;
+  values.reserve(static_cast<size_t>(map.GetCount()));
   POSITION pos = map.GetStartPosition();
   while (pos != nullptr) {
     CString key;

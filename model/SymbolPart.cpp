@@ -1,5 +1,7 @@
 #include "model/SymbolPart.h"
 
+#include <algorithm>
+
 #include "app/services/ShellServices.h"
 #include "app/settings/TraceLog.h"
 #include "document/PardoDoc.h"
@@ -80,6 +82,8 @@ void CSymbolPart::Serialize(CArchive& ar) {
   m_partText.Serialize(ar);
   auto readOwned = [&](CObArray& list, const CRuntimeClass* cls, const char* what) {
     const DWORD_PTR count = ar.ReadCount(kMaxPartElements, kMinReferenceBytes);
+    // Room ahead, no more than a sound part holds (the count may be damage).
+    list.Reserve(static_cast<INT_PTR>(std::min<DWORD_PTR>(count, 256)));
     for (DWORD_PTR i = 0; i < count; ++i) {
       list.Add(ar.ReadOwned(cls));
     }

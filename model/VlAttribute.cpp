@@ -49,8 +49,7 @@ SHORT AttributeKindOf(const CString& keyword) {
   return QS_TEXT_USER;
 }
 
-CVlAttribute::CVlAttribute()
-    : m_ownedKeyword(std::make_unique<CString>()), m_pKeyword(m_ownedKeyword.get()) {
+CVlAttribute::CVlAttribute() : m_pKeyword(&m_ownedKeyword) {
   m_kind = QS_TEXT_USER;
 }
 
@@ -101,13 +100,8 @@ void CVlAttribute::SetKeywordAndType(const CString& keyword, SHORT kind) {
 }
 
 void CVlAttribute::AttachKeyword(CString* keyword) {
-  if (keyword != nullptr) {
-    m_ownedKeyword.reset();
-    m_pKeyword = keyword;
-  } else {
-    m_ownedKeyword = std::make_unique<CString>();
-    m_pKeyword = m_ownedKeyword.get();
-  }
+  m_ownedKeyword = CString();
+  m_pKeyword = keyword != nullptr ? keyword : &m_ownedKeyword;
 }
 
 void CVlAttribute::CopyFrom(const CVlAttribute& other) {

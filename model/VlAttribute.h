@@ -52,7 +52,7 @@ class CVlAttribute : public CVlText {
   const CString& GetKeyword() const { return *m_pKeyword; }
   // Shares another object's string (null: a new owned empty one).
   void AttachKeyword(CString* keyword);
-  BOOL OwnsKeyword() const { return m_pKeyword == m_ownedKeyword.get(); }
+  BOOL OwnsKeyword() const { return m_pKeyword == &m_ownedKeyword; }
   void CopyFrom(const CVlAttribute& other);
   // FALSE when the keyword holds a blank, tab or newline.
   BOOL IsKeywordValid() const;
@@ -64,6 +64,6 @@ class CVlAttribute : public CVlText {
   BOOL GetShownParts(BOOL hiddenShown, CString& prefix) const override;
 
  private:
-  std::unique_ptr<CString> m_ownedKeyword;
+  CString m_ownedKeyword;
   CString* m_pKeyword;
 };

@@ -81,7 +81,7 @@ CString LetterNumber(DWORD number) {
   return letters;
 }
 
-CVlText::CVlText() : m_ownedValue(std::make_unique<CString>()), m_pValue(m_ownedValue.get()) {}
+CVlText::CVlText() : m_pValue(&m_ownedValue) {}
 
 CVlText::CVlText(const CVlText& other) : CVlText() {
   CopyFrom(other);
@@ -105,13 +105,9 @@ void CVlText::Serialize(CArchive& ar) {
 
 void CVlText::AttachValue(CString* value) {
   LabelMayChange();
-  if (value != nullptr) {
-    m_ownedValue.reset();
-    m_pValue = value;
-  } else {
-    m_ownedValue = std::make_unique<CString>();
-    m_pValue = m_ownedValue.get();
-  }
+  // Either way the own string starts empty again (and lets go of its room).
+  m_ownedValue = CString();
+  m_pValue = value != nullptr ? value : &m_ownedValue;
 }
 
 void CVlText::SetText(const CString& text) {

@@ -58,7 +58,7 @@ class CVlText : public CTextProperties {
   const CString& GetText() const { return *m_pValue; }
   // Shares another object's string (null: a new owned empty one).
   void AttachValue(CString* value);
-  BOOL OwnsValue() const { return m_pValue == m_ownedValue.get(); }
+  BOOL OwnsValue() const { return m_pValue == &m_ownedValue; }
 
   void CopyFrom(const CVlText& other);
   // The properties that still equal the old defaults take the new ones;
@@ -89,6 +89,7 @@ class CVlText : public CTextProperties {
   CVlRect MeasureOn(CDC* dc, BOOL selectFont, BOOL hiddenShown) const;
 
  private:
-  std::unique_ptr<CString> m_ownedValue;
+  // Inline: a design reads thousands of texts, and most own their value.
+  CString m_ownedValue;
   CString* m_pValue;
 };

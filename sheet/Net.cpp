@@ -22,6 +22,9 @@ IMPLEMENT_SERIAL(CNet, CObject, VERSIONABLE_SCHEMA | CNet::kSchema)
 namespace {
 // A point reference takes at least its two-byte tag.
 constexpr UINT kMinReferenceBytes = 2;
+// Room taken ahead for a list being read; past it the list grows as it
+// fills (a count in a damaged file may be far beyond what follows).
+constexpr DWORD_PTR kReadReserve = 256;
 }  // namespace
 
 CNet::CNet(const CNet& other, BOOL relink)
@@ -314,6 +317,7 @@ void CNet::Serialize(CArchive& ar) {
     m_connections.clear();
     m_members.reset();
     if (hadPoints) PointsChanged();
+    m_connections.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, kReadReserve)));
     for (DWORD_PTR i = 0; i < count; ++i) {
       auto* point = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
       // Each point once; a damaged file's empty slots are dropped.

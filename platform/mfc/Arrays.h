@@ -46,6 +46,10 @@ class ArrayOf : public CObject {
     m_data.resize(static_cast<size_t>(newSize));
   }
   void FreeExtra() { m_data.shrink_to_fit(); }
+  // Room for count elements in all, so that adding up to them allocates once.
+  void Reserve(INT_PTR count) {
+    if (count > 0) m_data.reserve(static_cast<size_t>(count));
+  }
   void RemoveAll() { m_data.clear(); }
 
   const TYPE& GetAt(INT_PTR index) const { return m_data[Checked(index)]; }

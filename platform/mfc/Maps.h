@@ -107,6 +107,7 @@ class MapOf : public CObject {
     std::vector<Assoc*>().swap(m_table);
     std::vector<Assoc*>().swap(m_found);
     m_pool.clear();
+    m_firstBlock.reset();
     m_poolUsed = 0;
     m_free = nullptr;
     m_count = 0;
@@ -216,11 +217,17 @@ class MapOf : public CObject {
     if (assoc != nullptr) {
       m_free = assoc->next;
     } else {
-      if (m_pool.empty() || m_poolUsed == BlockSize(m_pool.size() - 1)) {
-        m_pool.push_back(std::make_unique<Assoc[]>(BlockSize(m_pool.size())));
+      const size_t blocks = m_firstBlock ? 1 + m_pool.size() : 0;
+      if (blocks == 0 || m_poolUsed == BlockSize(blocks - 1)) {
+        auto block = std::make_unique<Assoc[]>(BlockSize(blocks));
+        if (blocks == 0)
+          m_firstBlock = std::move(block);
+        else
+          m_pool.push_back(std::move(block));
         m_poolUsed = 0;
       }
-      assoc = &m_pool.back()[m_poolUsed++];
+      Assoc* last = m_pool.empty() ? m_firstBlock.get() : m_pool.back().get();
+      assoc = &last[m_poolUsed++];
     }
     assoc->owner = this;
     assoc->next = nullptr;
@@ -249,8 +256,11 @@ class MapOf : public CObject {
   static size_t BlockSize(size_t block) {
     return block < 3 ? size_t(2) << block : kPoolBlock;  // 2, 4, 8, then 16 each
   }
-  std::vector<std::unique_ptr<Assoc[]>> m_pool;
-  size_t m_poolUsed = 0;  // in the last block
+  // The first block apart, so that a map of a few entries (most of them)
+  // makes no list of blocks as well.
+  std::unique_ptr<Assoc[]> m_firstBlock;
+  std::vector<std::unique_ptr<Assoc[]>> m_pool;  // the blocks after the first
+  size_t m_poolUsed = 0;                         // in the last block
   Assoc* m_free = nullptr;
   std::vector<Assoc*> m_table;
   std::vector<Assoc*> m_found;  // the lookup table: hash value -> associations

@@ -105,8 +105,7 @@ void CDrawObject::Serialize(CArchive& ar) {
   const DWORD_PTR limit = GetMaxPoints() > 0 ? DWORD_PTR(GetMaxPoints()) : kMaxStoredPoints;
   const DWORD_PTR count = ar.ReadCount(limit, kStoredPointSize);
   // Read beside the object's own points, which stay as they are should the
-  // read fail: the usual few on the stack, then copied into the storage the
-  // object's default points already took.
+  // read fail: the usual few on the stack, then copied into the object.
   CDrawPoint few[8];
   std::vector<CDrawPoint> many;
   CDrawPoint* points = few;
@@ -125,11 +124,7 @@ void CDrawObject::Serialize(CArchive& ar) {
   ar >> style >> width >> color;
   if (!InRange(width, kMaxStoredWidth))
     AfxThrowArchiveException(CArchiveException::genericException, "line width out of range");
-  if (many.empty()) {
-    m_points.assign(few, few + count);
-  } else {
-    m_points = std::move(many);
-  }
+  m_points.assign(points, points + count);
   m_penStyle = style;
   m_lineWidth = width;
   m_lineColor = color;

@@ -9,6 +9,7 @@
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Geometry.h"
 #include "platform/qsdraw/DrawPoint.h"
+#include "platform/qsdraw/DrawPointList.h"
 #include "platform/qsgen/UndoableObject.h"
 
 class CDraw;
@@ -48,7 +49,7 @@ class CDrawObject : public CUndoableObject {
   void Init(const CDrawObject& other);
 
   int GetPointCount() const { return static_cast<int>(m_points.size()); }
-  const std::vector<CDrawPoint>& GetPoints() const { return m_points; }
+  const CDrawPointList& GetPoints() const { return m_points; }
   // Point i. Out of range answers a scratch point (0, 0) that belongs to no
   // position, so a careless caller reads zeros and writes nowhere.
   // Inline: the net passes read line ends in their innermost loops.
@@ -179,7 +180,7 @@ class CDrawObject : public CUndoableObject {
   // TRUE with the fill colour when the object fills its closed outline.
   virtual BOOL GetFillForDraw(COLORREF& color) const { return FALSE; }
 
-  std::vector<CDrawPoint> m_points;
+  CDrawPointList m_points;
   int m_penStyle = 0;  // PS_SOLID
   int m_lineWidth = 1;
   COLORREF m_lineColor = 0;

@@ -24,7 +24,7 @@ void CTwoPointObject::ChangeCtrlPoint(int i, int x, int y) {
     CDrawObject::ChangeCtrlPoint(i, x, y);
     return;
   }
-  const std::vector<CDrawPoint> old = m_points;
+  const CDrawPointList old = m_points;
   const int opp = (i + 2) % 4;
   const int n1 = (i + 1) % 4, n3 = (i + 3) % 4;
   // Which neighbour shares its x with corner i depends on how the box was

@@ -24,6 +24,8 @@ class CSerialFont : public CObject {
   // As the framework's GetObject on a font: copies up to `size` bytes of
   // the LOGFONT and returns their number, 0 when empty.
   int GetObject(int size, void* buffer) const;
+  // The description itself, to compare without a copy; null when empty.
+  const LOGFONT* PeekLogFont() const { return m_hasFont ? &m_font : nullptr; }
 
   // Bumped whenever the font changes, so a device font built from it can
   // tell it is out of date.
