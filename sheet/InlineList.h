@@ -31,9 +31,21 @@ class InlineList {
   T& operator[](size_t i) { return Data()[i]; }
   const T& operator[](size_t i) const { return Data()[i]; }
 
+  T& back() { return Data()[m_size - 1]; }
+  const T& back() const { return Data()[m_size - 1]; }
   void push_back(const T& value) {
     if (m_size == m_capacity) Grow(m_capacity * 2);
     Data()[m_size++] = value;
+  }
+  void pop_back() { --m_size; }
+  // Before `at`, the rest moving up by one.
+  void insert(const T* at, const T& value) {
+    const size_t place = static_cast<size_t>(at - Data());
+    if (m_size == m_capacity) Grow(m_capacity * 2);
+    T* data = Data();
+    for (size_t i = m_size; i > place; --i) data[i] = data[i - 1];
+    data[place] = value;
+    ++m_size;
   }
   // The rest move down by one.
   void erase(const T* at) {
@@ -55,6 +67,11 @@ class InlineList {
   }
   // Empty, keeping what it took from the heap.
   void clear() { m_size = 0; }
+  // Empty, giving back what it took from the heap.
+  void Reset() {
+    Release();
+    m_size = 0;
+  }
   // The values of [first, last), which must not lie in this list.
   template <class It>
   void Assign(It first, It last) {

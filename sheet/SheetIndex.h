@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+#include "sheet/InlineList.h"
+
 class CConnection;
 class CUndoStorArray;
 class CWire;
@@ -131,72 +133,13 @@ class CSheetIndex {
   // cell, and filing a cell allocates nothing; a longer list moves to the
   // heap. Slots are plain values; the list never moves (blocks stay put).
   template <typename Slot, unsigned kInline>
-  class SlotList {
+  class SlotList : public InlineList<Slot, kInline> {
    public:
-    SlotList() {}
-    ~SlotList() { Release(); }
+    SlotList() = default;
     SlotList(const SlotList&) = delete;
     SlotList& operator=(const SlotList&) = delete;
-
-    Slot* begin() { return Data(); }
-    Slot* end() { return Data() + m_size; }
-    const Slot* begin() const { return Data(); }
-    const Slot* end() const { return Data() + m_size; }
-    size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
-    Slot& operator[](size_t i) { return Data()[i]; }
-    const Slot& operator[](size_t i) const { return Data()[i]; }
-    Slot& back() { return Data()[m_size - 1]; }
-    const Slot& back() const { return Data()[m_size - 1]; }
-    void push_back(const Slot& slot) {
-      if (m_size == m_capacity) Grow(m_capacity * 2);
-      Data()[m_size++] = slot;
-    }
-    void pop_back() { --m_size; }
-    // Before `at`, the rest moving up by one.
-    void insert(Slot* at, const Slot& slot) {
-      const size_t place = static_cast<size_t>(at - Data());
-      if (m_size == m_capacity) Grow(m_capacity * 2);
-      Slot* data = Data();
-      for (size_t i = m_size; i > place; --i) data[i] = data[i - 1];
-      data[place] = slot;
-      ++m_size;
-    }
-    // The rest move down by one.
-    void erase(Slot* at) {
-      Slot* data = Data();
-      for (Slot* next = at + 1; next != data + m_size; ++next) next[-1] = *next;
-      --m_size;
-    }
     // Empties the list and gives back what it took from the heap.
-    void clear() {
-      Release();
-      m_size = 0;
-    }
-
-   private:
-    bool OnHeap() const { return m_capacity > kInline; }
-    Slot* Data() { return OnHeap() ? m_heap : m_inline; }
-    const Slot* Data() const { return OnHeap() ? m_heap : m_inline; }
-    void Grow(std::uint32_t capacity) {
-      Slot* grown = new Slot[capacity];
-      const Slot* data = Data();
-      for (std::uint32_t i = 0; i < m_size; ++i) grown[i] = data[i];
-      Release();
-      m_heap = grown;
-      m_capacity = capacity;
-    }
-    void Release() {
-      if (OnHeap()) delete[] m_heap;
-      m_capacity = kInline;
-    }
-
-    union {
-      Slot m_inline[kInline];
-      Slot* m_heap;
-    };
-    std::uint32_t m_size = 0;
-    std::uint32_t m_capacity = kInline;
+    void clear() { this->Reset(); }
   };
   // Both fill one cache line with the list's counts.
   using PointList = SlotList<PointSlot, 2>;

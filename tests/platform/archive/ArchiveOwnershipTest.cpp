@@ -264,15 +264,19 @@ class CSameSpotHolder : public CObject {
 };
 IMPLEMENT_SERIAL(CSameSpotHolder, CObject, 1)
 
-TEST(ArchiveOwnership, AnAddressUsedAgainNamesOnlyWhatNowLivesThere) {
+// What a holder of the class writes of itself.
+template <class Holder>
+std::vector<BYTE> Written() {
   CMemFile out;
-  {
-    CArchive ar(&out, CArchive::store);
-    CSameSpotHolder holder;
-    holder.Serialize(ar);
-    ar.Close();
-  }
-  const std::vector<BYTE> bytes = out.Data();
+  CArchive ar(&out, CArchive::store);
+  Holder holder;
+  holder.Serialize(ar);
+  ar.Close();
+  return out.Data();
+}
+
+TEST(ArchiveOwnership, AnAddressUsedAgainNamesOnlyWhatNowLivesThere) {
+  const std::vector<BYTE> bytes = Written<CSameSpotHolder>();
   {
     // The load's second object took the first one's place: that is the one
     // alive, and the only one an owner may take.
@@ -335,15 +339,8 @@ class CManyHolder : public CObject {
 IMPLEMENT_SERIAL(CManyHolder, CObject, 1)
 
 TEST(ArchiveOwnership, ALargeLoadKnowsWhatLivesBeforeAndAfterItsAddressesAreMarked) {
-  CMemFile out;
-  {
-    CArchive ar(&out, CArchive::store);
-    CManyHolder holder;
-    holder.Serialize(ar);
-    ar.Close();
-  }
+  const std::vector<BYTE> bytes = Written<CManyHolder>();
   g_items = 0;
-  const std::vector<BYTE> bytes = out.Data();
   CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
   CArchive ar(&file, CArchive::load);
   CManyHolder holder;
