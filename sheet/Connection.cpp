@@ -536,7 +536,7 @@ void CConnection::Serialize(CArchive& ar) {
       if (std::find(objects.begin(), objects.end(), object) == objects.end())
         objects.push_back(object);
     }
-    m_objects.Assign(objects.begin(), objects.end());
+    m_objects.assign(objects.begin(), objects.end());
     ++m_objectsVersion;
     ar >> m_x >> m_y >> m_storeNumber;
     // A sheet read while this point's objects were may have listed (and

@@ -24,7 +24,7 @@
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Geometry.h"
 #include "platform/mfc/Object.h"
-#include "sheet/InlineList.h"
+#include "platform/qsgen/InlineList.h"
 
 class CArchive;
 class CConnectionList;

@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-#include "sheet/InlineList.h"
+#include "platform/qsgen/InlineList.h"
 
 class CConnection;
 class CUndoStorArray;

@@ -355,10 +355,10 @@ CSchemaPart* CWire::CreateUndoCopy() const {
   try {
     copy = Clone();
   } catch (...) {
-    self->m_connections.Assign(own.begin(), own.end());
+    self->m_connections.assign(own.begin(), own.end());
     throw;
   }
-  self->m_connections.Assign(own.begin(), own.end());
+  self->m_connections.assign(own.begin(), own.end());
   return copy;
 }
 
@@ -781,7 +781,7 @@ int CWire::DetachAll(CAutoWire* autoWire, CNetNumberList* dirtyNets) {
     }
     DisconnectAt(0, dirtyNets);
   }
-  m_connections.Assign(privates.begin(), privates.end());
+  m_connections.assign(privates.begin(), privates.end());
   return detached;
 }
 

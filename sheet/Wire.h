@@ -13,7 +13,7 @@
 #include "model/SchemaAttributePart.h"
 #include "model/VlLine.h"
 #include "sheet/Connection.h"
-#include "sheet/InlineList.h"
+#include "platform/qsgen/InlineList.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/SheetIndex.h"
 

@@ -213,7 +213,7 @@ void CDrawObject::Draw(CDraw& draw, const CPoint& point) const {
 
 BOOL CDrawObject::AddPoint(int x, int y) {
   if (GetMaxPoints() > 0 && GetPointCount() >= GetMaxPoints()) return FALSE;
-  m_points.emplace_back(x, y);
+  m_points.push_back(CDrawPoint(x, y));
   return TRUE;
 }
 

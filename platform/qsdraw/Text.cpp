@@ -51,7 +51,7 @@ void CText::SetBBoxSize(int cx, int cy) {
 }
 
 void CText::CalculateAlignmentPoint(const CPoint& position) {
-  if (m_points.empty()) m_points.emplace_back(position.x, position.y);
+  if (m_points.empty()) m_points.push_back(CDrawPoint(position.x, position.y));
 }
 
 BOOL CText::IsObjectType(int type, int) const {

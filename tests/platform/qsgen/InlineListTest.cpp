@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "sheet/InlineList.h"
+#include "platform/qsgen/InlineList.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_P(InlineListEdits, FollowAVectorThroughRandomEdits) {
       EXPECT_EQ(Values(copy), expected);
     } else {
       std::vector<int> other(random() % 6, static_cast<int>(step));
-      list.Assign(other.begin(), other.end());
+      list.assign(other.begin(), other.end());
       expected = other;
     }
     ASSERT_EQ(Values(list), expected) << "step " << step;
