@@ -12,6 +12,7 @@
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
 #include "sheet/ReadLinks.h"
+#include "sheet/Sheet.h"
 #include "sheet/Wire.h"
 
 namespace {
@@ -181,6 +182,59 @@ TEST(ReadLinks, PartnersSwappedBetweenLinksAreTakenOutThoughTheirNumbersAgree) {
   for (const SwapCase& c : cases) {
     SCOPED_TRACE(c.name);
     ReadMendAndEnd(c.damage, c.dropped);
+  }
+  SetShellServices(previous);
+}
+
+TEST(ReadLinks, APointIsOnTheSheetThatListsIt) {
+  struct SheetCase {
+    const char* name;
+    std::function<void(CSheet& left, CSheet& right)> damage;
+    int dropped;
+  };
+  const SheetCase cases[] = {
+      {"sound links stay", [](CSheet&, CSheet&) {}, 0},
+      {"two points each name the other's sheet",
+       [](CSheet& left, CSheet& right) {
+         left.GetPoint(0)->TakeSheetQuietly(&right);
+         right.GetPoint(1)->TakeSheetQuietly(&left);
+       },
+       2},
+      {"a point its sheet lists names no sheet",
+       [](CSheet& left, CSheet&) { left.GetPoint(1)->TakeSheetQuietly(nullptr); }, 1},
+  };
+  HeadlessShell shell;
+  CShellServices* previous = SetShellServices(&shell);
+  std::vector<BYTE> bytes;
+  {
+    CSheet sheets[2];
+    for (int s = 0; s < 2; ++s)
+      for (int i = 0; i < 2; ++i) {
+        auto* point = new CConnection;
+        point->SetPosition(100 * i, 100 * s);
+        sheets[s].AddConnection(point);
+      }
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    for (const CSheet& sheet : sheets) ar.WriteObject(&sheet);
+    ar.Close();
+    bytes = file.Data();
+  }
+  for (const SheetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    std::unique_ptr<CSheet> left(static_cast<CSheet*>(ar.ReadObject(RUNTIME_CLASS(CSheet))));
+    std::unique_ptr<CSheet> right(static_cast<CSheet*>(ar.ReadObject(RUNTIME_CLASS(CSheet))));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    // As the objects of a damaged stream stand once it is read.
+    c.damage(*left, *right);
+    EXPECT_EQ(MendReadLinks(ar), c.dropped);
+    for (const CSheet* sheet : {left.get(), right.get()})
+      for (int i = 0; i < sheet->GetPointCount(); ++i)
+        EXPECT_EQ(sheet->GetPoint(i)->GetSheet(), sheet) << "point " << i;
+    EXPECT_EQ(MendReadLinks(ar), 0) << "mending again finds nothing";
   }
   SetShellServices(previous);
 }
