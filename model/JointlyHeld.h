@@ -10,6 +10,7 @@ class CJointlyHeld {
  public:
   Owner* GetOwner() const { return m_pOwner; }
   INT_PTR GetUserCount() const { return m_users.GetSize(); }
+  CObject* GetUser(INT_PTR i) const { return m_users[i]; }
   BOOL IsUser(const CObject* user) const {
     for (INT_PTR i = 0; i < m_users.GetSize(); ++i)
       if (m_users[i] == user) return TRUE;

@@ -1,7 +1,8 @@
 #include "sheet/ReadLinks.h"
 
-#include <algorithm>
-#include <utility>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "model/Symbol.h"
@@ -46,7 +47,8 @@ enum class Kind {
   partPin,
   partVariant,
   symbolPin,
-  variant
+  variant,
+  part
 };
 
 Kind KindOfClass(const CRuntimeClass* cls) {
@@ -59,26 +61,29 @@ Kind KindOfClass(const CRuntimeClass* cls) {
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbolPartVariant))) return Kind::partVariant;
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbolPin))) return Kind::symbolPin;
   if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbolVariant))) return Kind::variant;
+  if (cls->IsDerivedFrom(RUNTIME_CLASS(CSymbolPart))) return Kind::part;
   return Kind::other;
 }
 
-// A load has a few dozen classes: each is sorted out once.
+// A load has a few dozen classes: each is sorted out once, and found again
+// in a small table by its address (the objects of a load change class at
+// almost every step, so the last one alone would seldom do).
 class KindsByClass {
  public:
   Kind Of(const CRuntimeClass* cls) {
-    if (cls == m_last) return m_lastKind;
-    auto it = std::find_if(m_known.begin(), m_known.end(),
-                           [cls](const auto& known) { return known.first == cls; });
-    if (it == m_known.end()) it = m_known.insert(m_known.end(), {cls, KindOfClass(cls)});
-    m_last = cls;
-    m_lastKind = it->second;
-    return m_lastKind;
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cls));
+    Known& known = m_known[(bits * 0x9e3779b97f4a7c15ULL) >> (64 - kSlotBits)];
+    if (known.cls != cls) known = {cls, KindOfClass(cls)};
+    return known.kind;
   }
 
  private:
-  std::vector<std::pair<const CRuntimeClass*, Kind>> m_known;
-  const CRuntimeClass* m_last = nullptr;
-  Kind m_lastKind = Kind::other;
+  static constexpr int kSlotBits = 7;
+  struct Known {
+    const CRuntimeClass* cls = nullptr;
+    Kind kind = Kind::other;
+  };
+  Known m_known[1 << kSlotBits];
 };
 
 // The values of a symbol's map that name that symbol as their owner.
@@ -124,15 +129,195 @@ void FetchAhead(const std::vector<CObject*>& objects, size_t i) {
   if (i + kFetchAhead < objects.size()) __builtin_prefetch(objects[i + kFetchAhead]);
 }
 
-}  // namespace
+// Each kind of two-sided link, seen from both of its sides.
+enum Relation {
+  sheetPoint,    // a sheet lists a point / the point names its sheet
+  pointObject,   // a point lists a line or pin / the line or pin lists it
+  pointNet,      // a net lists a point / the point names the net
+  pinUser,       // a pin lists a part pin / the part pin names the pin
+  variantUser,   // a variant lists a part variant / that names the variant
+  pinOwner,      // a symbol's map holds a pin / the pin names the symbol
+  variantOwner,  // the same for variants
+  partOwner,     // a symbol's slot holds a part / the part names the symbol
+  relations
+};
 
-int MendReadLinks(CArchive& ar) {
-  // The classes come from the archive: objects the mending has no business
-  // with are not even touched.
+// Every link both sides keep in step appears once from each side: what
+// each side names, tallied as a sum of pairs hashed under a key of this
+// pass, with their number. Sides that name the same pairs give the same
+// tallies; a link given on one side only, twice on one side, or naming an
+// object that ended or was never read, tallies on one side alone and tips
+// the sums apart (sums agreeing by chance are about one in 2^64, and the key
+// changes at each pass, so no stream can aim at it).
+class LinkTally {
+ public:
+  explicit LinkTally(std::uint64_t key) : m_keyA(Mix(key)), m_keyB(Mix(~key)) {}
+  void Name(Relation relation, int side, const CObject* a, const CObject* b) {
+    Side& tally = m_sides[relation][side];
+    // Both halves of a full product of the keyed pair: every bit of each
+    // side reaches the middle of it.
+    const auto product = static_cast<unsigned __int128>(Bits(a) ^ m_keyA) * (Bits(b) ^ m_keyB);
+    tally.sum += static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    ++tally.count;
+  }
+  bool Agree() const {
+    for (const auto& sides : m_sides)
+      if (sides[0].sum != sides[1].sum || sides[0].count != sides[1].count) return false;
+    return true;
+  }
+  static std::uint64_t Mix(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+  }
+
+ private:
+  static std::uint64_t Bits(const CObject* p) { return reinterpret_cast<std::uintptr_t>(p); }
+  struct Side {
+    std::uint64_t sum = 0;
+    std::uint64_t count = 0;
+  };
+  Side m_sides[relations][2];
+  std::uint64_t m_keyA;
+  std::uint64_t m_keyB;
+};
+
+// A key no stream can know beforehand: the time, the place of the
+// archive, and how many passes ran before.
+std::uint64_t PassKey(const void* salt) {
+  static std::atomic<std::uint64_t> passes{0};
+  const auto now = static_cast<std::uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  return LinkTally::Mix(now ^ LinkTally::Mix(reinterpret_cast<std::uintptr_t>(salt) + ++passes));
+}
+
+// Every map value a symbol holds, seen from the symbol's side.
+void NameHeld(LinkTally& tally, Relation relation, const CSymbol* owner, const CMapStringToOb& map) {
+  POSITION position = map.GetStartPosition();
+  while (position != nullptr) {
+    CString key;
+    CObject* value = nullptr;
+    map.GetNextAssoc(position, key, value);
+    tally.Name(relation, 0, owner, value);
+  }
+}
+
+// What one object names, told to the tally.
+void TellLinks(LinkTally& tally, const CObject* object, Kind kind) {
+  switch (kind) {
+    case Kind::sheet: {
+      const auto* sheet = static_cast<const CSheet*>(object);
+      for (int p = 0; p < sheet->GetPointCount(); ++p)
+        tally.Name(sheetPoint, 0, sheet, sheet->GetPoint(p));
+    }
+      [[fallthrough]];
+    case Kind::symbol: {
+      const auto* symbol = static_cast<const CSymbol*>(object);
+      for (int slot = 0; slot < symbol->GetPartCount(); ++slot)
+        if (const CSymbolPart* part = symbol->GetPart(slot)) tally.Name(partOwner, 0, symbol, part);
+      NameHeld(tally, pinOwner, symbol, symbol->GetPinMap());
+      NameHeld(tally, variantOwner, symbol, symbol->GetVariantMap());
+      break;
+    }
+    case Kind::point: {
+      const auto* point = static_cast<const CConnection*>(object);
+      for (int k = 0; k < point->GetObjectCount(); ++k)
+        tally.Name(pointObject, 0, point, point->GetObject(k));
+      if (const CSheet* sheet = point->GetSheet()) tally.Name(sheetPoint, 1, sheet, point);
+      if (const CNet* net = point->GetNet()) tally.Name(pointNet, 1, net, point);
+      break;
+    }
+    case Kind::net: {
+      const auto* net = static_cast<const CNet*>(object);
+      for (int k = 0; k < net->GetConnectionCount(); ++k)
+        tally.Name(pointNet, 0, net, net->GetConnection(k));
+      break;
+    }
+    case Kind::wire: {
+      const auto* wire = static_cast<const CWire*>(object);
+      for (int k = 0; k < wire->GetConnectionCount(); ++k)
+        tally.Name(pointObject, 1, wire->GetConnection(k), wire);
+      break;
+    }
+    case Kind::partPin: {
+      const auto* partPin = static_cast<const CSymbolPartPin*>(object);
+      if (const CConnection* point = partPin->GetConnectionPoint())
+        tally.Name(pointObject, 1, point, partPin);
+      if (const CSymbolPin* pin = partPin->GetSymbolPin()) tally.Name(pinUser, 1, pin, partPin);
+      break;
+    }
+    case Kind::partVariant: {
+      const auto* partVariant = static_cast<const CSymbolPartVariant*>(object);
+      if (const CSymbolVariant* variant = partVariant->GetVariant())
+        tally.Name(variantUser, 1, variant, partVariant);
+      break;
+    }
+    case Kind::symbolPin: {
+      const auto* pin = static_cast<const CSymbolPin*>(object);
+      for (INT_PTR k = 0; k < pin->GetUserCount(); ++k) tally.Name(pinUser, 0, pin, pin->GetUser(k));
+      if (const CSymbol* owner = pin->GetOwner()) tally.Name(pinOwner, 1, owner, pin);
+      break;
+    }
+    case Kind::variant: {
+      const auto* variant = static_cast<const CSymbolVariant*>(object);
+      for (INT_PTR k = 0; k < variant->GetUserCount(); ++k)
+        tally.Name(variantUser, 0, variant, variant->GetUser(k));
+      if (const CSymbol* owner = variant->GetOwner()) tally.Name(variantOwner, 1, owner, variant);
+      break;
+    }
+    case Kind::part: {
+      const auto* part = static_cast<const CSymbolPart*>(object);
+      if (const CSymbol* owner = part->GetOwner()) tally.Name(partOwner, 1, owner, part);
+      break;
+    }
+    case Kind::other:
+      break;
+  }
+}
+
+// Whether every link of the objects read has its other side: each object
+// is visited once, in the order the load made them (which is mostly their
+// order in memory), and tells what it names without reaching into what it
+// names. Only the live objects take part, so a link to one that ended has
+// no partner.
+bool EveryLinkTwoSided(const CArchive& ar, KindsByClass& kindsByClass, std::uint64_t key) {
+  LinkTally tally(key);
+  // The archive gives its objects a piece at a time; those with links are
+  // asked for a few ahead of their turn (the fields looked at span the
+  // first two lines of an object).
+  constexpr size_t kPiece = 256;
+  CArchive::LiveObject piece[kPiece];
+  struct Linked {
+    const CObject* object;
+    Kind kind;
+  } linked[kPiece];
+  size_t next = 0;
+  while (const size_t given = ar.LiveObjectsAndClasses(&next, piece, kPiece)) {
+    size_t count = 0;
+    for (size_t i = 0; i < given; ++i) {
+      const Kind kind = kindsByClass.Of(piece[i].cls);
+      if (kind != Kind::other) linked[count++] = {piece[i].object, kind};
+    }
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kFetchAhead < count) {
+        const char* ahead = reinterpret_cast<const char*>(linked[i + kFetchAhead].object);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+      }
+      TellLinks(tally, linked[i].object, linked[i].kind);
+    }
+  }
+  return tally.Agree();
+}
+
+// Takes out every link whose other side is missing, looking at each.
+int MendEachLink(CArchive& ar, const std::vector<CArchive::LiveObject>& made,
+                 KindsByClass& kindsByClass) {
   std::vector<CObject*> objects;
   std::vector<Kind> kinds;
-  KindsByClass kindsByClass;
-  const std::vector<CArchive::LiveObject> made = ar.LiveObjectsAndClasses();
   objects.reserve(made.size());
   kinds.reserve(made.size());
   for (const CArchive::LiveObject& live : made) {
@@ -280,4 +465,17 @@ int MendReadLinks(CArchive& ar) {
     ar.TakeBackFromUsers(object);
   }
   return dropped;
+}
+
+}  // namespace
+
+int MendReadLinks(CArchive& ar) {
+  // The classes come from the archive: objects the mending has no business
+  // with are not even touched.
+  KindsByClass kindsByClass;
+  // A sound stream, which is almost every one, has nothing to take out:
+  // both sides agree as a whole, and only a damaged one is looked at link
+  // by link.
+  if (EveryLinkTwoSided(ar, kindsByClass, PassKey(&ar))) return 0;
+  return MendEachLink(ar, ar.LiveObjectsAndClasses(), kindsByClass);
 }

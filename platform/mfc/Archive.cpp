@@ -1034,6 +1034,23 @@ std::vector<CArchive::LiveObject> CArchive::LiveObjectsAndClasses() const {
   return out;
 }
 
+size_t CArchive::LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t room) const {
+  const Impl& d = *m_impl;
+  d.Settle();
+  const bool anyEnded = d.created.EverErased();
+  const AddressIndex* created = anyEnded ? &d.Created() : nullptr;
+  size_t given = 0;
+  size_t i = std::max<size_t>(*next, 1);
+  for (; i < d.entries.size() && given < room; ++i) {
+    const Impl::Entry& entry = d.entries[i];
+    if (entry.made == nullptr || entry.ended) continue;
+    if (anyEnded && created->Find(entry.ptr) != i) continue;
+    out[given++] = {static_cast<CObject*>(const_cast<void*>(entry.ptr)), entry.cls};
+  }
+  *next = i;
+  return given;
+}
+
 std::vector<CObject*> CArchive::LiveObjects() const {
   const std::vector<LiveObject> live = LiveObjectsAndClasses();
   std::vector<CObject*> out;

@@ -140,6 +140,10 @@ class CArchive {
     const CRuntimeClass* cls;
   };
   std::vector<LiveObject> LiveObjectsAndClasses() const;
+  // The same a piece at a time, for a pass over a large load that keeps no
+  // list of its own: up to `room` of them into `out`, from `*next` on (0 to
+  // begin), which then moves past them. The number given, 0 at the end.
+  size_t LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t room) const;
   // Whether `obj` is one of them: one lookup, for checks over all of them.
   BOOL IsLiveObject(const void* obj) const;
   // Whether the last ReadObject (or ReadReference, ReadOwned) created the

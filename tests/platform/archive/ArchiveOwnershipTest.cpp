@@ -165,6 +165,20 @@ TEST(ArchiveOwnership, AnObjectSomeoneElseDeletedIsNeitherLiveNorHandedBack) {
     EXPECT_EQ(withClasses[i].object, live[i]);
     EXPECT_EQ(withClasses[i].cls, live[i]->GetRuntimeClass());
   }
+  for (const size_t room : {size_t{1}, size_t{2}, size_t{64}}) {
+    SCOPED_TRACE(room);
+    std::vector<CArchive::LiveObject> pieces(room);
+    std::vector<CObject*> inPieces;
+    size_t next = 0;
+    while (const size_t given = ar.LiveObjectsAndClasses(&next, pieces.data(), room)) {
+      ASSERT_LE(given, room);
+      for (size_t i = 0; i < given; ++i) {
+        EXPECT_EQ(pieces[i].cls, pieces[i].object->GetRuntimeClass());
+        inPieces.push_back(pieces[i].object);
+      }
+    }
+    EXPECT_EQ(inPieces, live) << "taken a piece at a time, the same objects in the same order";
+  }
   EXPECT_THROW(ar.CheckAllAdopted(), CArchiveException);
   const std::vector<CObject*> back = ar.TakeUnadopted();
   EXPECT_EQ(back, (std::vector<CObject*>{holder.refs[2], holder.refs[0]}));
