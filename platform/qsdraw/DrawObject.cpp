@@ -116,7 +116,8 @@ void CDrawObject::Serialize(CArchive& ar) {
   const UINT schema = ar.GetObjectSchema();
   if (schema != NO_SCHEMA && (schema & ~VERSIONABLE_SCHEMA) > kDrawSchema)
     AfxThrowArchiveException(CArchiveException::badSchema, GetRuntimeClass()->m_lpszClassName);
-  const DWORD_PTR limit = GetMaxPoints() > 0 ? DWORD_PTR(GetMaxPoints()) : kMaxStoredPoints;
+  const int maxPoints = GetMaxPoints();
+  const DWORD_PTR limit = maxPoints > 0 ? DWORD_PTR(maxPoints) : kMaxStoredPoints;
   const DWORD_PTR count = ar.ReadCount(limit, kStoredPointSize);
   // Read beside the object's own points, which stay as they are should the
   // read fail: the usual few on the stack, then copied into the object.
