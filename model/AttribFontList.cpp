@@ -16,14 +16,27 @@ constexpr DWORD_PTR kMaxEntries = 0x100000;
 
 }  // namespace
 
+static_assert(sizeof(LOGFONT) == 5 * sizeof(LONG) + 8 + LF_FACESIZE, "no padding to compare");
+
 BOOL IsEqualLogFont(const LOGFONT& a, const LOGFONT& b) {
-  if (::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) != 0) return FALSE;
-  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
-         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight &&
-         a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline &&
-         a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
-         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
-         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily;
+  // The same bytes: the same font (the usual answer, every text made takes
+  // the list's font so). Otherwise field by field, the numbers first: they
+  // tell most different fonts apart at once; bytes after the face name's
+  // terminator do not count.
+  if (std::memcmp(&a, &b, sizeof(LOGFONT)) == 0) return TRUE;
+  const bool numbers =
+      a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+      a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight &&
+      a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline &&
+      a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+      a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+      a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily;
+  if (!numbers) return FALSE;
+  for (int i = 0; i < LF_FACESIZE; ++i) {
+    if (a.lfFaceName[i] != b.lfFaceName[i]) return FALSE;
+    if (a.lfFaceName[i] == '\0') break;
+  }
+  return TRUE;
 }
 
 // --- CAttribFontInfo ---
@@ -109,17 +122,19 @@ CSerialFont* CAttribFontList::AcquireFont(const LOGFONT& font) {
   // Every text made takes a font here: the entry is found in one walk, not
   // once by font and twice more by id.
   CAttribFontInfo* found = nullptr;
-  for (const auto& entry : m_entries)
-    if (entry->IsFont(font)) {
-      found = entry.get();
+  size_t at = 0;
+  for (; at < m_entries.size(); ++at)
+    if (m_entries[at]->IsFont(font)) {
+      found = m_entries[at].get();
       break;
     }
   if (found == nullptr) {
     AddFont(font);
     found = m_entries.back().get();
   }
-  // Should two entries share an id, the first one with it counts the use.
-  CAttribFontInfo* named = FindEntryById(found->GetId());
+  // Should two entries share an id, the first one with it counts the use
+  // (none before the first entry).
+  CAttribFontInfo* named = at == 0 ? found : FindEntryById(found->GetId());
   named->SetUseCount(named->GetUseCount() + 1);
   return named->GetFont();
 }

@@ -49,12 +49,14 @@ void CSchemaAttributePart::Serialize(CArchive& ar) {
   } else {
     // Read labels may belong to no document yet.
     CNetChangeLog::QuietLabels quiet;
-    DeleteAllAttributes();
+    if (!m_attributes.empty()) DeleteAllAttributes();
     const DWORD_PTR count = ar.ReadCount(kMaxElements, kMinElementBytes);
     m_attributes.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, kReadReserve)));
     for (DWORD_PTR i = 0; i < count; ++i) {
-      auto* element = static_cast<CVlText*>(ar.ReadOwned(RUNTIME_CLASS(CVlText)));
-      AppendOwned(std::unique_ptr<CVlText>(element));
+      std::unique_ptr<CVlText> element(static_cast<CVlText*>(ar.ReadOwned(RUNTIME_CLASS(CVlText))));
+      // As AppendOwned, with labels quiet: no owner hears of it.
+      element->m_pOwner = this;
+      m_attributes.push_back(std::move(element));
     }
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaPart));
@@ -126,8 +128,9 @@ CVlText* CSchemaAttributePart::AddAttribute(const CVlText* element) {
 void CSchemaAttributePart::AddConnection(CConnection*) {}
 
 CVlAttribute* CSchemaAttributePart::FindAttribute(const CString& keyword) const {
-  // Keywords are held upper-cased.
-  const CString wanted = Upper(keyword);
+  // Keywords are held upper-cased; most are asked for so.
+  CString upper;
+  const CString& wanted = keyword.IsUpperCase() ? keyword : (upper = Upper(keyword));
   const int count = GetAttributeCount();
   auto matches = [&](int i) {
     const CVlText* element = m_attributes[static_cast<size_t>(i)].get();

@@ -106,13 +106,19 @@ void CTextProperties::Serialize(CArchive& ar) {
     ar << m_alignment << m_display << static_cast<DWORD>(m_color) << static_cast<LONG>(m_vertical);
     ar.WriteObject(m_pFont);
   } else {
-    ReleaseOwnFont();
     m_box.Serialize(ar);
-    LONG x = 0, y = 0, vertical = 0;
-    SHORT kind = 0;
-    BYTE alignment = 0, display = 0;
-    DWORD color = 0;
-    ar >> x >> y >> kind >> alignment >> display >> color >> vertical;
+    // x, y; kind, alignment, display; colour, vertical flag: three reads
+    // of the stream's little-endian fields instead of seven.
+    ULONGLONG position = 0, look = 0;
+    DWORD kindAndAlignment = 0;
+    ar >> position >> kindAndAlignment >> look;
+    const auto x = static_cast<LONG>(static_cast<DWORD>(position));
+    const auto y = static_cast<LONG>(static_cast<DWORD>(position >> 32));
+    const auto kind = static_cast<SHORT>(static_cast<WORD>(kindAndAlignment));
+    const auto alignment = static_cast<BYTE>(kindAndAlignment >> 16);
+    const auto display = static_cast<BYTE>(kindAndAlignment >> 24);
+    const auto color = static_cast<DWORD>(look);
+    const auto vertical = static_cast<LONG>(static_cast<DWORD>(look >> 32));
     // The alignment indexes the turning tables.
     if (alignment >= kTextAlignCount)
       AfxThrowArchiveException(CArchiveException::badSchema, "a text alignment outside 0 to 8");
@@ -128,20 +134,32 @@ void CTextProperties::Serialize(CArchive& ar) {
     if (read == nullptr)
       AfxThrowArchiveException(CArchiveException::badClass, "a text without its font");
     auto* font = static_cast<CSerialFont*>(read);
-    m_pFontList = &CurrentFontList();
+    CAttribFontList* list = &CurrentFontList();
     LOGFONT logFont{};
-    font->GetLogFont(&logFont);
-    if (CCloningScope::GetCloning()) {
+    const bool cloning = CCloningScope::GetCloning();
+    if (!cloning && font == m_pFont && list == m_pFontList && list->FindEntryByFont(font)) {
+      // The entry the text already uses (a text made takes the list's
+      // default font, the one most texts have): it counts this text as it
+      // is. Let go and taken again, it would come to the same.
+    } else if (cloning) {
+      ReleaseOwnFont();
+      m_pFontList = list;
       // A copy within the program: the original's font is already an entry
       // of the list; the object read is only a carrier of its LOGFONT.
+      font->GetLogFont(&logFont);
       if (ar.AdoptObject(font)) CCloningScope::AddTempObject(font);
       m_pFont = m_pFontList->AcquireFont(logFont);
-    } else if (m_pFontList->FindEntryByFont(font) != nullptr) {
+    } else if (CAttribFontInfo* entry = list->FindEntryByFont(font)) {
       // The list was read before the texts: its entry counts this text again.
+      ReleaseOwnFont();
+      m_pFontList = list;
       m_pFont = font;
-      m_pFontList->AddRefByFont(font);
+      entry->SetUseCount(entry->GetUseCount() + 1);
     } else {
       // A font first read here is the list's; one another owner took is not.
+      ReleaseOwnFont();
+      m_pFontList = list;
+      font->GetLogFont(&logFont);
       if (!ar.AdoptObject(font) && !m_pFontList->HoldsLoadedFont(font))
         AfxThrowArchiveException(CArchiveException::badIndex, "a text font owned elsewhere");
       m_pFontList->AdoptLoadedFont(font);

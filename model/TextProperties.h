@@ -171,6 +171,9 @@ class CTextProperties : public CSchemaPart {
   void LabelMayChange() const;
 
  private:
+  // Its read takes its elements while labels are quiet, when neither
+  // owner would hear of the change SetOwner tells.
+  friend class CSchemaAttributePart;
   // Alignment, vertical flag and escapement after the points were turned.
   void TurnProperties(int code);
   void ReleaseOwnFont();

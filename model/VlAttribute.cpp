@@ -1,7 +1,5 @@
 #include "model/VlAttribute.h"
 
-#include <optional>
-
 #include "app/settings/TraceLog.h"
 #include "model/ClassTag.h"
 #include "platform/mfc/Archive.h"
@@ -60,9 +58,6 @@ CVlAttribute::CVlAttribute(const CVlAttribute& other) : CVlAttribute() {
 CVlAttribute::~CVlAttribute() = default;
 
 void CVlAttribute::Serialize(CArchive& ar) {
-  // A read object tells no point: it may be half read.
-  std::optional<CNetChangeLog::QuietLabels> quiet;
-  if (!ar.IsStoring()) quiet.emplace();
   if (ar.IsStoring()) {
     ar << *m_pKeyword;
     SerializeClassTag(ar, RUNTIME_CLASS(CVlText));
@@ -73,7 +68,10 @@ void CVlAttribute::Serialize(CArchive& ar) {
   m_pKeyword->MakeUpper();
   SerializeClassTag(ar, RUNTIME_CLASS(CVlText));
   CVlText::Serialize(ar);
-  if (m_pKeyword->Compare(kValueKeyword) != 0) {
+  // Mostly upper-case already, as it was written. A read object tells no
+  // point: it may be half read.
+  if (m_pKeyword->Compare(kValueKeyword) != 0 && !GetText().IsUpperCase()) {
+    CNetChangeLog::QuietLabels quiet;
     CString value = GetText();
     value.MakeUpper();
     SetText(value);

@@ -1,7 +1,6 @@
 #include "model/VlText.h"
 
 #include <cstdlib>
-#include <optional>
 
 #include "app/settings/Preferences.h"
 #include "app/settings/TraceLog.h"
@@ -11,7 +10,6 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/mfc/Archive.h"
-#include "sheet/NetChangeLog.h"
 #include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CVlText, CTextProperties, VERSIONABLE_SCHEMA | CVlText::kSchema)
@@ -90,9 +88,7 @@ CVlText::CVlText(const CVlText& other) : CVlText() {
 CVlText::~CVlText() = default;
 
 void CVlText::Serialize(CArchive& ar) {
-  // A read object tells no point: it may be half read.
-  std::optional<CNetChangeLog::QuietLabels> quiet;
-  if (!ar.IsStoring()) quiet.emplace();
+  // The properties' read keeps labels quiet; the value alone tells no one.
   if (ar.IsStoring()) {
     ar << *m_pValue;
   } else {

@@ -169,7 +169,9 @@ void CNetChangeLog::TouchAllLabelsEverywhere() {
 }
 
 namespace {
-thread_local int t_quietLabels = 0;
+// Asked at every text and part read: kept where the thread finds it without
+// a call into the loader (the program loads this library at its start).
+__attribute__((tls_model("initial-exec"))) thread_local int t_quietLabels = 0;
 }  // namespace
 
 // Only the outermost quiet span tells: the spans inside it change nothing

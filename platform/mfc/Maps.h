@@ -6,12 +6,16 @@
 // Strings hash as h = h * 33 + byte; pointers and words as their low 32 bits
 // shifted right by four. The maps do not own the objects they point to.
 //
-// The fixed table keeps the order; finding a key goes through a second
-// table that grows with the map (keyed by the full hash value), so a large
-// map still costs a constant per lookup, insertion and removal.
+// The fixed table keeps the order; once the map holds more than two keys a
+// bucket, finding a key goes through a second table that grows with the
+// map (keyed by the full hash value), so a large map still costs a constant
+// per lookup, insertion and removal. A small map (most of a design's: a
+// symbol's pins and variants) searches its short bucket and keeps no
+// second table.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -66,17 +70,16 @@ class MapOf : public CObject {
   BOOL IsEmpty() const { return m_count == 0; }
 
   BOOL Lookup(ARG_KEY key, VALUE& value) const {
-    UINT bucket = 0;
-    const Assoc* assoc = Find(key, bucket);
+    const Assoc* assoc = Find(key, HASH(key));
     if (assoc == nullptr) return FALSE;
     value = assoc->value;
     return TRUE;
   }
   // The value under key, made null, zero or empty when the key is new.
   VALUE& operator[](ARG_KEY key) {
-    UINT bucket = 0;
-    Assoc* assoc = Find(key, bucket);
-    if (assoc == nullptr) assoc = Insert(key, HASH(key));
+    const UINT hash = HASH(key);
+    Assoc* assoc = Find(key, hash);
+    if (assoc == nullptr) assoc = Insert(key, hash);
     return assoc->value;
   }
   void SetAt(ARG_KEY key, ARG_VALUE value) {
@@ -91,14 +94,15 @@ class MapOf : public CObject {
   }
   // FALSE when the key is not there.
   BOOL RemoveKey(ARG_KEY key) {
-    UINT bucket = 0;
-    Assoc* assoc = Find(key, bucket);
+    Assoc* assoc = Find(key, HASH(key));
     if (assoc == nullptr) return FALSE;
     *assoc->link = assoc->next;
     if (assoc->next != nullptr) assoc->next->link = assoc->link;
-    Assoc** slot = &m_found[assoc->hash & (m_found.size() - 1)];
-    while (*slot != assoc) slot = &(*slot)->nextFound;
-    *slot = assoc->nextFound;
+    if (!m_found.empty()) {
+      Assoc** slot = &m_found[assoc->hash & (m_found.size() - 1)];
+      while (*slot != assoc) slot = &(*slot)->nextFound;
+      *slot = assoc->nextFound;
+    }
     FreeAssoc(assoc);
     return TRUE;
   }
@@ -154,6 +158,49 @@ class MapOf : public CObject {
     }
   }
 
+  // Whether keep(key) holds for every key, asked in iteration order up to
+  // the first that fails.
+  template <class Keep>
+  bool AllKeys(Keep keep) const {
+    for (const Assoc* head : m_table)
+      for (const Assoc* a = head; a != nullptr; a = a->next)
+        if (!keep(a->key)) return false;
+    return true;
+  }
+  // Puts each bucket's chain in the order `before` (a strict order of the
+  // keys) gives, as if the map had been filled afresh: the same keys and
+  // values, under the same positions. A bucket in that order already is
+  // left as it is. `rank` answers a number per key that agrees with
+  // `before` where two numbers differ (a key's first bytes, say), so that
+  // most comparisons of a sort are of numbers.
+  template <class Rank, class Before>
+  void OrderEachBucket(Rank rank, Before before) {
+    struct Ranked {
+      std::uint64_t rank;
+      Assoc* assoc;
+    };
+    if (m_count < 2) return;
+    std::vector<Ranked> chain;
+    for (Assoc*& head : m_table) {
+      bool ordered = true;
+      for (const Assoc* a = head; a != nullptr && a->next != nullptr && ordered; a = a->next)
+        ordered = before(a->key, a->next->key);
+      if (ordered) continue;
+      chain.clear();
+      for (Assoc* a = head; a != nullptr; a = a->next) chain.push_back({rank(a->key), a});
+      std::sort(chain.begin(), chain.end(), [&](const Ranked& x, const Ranked& y) {
+        return x.rank != y.rank ? x.rank < y.rank : before(x.assoc->key, y.assoc->key);
+      });
+      Assoc** link = &head;
+      for (const Ranked& r : chain) {
+        *link = r.assoc;
+        r.assoc->link = link;
+        link = &r.assoc->next;
+      }
+      *link = nullptr;
+    }
+  }
+
   UINT GetHashTableSize() const { return m_hashSize; }
   // Sets the bucket count used from the next insertion on; only while the
   // map is empty, since entries are never moved between buckets.
@@ -174,10 +221,14 @@ class MapOf : public CObject {
   }
 
  private:
-  Assoc* Find(ARG_KEY key, UINT& bucket) const {
-    const UINT hash = HASH(key);
-    bucket = hash % m_hashSize;
-    if (m_found.empty()) return nullptr;
+  Assoc* Find(ARG_KEY key, UINT hash) const {
+    if (m_found.empty()) {
+      // A small map: its bucket is short.
+      if (m_table.empty()) return nullptr;
+      for (Assoc* a = m_table[hash % m_hashSize]; a != nullptr; a = a->next)
+        if (a->hash == hash && a->key == key) return a;
+      return nullptr;
+    }
     for (Assoc* a = m_found[hash & (m_found.size() - 1)]; a != nullptr; a = a->nextFound)
       if (a->hash == hash && a->key == key) return a;
     return nullptr;
@@ -185,7 +236,9 @@ class MapOf : public CObject {
   // A new association at the head of its bucket.
   Assoc* Insert(ARG_KEY key, UINT hash) {
     if (m_table.empty()) m_table.assign(m_hashSize, nullptr);
-    if (static_cast<size_t>(m_count) >= m_found.size()) GrowFound();
+    const size_t count = static_cast<size_t>(m_count);
+    if (m_found.empty() ? count >= 2 * static_cast<size_t>(m_hashSize) : count >= m_found.size())
+      GrowFound();
     Assoc* assoc = NewAssoc();
     assoc->hash = hash;
     assoc->bucket = hash % m_hashSize;
@@ -195,15 +248,19 @@ class MapOf : public CObject {
     if (head != nullptr) head->link = &assoc->next;
     assoc->link = &head;
     head = assoc;
-    Assoc*& slot = m_found[hash & (m_found.size() - 1)];
-    assoc->nextFound = slot;
-    slot = assoc;
+    if (!m_found.empty()) {
+      Assoc*& slot = m_found[hash & (m_found.size() - 1)];
+      assoc->nextFound = slot;
+      slot = assoc;
+    }
     return assoc;
   }
-  // Twice the slots (a power of two, at least 16), every association
-  // filed again.
+  // Twice the slots (a power of two, at least 16 and more than the map
+  // holds), every association filed again.
   void GrowFound() {
-    std::vector<Assoc*> found(std::max<size_t>(16, m_found.size() * 2), nullptr);
+    size_t size = std::max<size_t>(16, m_found.size() * 2);
+    while (size <= static_cast<size_t>(m_count)) size *= 2;
+    std::vector<Assoc*> found(size, nullptr);
     const size_t mask = found.size() - 1;
     for (Assoc* head : m_table)
       for (Assoc* a = head; a != nullptr; a = a->next) {
@@ -263,7 +320,7 @@ class MapOf : public CObject {
   size_t m_poolUsed = 0;                         // in the last block
   Assoc* m_free = nullptr;
   std::vector<Assoc*> m_table;
-  std::vector<Assoc*> m_found;  // the lookup table: hash value -> associations
+  std::vector<Assoc*> m_found;  // the lookup table of a large map: hash value -> associations
   UINT m_hashSize = kDefaultHashTableSize;
   INT_PTR m_count = 0;
 };

@@ -33,7 +33,7 @@ const char* Safe(const char* s) {
 
 // Inline here, so that the loops over a whole text below run without a
 // call per letter.
-inline char UpperOf(char ch) {
+constexpr char UpperOf(char ch) {
   const auto c = static_cast<unsigned char>(ch);
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
   // à..þ except ÷ (0xF7) map 0x20 down; ß (0xDF) is below the range.
@@ -51,6 +51,18 @@ inline char UpperOf(char ch) {
       return ch;
   }
 }
+
+// UpperOf for every byte: upper-casing a text (every keyword and most
+// values a design reads) takes one look-up a letter.
+struct UpperTable {
+  char of[256];
+};
+constexpr UpperTable MakeUpperTable() {
+  UpperTable table{};
+  for (int i = 0; i < 256; ++i) table.of[i] = UpperOf(static_cast<char>(i));
+  return table;
+}
+constexpr UpperTable kUpper = MakeUpperTable();
 
 }  // namespace
 
@@ -189,8 +201,14 @@ CString CString::SpanExcluding(const char* set) const {
 }
 
 CString& CString::MakeUpper() {
-  for (char& c : m_s) c = UpperOf(c);
+  for (char& c : m_s) c = kUpper.of[static_cast<unsigned char>(c)];
   return *this;
+}
+
+bool CString::IsUpperCase() const {
+  for (const char c : m_s)
+    if (kUpper.of[static_cast<unsigned char>(c)] != c) return false;
+  return true;
 }
 
 CString& CString::MakeLower() {

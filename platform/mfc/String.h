@@ -60,6 +60,8 @@ class CString {
 
   CString& MakeUpper();
   CString& MakeLower();
+  // Whether MakeUpper would leave the text as it is.
+  bool IsUpperCase() const;
   CString& MakeReverse();
   int Replace(char oldCh, char newCh);
   int Replace(const char* oldText, const char* newText);

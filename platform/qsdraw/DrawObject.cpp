@@ -1,8 +1,10 @@
 #include "platform/qsdraw/DrawObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "platform/qsdraw/Draw.h"
@@ -23,6 +25,18 @@ constexpr UINT kStoredPointSize = 8;
 // can only come from a damaged file and would overflow the geometry.
 constexpr LONG kMaxStoredCoordinate = 1 << 29;
 constexpr LONG kMaxStoredWidth = 1 << 20;
+
+// A little-endian 32-bit value of the stream.
+LONG LongAt(const BYTE* at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    LONG v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  } else {
+    return static_cast<LONG>(DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16 |
+                             DWORD(at[3]) << 24);
+  }
+}
 
 bool InRange(LONG v, LONG limit) {
   return v >= -limit && v <= limit;
@@ -76,11 +90,11 @@ void CDrawFill::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << static_cast<LONG>(state) << static_cast<DWORD>(color);
   } else {
-    LONG s = 0;
-    DWORD c = 0;
-    ar >> s >> c;
-    state = s != 0 ? TRUE : FALSE;
-    color = c;
+    // The state's LONG and the colour, as one little-endian read.
+    ULONGLONG both = 0;
+    ar >> both;
+    state = static_cast<DWORD>(both) != 0 ? TRUE : FALSE;
+    color = static_cast<DWORD>(both >> 32);
   }
 }
 
@@ -102,26 +116,37 @@ void CDrawObject::Serialize(CArchive& ar) {
   const UINT schema = ar.GetObjectSchema();
   if (schema != NO_SCHEMA && (schema & ~VERSIONABLE_SCHEMA) > kDrawSchema)
     AfxThrowArchiveException(CArchiveException::badSchema, GetRuntimeClass()->m_lpszClassName);
-  const DWORD_PTR limit = GetMaxPoints() > 0 ? DWORD_PTR(GetMaxPoints()) : kMaxStoredPoints;
+  const int maxPoints = GetMaxPoints();
+  const DWORD_PTR limit = maxPoints > 0 ? DWORD_PTR(maxPoints) : kMaxStoredPoints;
   const DWORD_PTR count = ar.ReadCount(limit, kStoredPointSize);
   // Read beside the object's own points, which stay as they are should the
   // read fail: the usual few on the stack, then copied into the object.
-  CDrawPoint few[8];
+  // The points and the pen after them come in one read (a value at a time
+  // cost more than the rest of the object), the pen in the room of two
+  // more points.
+  static_assert(sizeof(CDrawPoint) == kStoredPointSize, "a point as the stream holds it");
+  constexpr UINT kPenBytes = 12;
+  CDrawPoint few[8 + 2];
   std::vector<CDrawPoint> many;
   CDrawPoint* points = few;
-  if (count > std::size(few)) {
-    many.resize(count);
+  if (count + 2 > std::size(few)) {
+    many.resize(count + 2);
     points = many.data();
   }
+  ar.EnsureRead(points, static_cast<UINT>(count * kStoredPointSize) + kPenBytes);
   for (DWORD_PTR i = 0; i < count; ++i) {
     CDrawPoint& p = points[i];
-    ar >> p.x >> p.y;
+    if constexpr (std::endian::native != std::endian::little) {
+      const auto* at = reinterpret_cast<const BYTE*>(&p);
+      p = CDrawPoint(LongAt(at), LongAt(at + 4));
+    }
     if (!InRange(p.x, kMaxStoredCoordinate) || !InRange(p.y, kMaxStoredCoordinate))
       AfxThrowArchiveException(CArchiveException::genericException, "point out of range");
   }
-  LONG style = 0, width = 0;
-  DWORD color = 0;
-  ar >> style >> width >> color;
+  const auto* pen = reinterpret_cast<const BYTE*>(points + count);
+  const LONG style = LongAt(pen);
+  const LONG width = LongAt(pen + 4);
+  const auto color = static_cast<DWORD>(LongAt(pen + 8));
   if (!InRange(width, kMaxStoredWidth))
     AfxThrowArchiveException(CArchiveException::genericException, "line width out of range");
   m_points.assign(points, points + count);

@@ -1,7 +1,7 @@
 #include "platform/qsgen/Helpers.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -30,39 +30,32 @@ CString Upper(const CString& key) {
 }
 
 bool IsUpper(const CString& key) {
-  for (const char c : key.str())
-    if (VlToUpper(c) != c) return false;
-  return true;
+  return key.IsUpperCase();
 }
 
-// Whether the map already is what the rebuild below makes of it: every key
-// upper-case, and within each bucket the keys from the largest down (the
-// rebuild enters them in byte order, each at the head of its bucket). A
-// symbol read from a file mostly is, and is then left as it is.
-template <class Map, class Value>
-bool IsRebuiltAlready(const Map& map) {
-  const UINT buckets = map.GetHashTableSize();
-  CString previous;
-  UINT previousBucket = UINT_MAX;
-  POSITION pos = map.GetStartPosition();
-  while (pos) {
-    CString key;
-    Value value{};
-    map.GetNextAssoc(pos, key, value);
-    if (!IsUpper(key)) return false;
-    const UINT bucket = vl_detail::HashString(key) % buckets;
-    if (bucket == previousBucket && !(key < previous)) return false;
-    previous = std::move(key);
-    previousBucket = bucket;
-  }
-  return true;
+// The first eight bytes of a key as one number, zeros after its end: two
+// keys whose numbers differ compare as their numbers do.
+std::uint64_t Prefix(const CString& key) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(key.GetString());
+  const int length = std::min(key.GetLength(), 8);
+  std::uint64_t prefix = 0;
+  for (int i = 0; i < 8; ++i) prefix = prefix << 8 | (i < length ? bytes[i] : 0u);
+  return prefix;
 }
 
 // Works on the entries taken out of the map, so the outcome does not depend
 // on the map's iteration order.
 template <class Map, class Value>
 int RebuildUpper(Map& map, CStringArray* renamed) {
-  if (IsRebuiltAlready<Map, Value>(map)) return 0;
+  // Every key upper-case already (a map read from a file, mostly): no two
+  // can meet, and the rebuild below would only enter them again in byte
+  // order, each at the head of its bucket, so each bucket from the largest
+  // key down. That order is made in place.
+  if (map.AllKeys(IsUpper)) {
+    map.OrderEachBucket([](const CString& key) { return ~Prefix(key); },
+                        [](const CString& a, const CString& b) { return b < a; });
+    return 0;
+  }
   struct Entry {
     CString key;
     CString upper;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "TextFixture.h"
 #include "model/AttribFontList.h"
@@ -144,6 +145,46 @@ TEST_F(AttribFontListTest, EqualityComparesEveryField) {
   changed[12].lfPitchAndFamily++;
   changed[13].lfFaceName[0] = 'a';  // case counts
   for (const LOGFONT& f : changed) EXPECT_FALSE(IsEqualLogFont(base, f));
+}
+
+TEST_F(AttribFontListTest, EqualityEndsAtTheFaceNamesTerminator) {
+  const LOGFONT base = TestFont(56);
+  const struct {
+    const char* name;
+    void (*change)(LOGFONT&);
+    bool equal;
+  } cases[] = {
+      {"other bytes after the terminator",
+       [](LOGFONT& f) { std::memset(f.lfFaceName + std::strlen(f.lfFaceName) + 1, 'x', 3); }, true},
+      {"a longer face with the same start",
+       [](LOGFONT& f) { std::strcat(f.lfFaceName, " Bold"); }, false},
+      {"a shorter face", [](LOGFONT& f) { f.lfFaceName[std::strlen(f.lfFaceName) - 1] = '\0'; },
+       false},
+      {"the last byte of a full face",
+       [](LOGFONT& f) {
+         std::memset(f.lfFaceName, 'F', LF_FACESIZE);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LOGFONT changed = base;
+    c.change(changed);
+    EXPECT_EQ(IsEqualLogFont(base, changed) != FALSE, c.equal);
+    EXPECT_EQ(IsEqualLogFont(changed, base) != FALSE, c.equal);
+  }
+  // Two full faces, no terminator in either: all 32 bytes count.
+  LOGFONT full = base, other = base;
+  std::memset(full.lfFaceName, 'F', LF_FACESIZE);
+  std::memset(other.lfFaceName, 'F', LF_FACESIZE);
+  EXPECT_TRUE(IsEqualLogFont(full, other));
+  other.lfFaceName[LF_FACESIZE - 1] = 'G';
+  EXPECT_FALSE(IsEqualLogFont(full, other));
+  // The same face with other bytes after it, and a number apart.
+  LOGFONT padded = base;
+  padded.lfFaceName[LF_FACESIZE - 1] = 'z';
+  padded.lfWeight++;
+  EXPECT_FALSE(IsEqualLogFont(base, padded));
 }
 
 // Counts written with the list can exceed the texts that come with it:

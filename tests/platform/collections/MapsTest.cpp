@@ -154,6 +154,50 @@ TEST(Maps, IterationOrderMatchesReferenceModel) {
   }
 }
 
+// A small map searches its bucket; from two keys a bucket on it keeps a
+// lookup table that grows with it. Every key is found, and no other, at
+// every size on the way up and down again.
+TEST(Maps, EveryKeyIsFoundAsTheMapGrowsAndShrinks) {
+  const struct {
+    const char* name;
+    UINT tableSize;
+    int keys;
+  } cases[] = {
+      {"one bucket", 1, 40},
+      {"the usual 17 buckets", 17, 200},
+      {"a large table for few keys", 4099, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString m;
+    m.InitHashTable(c.tableSize);
+    auto key = [](int i) { return "K" + std::to_string(i); };
+    auto expectHolds = [&](int from, int to) {
+      CString value;
+      for (int i = from; i < to; ++i) {
+        ASSERT_TRUE(m.Lookup(key(i).c_str(), value)) << key(i);
+        EXPECT_EQ(value.str(), "v" + key(i));
+      }
+      EXPECT_FALSE(m.Lookup(key(to).c_str(), value));
+      EXPECT_FALSE(m.Lookup(key(from - 1).c_str(), value));
+    };
+    for (int i = 0; i < c.keys; ++i) {
+      m.SetAt(key(i).c_str(), ("v" + key(i)).c_str());
+      expectHolds(0, i + 1);
+    }
+    for (int i = 0; i < c.keys; ++i) {
+      ASSERT_TRUE(m.RemoveKey(key(i).c_str()));
+      EXPECT_FALSE(m.RemoveKey(key(i).c_str()));
+      expectHolds(i + 1, c.keys);
+    }
+    EXPECT_EQ(m.GetCount(), 0);
+    // Emptied, it starts small again.
+    m.SetAt("again", "1");
+    CString value;
+    EXPECT_TRUE(m.Lookup("again", value));
+  }
+}
+
 TEST(Maps, AMapFilledInAnothersOrderAndTurnedIteratesAsThatOne) {
   // As a map is written and read back: a long chain per bucket, one key a
   // bucket, and a single bucket.

@@ -153,6 +153,15 @@ TEST(CStringTest, CasingRuleCoversAsciiAndWindows1252Letters) {
     EXPECT_EQ(static_cast<unsigned char>(VlToUpper(static_cast<char>(c))), upper) << "byte " << c;
     EXPECT_EQ(static_cast<unsigned char>(VlToLower(static_cast<char>(c))), lower) << "byte " << c;
   }
+  // A whole text upper-cases by the same rule, every byte.
+  std::string all, expected;
+  for (int c = 1; c < 256; ++c) {
+    all += static_cast<char>(c);
+    expected += VlToUpper(static_cast<char>(c));
+  }
+  CString text(all.c_str());
+  text.MakeUpper();
+  EXPECT_EQ(text.str(), expected);
   // Spot checks of the letters that matter most: ß, ÷ and × stay.
   EXPECT_EQ(VlToUpper('\xDF'), '\xDF');
   EXPECT_EQ(VlToUpper('\xF7'), '\xF7');
@@ -163,6 +172,36 @@ TEST(CStringTest, CasingRuleCoversAsciiAndWindows1252Letters) {
   EXPECT_STREQ(s, "R\xC9SISTANCE \xBD \x8C\x9F OK");
   s.MakeLower();
   EXPECT_STREQ(s, "r\xE9sistance \xBD \x9C\xFF ok");
+}
+
+TEST(CStringTest, IsUpperCaseTellsWhetherMakeUpperWouldChangeTheText) {
+  const struct {
+    const char* name;
+    const char* text;
+    bool upper;
+  } cases[] = {
+      {"empty", "", true},
+      {"upper letters, digits and signs", "QS_NETNAME-1 =", true},
+      {"one lower-case letter at the end", "QS_VALUe", false},
+      {"lower-case first", "r1", false},
+      {"upper Windows-1252 letters", "\xC9\x8A\x9F", true},
+      {"a lower Windows-1252 letter", "CAF\xE9", false},
+      {"letters without an upper form", "STRA\xDF" "E \xF7", true},
+      {"s caron", "\x9A", false},
+      {"y diaeresis", "\xFF", false},
+      {"a lower-case letter past the first eight", "QS_NETNAMe", false},
+      {"long and upper-case", "QS_ADDIN_LBUTTONDBLCLK 1234567890", true},
+      {"a lower Windows-1252 letter after eight ASCII ones", "ABCDEFGH\xE9", false},
+      {"'a' less one and 'z' plus one", "````{{{{````{{{{", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString text(c.text);
+    EXPECT_EQ(text.IsUpperCase(), c.upper);
+    CString upper(text);
+    upper.MakeUpper();
+    EXPECT_EQ(upper == text, c.upper) << "agrees with MakeUpper";
+  }
 }
 
 TEST(CStringTest, CompareNoCaseUsesTheCasingRule) {

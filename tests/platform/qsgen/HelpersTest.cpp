@@ -188,6 +188,114 @@ TEST(MapToUpper, EndsInTheOrderOfItsKeysWhateverOrderTheyCameIn) {
   }
 }
 
+// Large maps as a design holds them, whether their keys are upper-case
+// already (ordered in place) or not (entered afresh): the order is the one
+// of a map filled with the upper-cased keys in byte order, and every key
+// is still found. Bucket orders are checked against a model of buckets.
+TEST(MapToUpper, LargeMapsEndInTheRebuiltOrderWithEveryKeyFound) {
+  std::vector<std::string> made, shuffled, withLower, mixed;
+  for (int i = 0; i < 600; ++i) made.push_back("R" + std::to_string(i));
+  shuffled = made;
+  std::mt19937 random(7);
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  withLower = made;
+  withLower[300] = "r300x";
+  for (int i = 0; i < 600; ++i) mixed.push_back((i % 2 ? "u" : "U") + std::to_string(i));
+  std::vector<std::string> sortedDown = made;
+  std::sort(sortedDown.begin(), sortedDown.end());
+  std::reverse(sortedDown.begin(), sortedDown.end());
+  struct Case {
+    const char* name;
+    const std::vector<std::string>* keys;  // in the order entered
+    UINT buckets;
+  };
+  const Case cases[] = {
+      {"upper keys in the order they were made", &made, 17},
+      {"upper keys shuffled", &shuffled, 17},
+      {"upper keys from the largest down", &sortedDown, 17},
+      {"one lower-case key among many", &withLower, 17},
+      {"every other key lower-case", &mixed, 17},
+      {"upper keys in one bucket", &shuffled, 1},
+      {"upper keys in many buckets", &shuffled, 4099},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString map;
+    map.InitHashTable(c.buckets);
+    for (const std::string& key : *c.keys) map.SetAt(key.c_str(), ("v" + key).c_str());
+    EXPECT_EQ(MapToUpper(map), 0);
+
+    // The model: upper-case keys first, then the others, byte order in
+    // each group, each entered at the head of its bucket.
+    struct Entry {
+      std::string key, upper;
+    };
+    std::vector<Entry> entries;
+    for (const std::string& key : *c.keys)
+      entries.push_back({key, CString(key.c_str()).MakeUpper().str()});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      const bool aUpper = a.upper == a.key, bUpper = b.upper == b.key;
+      return aUpper != bUpper ? aUpper : a.key < b.key;
+    });
+    std::vector<std::vector<std::string>> buckets(c.buckets);
+    for (const Entry& e : entries) {
+      auto& bucket = buckets[vl_detail::HashString(e.upper.c_str()) % c.buckets];
+      bucket.insert(bucket.begin(), e.upper + "=v" + e.key + " ");
+    }
+    std::string expected;
+    for (const auto& bucket : buckets)
+      for (const std::string& line : bucket) expected += line;
+    EXPECT_EQ(Listing(map), expected);
+
+    ASSERT_EQ(map.GetCount(), static_cast<INT_PTR>(c.keys->size()));
+    for (const Entry& e : entries) {
+      CString value;
+      ASSERT_TRUE(map.Lookup(e.upper.c_str(), value)) << e.upper;
+      EXPECT_EQ(value.str(), "v" + e.key);
+    }
+    // Removing and adding still finds its way through the reordered chains.
+    ASSERT_TRUE(map.RemoveKey(entries.front().upper.c_str()));
+    map.SetAt("NEW", "n");
+    CString value;
+    EXPECT_FALSE(map.Lookup(entries.front().upper.c_str(), value));
+    EXPECT_TRUE(map.Lookup("NEW", value));
+    EXPECT_TRUE(map.Lookup(entries.back().upper.c_str(), value));
+  }
+}
+
+// Keys that meet once upper-cased, in a map otherwise upper-case: the keys
+// upper-case already keep their places whichever way the map was filled.
+TEST(MapToUpper, KeysMeetingAfterUpperCasingAmongUpperOnes) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> entries;  // key, value, in order
+    int renamed;
+    std::vector<std::pair<const char*, const char*>> expected;  // key, value
+  };
+  const Case cases[] = {
+      {"upper keys only", {{"R2", "a"}, {"R1", "b"}, {"C1", "c"}}, 0,
+       {{"R2", "a"}, {"R1", "b"}, {"C1", "c"}}},
+      {"a lower twin of an upper key", {{"R1", "a"}, {"r1", "b"}}, 1, {{"R1", "a"}, {"R1_1", "b"}}},
+      {"the lower twin entered first", {{"r1", "b"}, {"R1", "a"}}, 1, {{"R1", "a"}, {"R1_1", "b"}}},
+      {"a twin with the same value", {{"R1", "a"}, {"r1", "a"}, {"C1", "c"}}, 0,
+       {{"R1", "a"}, {"C1", "c"}}},
+      {"the rename taken already", {{"R1", "a"}, {"R1_1", "t"}, {"r1", "b"}}, 1,
+       {{"R1", "a"}, {"R1_1", "t"}, {"R1_2", "b"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString map;
+    for (const auto& [key, value] : c.entries) map.SetAt(key, value);
+    EXPECT_EQ(MapToUpper(map), c.renamed);
+    EXPECT_EQ(map.GetCount(), static_cast<INT_PTR>(c.expected.size()));
+    for (const auto& [key, value] : c.expected) {
+      CString found;
+      ASSERT_TRUE(map.Lookup(key, found)) << key;
+      EXPECT_EQ(found, value) << key;
+    }
+  }
+}
+
 TEST(MapToUpper, UpperCasesKeysAndKeepsValues) {
   CKeyed nand(1, 0), inv(2, 0);
   CMapStringToOb map;
