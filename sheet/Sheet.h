@@ -347,6 +347,9 @@ class CSheet : public CSymbol {
   // order. Not for a bypassed index.
   void CollectPointsAt(int x, int y, std::uint64_t order,
                        std::vector<CSheetIndex::OrderedPoint>& points) const;
+  // Every listed point that another listed point lies exactly on, in no
+  // particular order. Not for a bypassed index.
+  void CollectPointsSharingPlaces(std::vector<CConnection*>& points) const;
   // Wires and buses whose line may meet the box, in store order.
   void CollectLinesNear(int minX, int minY, int maxX, int maxY, std::vector<CWire*>& lines) const;
   void CollectLinesAt(const CPoint& at, std::vector<CWire*>& lines) const;
