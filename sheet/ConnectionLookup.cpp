@@ -5,6 +5,7 @@
 #include "document/PardoDoc.h"
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPin.h"
+#include "platform/qsgen/PointerSet.h"
 #include "sheet/Bus.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
@@ -165,6 +166,15 @@ void CSheet::MergeDuplicateConnections() {
     if (noted && p->GetNet() && noted != p->GetNet()) p->GetNet()->MoveConnection(p, noted);
   };
   std::vector<CSheetIndex::OrderedPoint> at;
+  // Only a listed point that another listed point lies on meets anything:
+  // merging ends points and moves none, so the others are passed over.
+  PointerSet<CConnection> sharing;
+  if (!CSheetIndex::IsBypassed()) {
+    std::vector<CConnection*> shared;
+    CollectPointsSharingPlaces(shared);
+    if (shared.empty()) return;
+    for (const CConnection* point : shared) sharing.insert(point);
+  }
   for (int i = 0; i < GetPointCount(); ++i) {
     CConnection* p = m_points[static_cast<size_t>(i)];
     if (CSheetIndex::IsBypassed()) {
@@ -174,6 +184,7 @@ void CSheet::MergeDuplicateConnections() {
       }
       continue;
     }
+    if (sharing.count(p) == 0) continue;
     CollectPointsAt(p->GetX(), p->GetY(), 0, at);
     const auto self = std::find_if(at.begin(), at.end(),
                                    [p](const CSheetIndex::OrderedPoint& q) { return q.point == p; });

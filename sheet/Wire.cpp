@@ -68,14 +68,15 @@ struct PlainBox {
 };
 
 // Hands out a vector with the capacity an earlier call left, and takes it
-// back: the passes ask for candidates once per point.
-template <typename T>
+// back: the passes ask for candidates once per point. Callers that nest
+// keep to different slots.
+template <typename T, int kSlot = 0>
 class Scratch {
  public:
-  Scratch() { m_items.swap(Spare()); }
+  Scratch() : m_spare(Spare()) { m_items.swap(m_spare); }
   ~Scratch() {
     m_items.clear();
-    m_items.swap(Spare());
+    m_items.swap(m_spare);
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
@@ -86,6 +87,8 @@ class Scratch {
     thread_local std::vector<T> spare;
     return spare;
   }
+  // Looked up once: a thread's own variable costs a call in a library.
+  std::vector<T>& m_spare;
   std::vector<T> m_items;
 };
 
@@ -815,8 +818,11 @@ void CWire::RepairConnections(CSheet* sheet) {
     else if (!point->HasObject(this))
       point->AddObject(this);
   }
-  std::vector<CConnection*> found;
-  std::vector<CNet*> nets;
+  // Once per wire of every sheet: the lists keep their capacity.
+  Scratch<CConnection*, 1> foundScratch;
+  Scratch<CNet*, 1> netScratch;
+  std::vector<CConnection*>& found = *foundScratch;
+  std::vector<CNet*>& nets = *netScratch;
   CollectPointsOnLine(found, &nets, sheet);
   for (CConnection* point : found) {
     if (!point->HasSymbolPin()) AddConnection(point);
