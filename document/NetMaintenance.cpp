@@ -501,7 +501,7 @@ void CPardoDoc::MergeNewPoints(CAutoWire* autoWire, bool mostPointsNew) {
       std::uint64_t order = 0;
       bool ask = !scan;
       if (ask && mostPointsNew && point->IsActive() && sheet->GetPointOrder(point) != 0 &&
-          sharingOn(sheet).count(point) == 0)
+          (sheet->RepairLeftNoSharedPlaces() || sharingOn(sheet).count(point) == 0))
         ask = false;
       while (ask && point->IsActive()) {
         sheet->CollectPointsAt(point->GetX(), point->GetY(), order, atPoint);
@@ -525,7 +525,10 @@ void CPardoDoc::MergeNewPoints(CAutoWire* autoWire, bool mostPointsNew) {
         // A full merge ends the other point and takes it off the list.
         if (!point->MergeWith(other, this)) ++j;
       }
-      if (point->IsActive()) {
+      // After a repair of every sheet, a point whose lines the repair
+      // attached with its objects as they are has none left to take.
+      if (point->IsActive() &&
+          !(mostPointsNew && !scan && CWire::LinesThroughAttached(point, *sheet))) {
         sheet->CollectLinesAt(point->GetPosition(), lines);
         for (CWire* line : lines) {
           // A plain wire never joins a point where a bus meets plain objects.

@@ -154,7 +154,7 @@ void CSheet::TidyConnections() {
   }
 }
 
-void CSheet::MergeDuplicateConnections() {
+bool CSheet::MergeDuplicateConnections() {
   // A merge ends only the later point it absorbs, so the later points at
   // the place, taken once from the index, are those the walk down the
   // list meets.
@@ -172,7 +172,7 @@ void CSheet::MergeDuplicateConnections() {
   if (!CSheetIndex::IsBypassed()) {
     std::vector<CConnection*> shared;
     CollectPointsSharingPlaces(shared);
-    if (shared.empty()) return;
+    if (shared.empty()) return false;
     for (const CConnection* point : shared) sharing.insert(point);
   }
   for (int i = 0; i < GetPointCount(); ++i) {
@@ -191,12 +191,14 @@ void CSheet::MergeDuplicateConnections() {
     if (self == at.end()) continue;
     for (auto q = at.end(); q-- > std::next(self);) merge(p, q->point);
   }
+  return true;
 }
 
 void CSheet::RepairConnections(CSheet*) {
   // A comparison run repeats every step.
   static std::uint64_t s_lastRun = 0;
   m_repairRun = CSheetIndex::IsBypassed() ? 0 : ++s_lastRun;
+  m_lastRepairRun = m_repairRun;
   try {
     for (int i = 0; i < GetObjectCount(); ++i)
       if (CSchemaPart* object = GetObjectAt(i)) object->RepairConnections(this);
@@ -205,12 +207,14 @@ void CSheet::RepairConnections(CSheet*) {
     throw;
   }
   m_repairRun = 0;
-  MergeDuplicateConnections();
+  const bool shared = MergeDuplicateConnections();
   for (int i = GetPointCount(); i-- > 0;) {
     if (i >= GetPointCount()) continue;
     CConnection* point = m_points[static_cast<size_t>(i)];
     if (point->GetObjectCount() == 0) EndSheetPoint(this, point);
   }
+  m_unsharedRun = shared ? 0 : m_lastRepairRun;
+  m_unsharedCount = GetPointCount();
 }
 
 // --- Lines at points ---
