@@ -92,6 +92,39 @@ class Scratch {
   std::vector<T> m_items;
 };
 
+// What a wire's repair gathers.
+struct RepairLists {
+  std::vector<CConnection*> found;
+  std::vector<CNet*> nets;
+  std::vector<CConnection*> hitting;
+  void Clear() {
+    found.clear();
+    nets.clear();
+    hitting.clear();
+  }
+};
+
+// As Scratch, for the lists of a wire's repair together.
+class RepairScratch {
+ public:
+  RepairScratch() : m_spare(Spare()) {
+    std::swap(m_lists, m_spare);
+    m_lists.Clear();
+  }
+  ~RepairScratch() { std::swap(m_lists, m_spare); }
+  RepairScratch(const RepairScratch&) = delete;
+  RepairScratch& operator=(const RepairScratch&) = delete;
+  RepairLists& operator*() { return m_lists; }
+
+ private:
+  static RepairLists& Spare() {
+    thread_local RepairLists spare;
+    return spare;
+  }
+  RepairLists& m_spare;
+  RepairLists m_lists;
+};
+
 CVlRect LineBox(const CVlLine& line) {
   CVlRect box(line.GetPoint(0).x, line.GetPoint(0).y, line.GetPoint(1).x, line.GetPoint(1).y);
   box.Normalize();
@@ -827,13 +860,13 @@ int CWire::RemoveFromSheet(CSheet* sheet, CNetNumberList* dirtyNets) {
 void CWire::RepairConnections(CSheet* sheet) {
   CPardoDoc* document = DocumentOf(nullptr, sheet);
   CNetNumberList* dirty = document ? document->m_pDirtyNets : nullptr;
-  // Once per wire of every sheet: the lists keep their capacity.
-  Scratch<CConnection*, 1> foundScratch;
-  Scratch<CNet*, 1> netScratch;
-  Scratch<CConnection*, 2> hittingScratch;
-  std::vector<CConnection*>& found = *foundScratch;
-  std::vector<CNet*>& nets = *netScratch;
-  std::vector<CConnection*>& hitting = *hittingScratch;
+  // Once per wire of every sheet: the lists keep their capacity, and are
+  // taken in one look.
+  RepairScratch scratch;
+  RepairLists& lists = *scratch;
+  std::vector<CConnection*>& found = lists.found;
+  std::vector<CNet*>& nets = lists.nets;
+  std::vector<CConnection*>& hitting = lists.hitting;
   for (int i = GetConnectionCount(); i-- > 0;) {
     if (i >= GetConnectionCount()) continue;
     CConnection* point = m_connections[static_cast<size_t>(i)];
