@@ -19,7 +19,8 @@ CWire* AsLine(CSchemaPart* object) {
   if (!object) return nullptr;
   const BYTE type = object->GetType();
   if (type != QS_TYPE_WIRE && type != QS_TYPE_BUS) return nullptr;
-  return dynamic_cast<CWire*>(object);
+  // By the runtime class: asked for every object of a store.
+  return object->IsKindOf(RUNTIME_CLASS(CWire)) ? static_cast<CWire*>(object) : nullptr;
 }
 
 }  // namespace
