@@ -30,7 +30,9 @@ void CPardoDoc::CollectLabelOffers(const CConnection* point, PointLabelOffers& o
     if (object == nullptr) continue;
     if (object->GetType() == QS_TYPE_SYMBOLPARTPIN) {
       // As CSymbolPartPin::GetLabelInfos: its own list, for the sheet of
-      // its point; nothing without point or logical pin.
+      // its point; nothing without point or logical pin. Most pins carry
+      // no attributes of their own.
+      if (object->CSchemaAttributePart::GetAttributeCount() == 0) continue;
       auto* pin = dynamic_cast<CSymbolPartPin*>(object);
       if (pin == nullptr || pin->GetConnectionPoint() == nullptr || pin->GetSymbolPin() == nullptr)
         continue;

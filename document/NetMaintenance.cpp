@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -461,11 +462,35 @@ std::optional<std::vector<CConnection*>> TakeListedPoints(CPardoDoc& document,
 
 // --- Merging new points ---
 
-void CPardoDoc::MergeConnectionsIntoNets(CAutoWire* autoWire) {
+void CPardoDoc::MergeConnectionsIntoNets(CAutoWire* autoWire) { MergeNewPoints(autoWire, false); }
+
+void CPardoDoc::MergeNewPoints(CAutoWire* autoWire, bool mostPointsNew) {
   CNet* passNet = nullptr;
   int counter = 0;
   std::vector<CWire*> lines;
   std::vector<CSheetIndex::OrderedPoint> atPoint;
+  // Per sheet, the listed points another listed point lies on. The pass
+  // only ends points and moves none, so a listed point outside the set
+  // meets no other point here.
+  std::vector<std::pair<CSheet*, std::unique_ptr<PointerSet<CConnection>>>> sharing;
+  CSheet* lastSheet = nullptr;
+  const PointerSet<CConnection>* lastSharing = nullptr;
+  const auto sharingOn = [&](CSheet* sheet) -> const PointerSet<CConnection>& {
+    if (sheet == lastSheet) return *lastSharing;
+    auto known = std::find_if(sharing.begin(), sharing.end(),
+                              [sheet](const auto& entry) { return entry.first == sheet; });
+    if (known == sharing.end()) {
+      std::vector<CConnection*> shared;
+      sheet->CollectPointsSharingPlaces(shared);
+      auto set = std::make_unique<PointerSet<CConnection>>();
+      for (const CConnection* point : shared) set->insert(point);
+      sharing.emplace_back(sheet, std::move(set));
+      known = std::prev(sharing.end());
+    }
+    lastSheet = sheet;
+    lastSharing = known->second.get();
+    return *lastSharing;
+  };
   for (size_t i = 0; i < m_newConnections.size(); ++i) {
     CConnection* point = m_newConnections[i];
     if (CSheet* sheet = point->GetSheet()) {
@@ -475,6 +500,9 @@ void CPardoDoc::MergeConnectionsIntoNets(CAutoWire* autoWire) {
       const bool scan = autoWire != nullptr || CSheetIndex::IsBypassed();
       std::uint64_t order = 0;
       bool ask = !scan;
+      if (ask && mostPointsNew && point->IsActive() && sheet->GetPointOrder(point) != 0 &&
+          (sheet->RepairLeftNoSharedPlaces() || sharingOn(sheet).count(point) == 0))
+        ask = false;
       while (ask && point->IsActive()) {
         sheet->CollectPointsAt(point->GetX(), point->GetY(), order, atPoint);
         ask = false;
@@ -497,7 +525,10 @@ void CPardoDoc::MergeConnectionsIntoNets(CAutoWire* autoWire) {
         // A full merge ends the other point and takes it off the list.
         if (!point->MergeWith(other, this)) ++j;
       }
-      if (point->IsActive()) {
+      // After a repair of every sheet, a point whose lines the repair
+      // attached with its objects as they are has none left to take.
+      if (point->IsActive() &&
+          !(mostPointsNew && !scan && CWire::LinesThroughAttached(point, *sheet))) {
         sheet->CollectLinesAt(point->GetPosition(), lines);
         for (CWire* line : lines) {
           // A plain wire never joins a point where a bus meets plain objects.
@@ -563,6 +594,9 @@ BOOL CPardoDoc::UpdateNets(BOOL ask) {
   }
 
   if (ask && s_bNetClashRenamed) {
+    // The checks asked for may change the sheets: a full check prunes
+    // every net afterwards.
+    m_pruneRun = 0;
     CString question;
     question.LoadString(IDS_EQUAL_NET_NAMES_RENAMED);
     if (Shell().MessageBox(question, MB_YESNO) == IDYES) {
@@ -616,29 +650,42 @@ BOOL CPardoDoc::SplitNet(CNet* net) {
 
   // Objects that left their sheet must not hold the net's points.
   PruneStrayObjects(net, m_pDirtyNets);
+  if (m_pruneRun != 0) net->NotePruned(m_pruneRun);
   first.RemoveAll();
   return TRUE;
 }
 
 void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
+  int counter = 0;
+  // Mostly the net is whole: every point of it is in the first component,
+  // which the list's marks tell while it holds them. Then no other
+  // component is traced, and the first keeps its points and marks.
+  bool whole = true;
+  for (int i = 0; whole && i < net->GetConnectionCount(); ++i) {
+    const CConnection* point = net->GetConnection(i);
+    whole = point == nullptr || point->IsMarked();
+  }
+  if (whole) {
+    JoinFirstComponent(net, first, counter);
+    return;
+  }
   std::vector<CConnection*> firstPoints;
   first.MoveTo(firstPoints);
   PointerSet<CConnection> inFirst;
   for (const CConnection* point : firstPoints) inFirst.insert(point);
-  int counter = 0;
 
-  // Mostly the net is whole: its list stays as it is until the first point
-  // outside the first component, and only then is it kept for leaving.
-  int whole = 0;
-  for (; whole < net->GetConnectionCount(); ++whole) {
-    const CConnection* point = net->GetConnection(whole);
+  // The net's list stays as it is until the first point outside the first
+  // component, and only then is it kept for leaving.
+  int start = 0;
+  for (; start < net->GetConnectionCount(); ++start) {
+    const CConnection* point = net->GetConnection(start);
     if (point != nullptr && inFirst.count(point) == 0) break;
   }
   CConnectionList component;
   // Nothing else reads the net's list while the components leave it.
   std::optional<LeavingPoints> leaving;
-  if (whole < net->GetConnectionCount()) leaving.emplace(*net);
-  for (int i = whole; leaving && i < leaving->GetCount();) {
+  if (start < net->GetConnectionCount()) leaving.emplace(*net);
+  for (int i = start; leaving && i < leaving->GetCount();) {
     LeavingPoints& listed = *leaving;
     CConnection* point = listed.Get(i);
     if (point == nullptr || inFirst.count(point) != 0) {
@@ -680,9 +727,15 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
   }
   if (leaving) leaving->WriteTo(*net);
   component.RemoveAll();
-
-  std::vector<CString> names{net->GetName()};
   first.TakeFrom(firstPoints);
+  JoinFirstComponent(net, first, counter);
+}
+
+// The first component's points that are not the net's join it (their nets
+// are deleted when emptied, else marked dirty); then the net chooses its
+// name from its own and theirs, or takes an automatic one without labels.
+void CPardoDoc::JoinFirstComponent(CNet* net, CConnectionList& first, int& counter) {
+  std::vector<CString> names{net->GetName()};
   for (int q = 0; q < first.GetSize(); ++q) {
     CConnection* point = first.GetAt(q);
     CNet* other = point->GetNet();
@@ -850,9 +903,26 @@ BOOL CPardoDoc::CheckAllNets() {
   m_netChangeLog.TouchAll();
   PurgeUnplacedSymbols();
   for (const auto& net : m_nets) m_pDirtyNets->AddUnique(net.get());
-  if (!UpdateNets(TRUE)) return FALSE;
+  // Every net is split, and pruned with it, in the update. Between its
+  // prune and the end nothing takes objects off its points or lets a line
+  // end a point of it, so only a net that some point joined since (or
+  // that was never split) can have strays left. A comparison run prunes
+  // every net again.
+  static std::uint64_t s_lastRun = 0;
+  m_pruneRun = CSheetIndex::IsBypassed() ? 0 : ++s_lastRun;
+  BOOL updated = FALSE;
+  try {
+    updated = UpdateNets(TRUE);
+  } catch (...) {
+    m_pruneRun = 0;
+    throw;
+  }
+  const std::uint64_t run = m_pruneRun;
+  m_pruneRun = 0;
+  if (!updated) return FALSE;
   for (int n = GetNetCount(); n-- > 0;) {
     if (n >= GetNetCount()) continue;
+    if (GetNet(n)->PrunedSince(run)) continue;
     PruneStrayObjects(GetNet(n), m_pDirtyNets);
   }
   return TRUE;
@@ -865,7 +935,7 @@ void CPardoDoc::RepairAllConnections() {
 
 void CPardoDoc::RebuildAllNets() {
   RepairAllConnections();
-  MergeConnectionsIntoNets(nullptr);
+  MergeNewPoints(nullptr, true);
   CheckAllNets();
 }
 

@@ -288,6 +288,10 @@ class CPardoDoc : public CDocument {
   // through a point take it, netless points share one new net; idle points
   // go. The auto wire, when given, follows the merges.
   void MergeConnectionsIntoNets(CAutoWire* autoWire);
+  // The same; with mostPointsNew (after a repair of every sheet) each
+  // sheet's coincident points are found in one pass over its index first,
+  // and only those points ask their place.
+  void MergeNewPoints(CAutoWire* autoWire, bool mostPointsNew);
   // Splits the dirty nets, gives netless points nets and renames clashing
   // labels ("-%d"), in rounds until nothing is dirty. With ask: bus points
   // split and labels re-indexed first, question IDS_EQUAL_NET_NAMES_RENAMED after a renaming.
@@ -295,6 +299,7 @@ class CPardoDoc : public CDocument {
   BOOL UpdateNets(BOOL ask);
   BOOL SplitNet(CNet* net);
   void SplitNetComponents(CNet* net, CConnectionList& first);
+  void JoinFirstComponent(CNet* net, CConnectionList& first, int& counter);
   void GiveNetsToNetlessPoints();
   void StripIdlePoints();
   // The net points that may have become idle since the last strip, in no
@@ -411,6 +416,9 @@ class CPardoDoc : public CDocument {
   CAttribFontList m_attribFonts;
   // Outlives the points, which forget it as they end.
   CNetChangeLog m_netChangeLog;
+  // While a full check runs its net update, the check's number: each net
+  // split then notes its prune (0 otherwise).
+  std::uint64_t m_pruneRun = 0;
 
   // The nets that the next net update must examine; owned by the document.
   CNetNumberList m_dirtyNets;

@@ -179,10 +179,13 @@ class CConnection : public CObject {
   std::uint32_t GetObjectsVersion() const { return m_objectsVersion; }
   // The last time a repair run attached the lines through the point: the
   // run, the objects' version right after, and the line that asked (it
-  // left itself out).
+  // left itself out); plainLines when every other line the index offered
+  // was straight across or down and not ends-only, where every test of
+  // whether a line passes through the point agrees.
   struct LinesAttached {
     std::uint64_t run = 0;
     std::uint32_t version = 0;
+    bool plainLines = false;
     const CWire* by = nullptr;
   };
   LinesAttached& GetLinesAttached() { return m_linesAttached; }

@@ -5,6 +5,7 @@
 #include "document/PardoDoc.h"
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPin.h"
+#include "platform/qsgen/PointerSet.h"
 #include "sheet/Bus.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
@@ -18,7 +19,8 @@ CWire* AsLine(CSchemaPart* object) {
   if (!object) return nullptr;
   const BYTE type = object->GetType();
   if (type != QS_TYPE_WIRE && type != QS_TYPE_BUS) return nullptr;
-  return dynamic_cast<CWire*>(object);
+  // By the runtime class: asked for every object of a store.
+  return object->IsKindOf(RUNTIME_CLASS(CWire)) ? static_cast<CWire*>(object) : nullptr;
 }
 
 }  // namespace
@@ -153,7 +155,7 @@ void CSheet::TidyConnections() {
   }
 }
 
-void CSheet::MergeDuplicateConnections() {
+bool CSheet::MergeDuplicateConnections() {
   // A merge ends only the later point it absorbs, so the later points at
   // the place, taken once from the index, are those the walk down the
   // list meets.
@@ -165,6 +167,15 @@ void CSheet::MergeDuplicateConnections() {
     if (noted && p->GetNet() && noted != p->GetNet()) p->GetNet()->MoveConnection(p, noted);
   };
   std::vector<CSheetIndex::OrderedPoint> at;
+  // Only a listed point that another listed point lies on meets anything:
+  // merging ends points and moves none, so the others are passed over.
+  PointerSet<CConnection> sharing;
+  if (!CSheetIndex::IsBypassed()) {
+    std::vector<CConnection*> shared;
+    CollectPointsSharingPlaces(shared);
+    if (shared.empty()) return false;
+    for (const CConnection* point : shared) sharing.insert(point);
+  }
   for (int i = 0; i < GetPointCount(); ++i) {
     CConnection* p = m_points[static_cast<size_t>(i)];
     if (CSheetIndex::IsBypassed()) {
@@ -174,18 +185,21 @@ void CSheet::MergeDuplicateConnections() {
       }
       continue;
     }
+    if (sharing.count(p) == 0) continue;
     CollectPointsAt(p->GetX(), p->GetY(), 0, at);
     const auto self = std::find_if(at.begin(), at.end(),
                                    [p](const CSheetIndex::OrderedPoint& q) { return q.point == p; });
     if (self == at.end()) continue;
     for (auto q = at.end(); q-- > std::next(self);) merge(p, q->point);
   }
+  return true;
 }
 
 void CSheet::RepairConnections(CSheet*) {
   // A comparison run repeats every step.
   static std::uint64_t s_lastRun = 0;
   m_repairRun = CSheetIndex::IsBypassed() ? 0 : ++s_lastRun;
+  m_lastRepairRun = m_repairRun;
   try {
     for (int i = 0; i < GetObjectCount(); ++i)
       if (CSchemaPart* object = GetObjectAt(i)) object->RepairConnections(this);
@@ -194,12 +208,14 @@ void CSheet::RepairConnections(CSheet*) {
     throw;
   }
   m_repairRun = 0;
-  MergeDuplicateConnections();
+  const bool shared = MergeDuplicateConnections();
   for (int i = GetPointCount(); i-- > 0;) {
     if (i >= GetPointCount()) continue;
     CConnection* point = m_points[static_cast<size_t>(i)];
     if (point->GetObjectCount() == 0) EndSheetPoint(this, point);
   }
+  m_unsharedRun = shared ? 0 : m_lastRepairRun;
+  m_unsharedCount = GetPointCount();
 }
 
 // --- Lines at points ---

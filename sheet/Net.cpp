@@ -127,6 +127,7 @@ void CNet::AddConnection(CConnection* point, BOOL setNet) {
   if (!point) return;
   if (!Lists(point)) {
     m_connections.push_back(point);
+    ++m_joins;
     if (m_members)
       m_members->insert(point);
     else if (m_connections.size() >= kIndexedFrom)
@@ -323,6 +324,7 @@ void CNet::Serialize(CArchive& ar) {
       // Each point once; a damaged file's empty slots are dropped.
       if (point && !Lists(point)) {
         m_connections.push_back(point);
+        ++m_joins;
         if (m_members)
           m_members->insert(point);
         else if (m_connections.size() >= kIndexedFrom)

@@ -4,6 +4,8 @@
 // nets and deletes them; a net does not own its points.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -79,6 +81,16 @@ class CNet : public CObject {
       PointsChanged();
     IndexMembers();
   }
+  // How many times a point joined the list: a step that went over every
+  // point notes it, and finds later whether any point came since.
+  std::uint32_t GetJoinCount() const { return m_joins; }
+  // The stray-object prune of a full check went over every point (run is
+  // the check's); the net remembers which points it had seen.
+  void NotePruned(std::uint64_t run) { m_pruned = {run, m_joins}; }
+  // Whether no point joined since the prune of that run.
+  bool PrunedSince(std::uint64_t run) const {
+    return run != 0 && m_pruned.run == run && m_pruned.joins == m_joins;
+  }
   // Moves every point to other and lets other choose its name.
   void MergeInto(CNet* other, CPardoDoc* document);
   // Points and labels forgotten, number -1, name empty.
@@ -147,4 +159,9 @@ class CNet : public CObject {
   CNetRegistry* m_pRegistry = nullptr;
   int m_registrySlot = -1;
   int m_changedSlot[2] = {-1, -1};
+  std::uint32_t m_joins = 0;
+  struct PruneMark {
+    std::uint64_t run = 0;
+    std::uint32_t joins = 0;
+  } m_pruned;
 };

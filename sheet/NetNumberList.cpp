@@ -8,7 +8,10 @@ CNetNumberList::~CNetNumberList() {
 
 void CNetNumberList::AddUnique(const CNet* net) {
   if (!net) return;
-  if (!Contains(net->GetNumber())) Add(static_cast<DWORD>(net->GetNumber()));
+  // Passes over a design meet one net many times in a row.
+  const DWORD number = static_cast<DWORD>(net->GetNumber());
+  if (GetSize() > 0 && GetAt(GetSize() - 1) == number) return;
+  if (!Contains(net->GetNumber())) Add(number);
 }
 
 BOOL CNetNumberList::Contains(int number) const {

@@ -176,6 +176,15 @@ class CSheet : public CSymbol {
   // While RepairConnections walks the objects (lines neither move, come nor
   // go meanwhile), a number of its own; 0 otherwise.
   std::uint64_t GetRepairRun() const { return m_repairRun; }
+  // The number of the last such walk, kept after it (0 before any, and in
+  // comparison runs).
+  std::uint64_t GetLastRepairRun() const { return m_lastRepairRun; }
+  // Whether the last repair found no two listed points at one place, and
+  // the list has not changed in length since.
+  bool RepairLeftNoSharedPlaces() const {
+    return m_lastRepairRun != 0 && m_unsharedRun == m_lastRepairRun &&
+           m_unsharedCount == GetPointCount();
+  }
 
   // --- Undo and modification ---
   // The results are those of the net update that follows the replay.
@@ -321,7 +330,8 @@ class CSheet : public CSymbol {
   // Ends points that no longer serve and gives lone pin points the net of
   // their sibling pins.
   void TidyConnections();
-  void MergeDuplicateConnections();
+  // Whether any listed points shared a place to begin with.
+  bool MergeDuplicateConnections();
   // Every object repairs its points, then points are merged and pruned.
   void RepairConnections(CSheet* sheet) override;
   // With endsOnly the point must be an end; then an exact hit (within 2
@@ -347,6 +357,9 @@ class CSheet : public CSymbol {
   // order. Not for a bypassed index.
   void CollectPointsAt(int x, int y, std::uint64_t order,
                        std::vector<CSheetIndex::OrderedPoint>& points) const;
+  // Every listed point that another listed point lies exactly on, in no
+  // particular order. Not for a bypassed index.
+  void CollectPointsSharingPlaces(std::vector<CConnection*>& points) const;
   // Wires and buses whose line may meet the box, in store order.
   void CollectLinesNear(int minX, int minY, int maxX, int maxY, std::vector<CWire*>& lines) const;
   void CollectLinesAt(const CPoint& at, std::vector<CWire*>& lines) const;
@@ -434,6 +447,9 @@ class CSheet : public CSymbol {
   // list through the index.
   std::unique_ptr<CSheetIndex> m_pIndex;
   std::uint64_t m_repairRun = 0;
+  std::uint64_t m_lastRepairRun = 0;
+  std::uint64_t m_unsharedRun = 0;
+  int m_unsharedCount = 0;
   mutable CUndoStorArray m_store;
 
   friend class CSuspendRecording;

@@ -17,7 +17,8 @@ CWire* AsLine(CSchemaPart* object) {
   if (!object) return nullptr;
   const BYTE type = object->GetType();
   if (type != QS_TYPE_WIRE && type != QS_TYPE_BUS) return nullptr;
-  return dynamic_cast<CWire*>(object);
+  // By the runtime class: asked for every object of a store.
+  return object->IsKindOf(RUNTIME_CLASS(CWire)) ? static_cast<CWire*>(object) : nullptr;
 }
 
 template <typename Slot>
@@ -289,6 +290,20 @@ void CSheetIndex::PointsAt(int x, int y, std::uint64_t order, std::vector<Ordere
             [](const OrderedPoint& a, const OrderedPoint& b) { return a.order < b.order; });
 }
 
+void CSheetIndex::PointsSharingPlaces(std::vector<CConnection*>& out) {
+  out.clear();
+  EnsurePoints();
+  m_pointCells.ForEach([&](CellKey, const PointList& slots) {
+    if (slots.size() < 2) return;
+    for (const PointSlot& slot : slots)
+      for (const PointSlot& other : slots)
+        if (&other != &slot && other.x == slot.x && other.y == slot.y) {
+          out.push_back(slot.point);
+          break;
+        }
+  });
+}
+
 // --- Lines ---
 
 void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
@@ -473,6 +488,10 @@ CConnection* CSheet::NextPointAt(int x, int y, std::uint64_t& order) const {
 void CSheet::CollectPointsAt(int x, int y, std::uint64_t order,
                              std::vector<CSheetIndex::OrderedPoint>& points) const {
   m_pIndex->PointsAt(x, y, order, points);
+}
+
+void CSheet::CollectPointsSharingPlaces(std::vector<CConnection*>& points) const {
+  m_pIndex->PointsSharingPlaces(points);
 }
 
 void CSheet::CollectLinesNear(int minX, int minY, int maxX, int maxY,

@@ -78,6 +78,10 @@ class CSheetIndex {
   };
   void PointsAt(int x, int y, std::uint64_t order, std::vector<OrderedPoint>& out);
   int GetPointCount() const { return m_pointCount; }
+  // Every filed point that another filed point lies exactly on, in no
+  // particular order: one pass over the cells, for steps that would
+  // otherwise ask the cell of each point in turn.
+  void PointsSharingPlaces(std::vector<CConnection*>& out);
   // The order of a point filed here, that is listed by the sheet; 0 when it
   // is not.
   std::uint64_t PointOrder(const CConnection* point);

@@ -68,14 +68,15 @@ struct PlainBox {
 };
 
 // Hands out a vector with the capacity an earlier call left, and takes it
-// back: the passes ask for candidates once per point.
-template <typename T>
+// back: the passes ask for candidates once per point. Callers that nest
+// keep to different slots.
+template <typename T, int kSlot = 0>
 class Scratch {
  public:
-  Scratch() { m_items.swap(Spare()); }
+  Scratch() : m_spare(Spare()) { m_items.swap(m_spare); }
   ~Scratch() {
     m_items.clear();
-    m_items.swap(Spare());
+    m_items.swap(m_spare);
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
@@ -86,7 +87,42 @@ class Scratch {
     thread_local std::vector<T> spare;
     return spare;
   }
+  // Looked up once: a thread's own variable costs a call in a library.
+  std::vector<T>& m_spare;
   std::vector<T> m_items;
+};
+
+// What a wire's repair gathers.
+struct RepairLists {
+  std::vector<CConnection*> found;
+  std::vector<CNet*> nets;
+  std::vector<CConnection*> hitting;
+  void Clear() {
+    found.clear();
+    nets.clear();
+    hitting.clear();
+  }
+};
+
+// As Scratch, for the lists of a wire's repair together.
+class RepairScratch {
+ public:
+  RepairScratch() : m_spare(Spare()) {
+    std::swap(m_lists, m_spare);
+    m_lists.Clear();
+  }
+  ~RepairScratch() { std::swap(m_lists, m_spare); }
+  RepairScratch(const RepairScratch&) = delete;
+  RepairScratch& operator=(const RepairScratch&) = delete;
+  RepairLists& operator*() { return m_lists; }
+
+ private:
+  static RepairLists& Spare() {
+    thread_local RepairLists spare;
+    return spare;
+  }
+  RepairLists& m_spare;
+  RepairLists m_lists;
 };
 
 CVlRect LineBox(const CVlLine& line) {
@@ -96,7 +132,8 @@ CVlRect LineBox(const CVlLine& line) {
 }
 
 void AddUniqueNet(std::vector<CNet*>* nets, CNet* net) {
-  if (nets && net && std::find(nets->begin(), nets->end(), net) == nets->end())
+  if (nets == nullptr || net == nullptr || (!nets->empty() && nets->back() == net)) return;
+  if (std::find(nets->begin(), nets->end(), net) == nets->end())
     nets->push_back(net);
 }
 
@@ -645,22 +682,37 @@ void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
   CConnection::LinesAttached& attached = point->GetLinesAttached();
   if (run != 0 && attached.run == run && attached.version == point->GetObjectsVersion()) {
     const CWire* by = attached.by;
-    if (by == this || (point->HasObject(by) && std::find(by->m_connections.begin(),
-                                                          by->m_connections.end(),
-                                                          point) != by->m_connections.end()))
-      return;
+    if (by == this || (point->HasObject(by) && by->ListsPoint(point))) return;
   }
   const CPoint at = point->GetPosition();
   Scratch<CWire*> scratch;
   std::vector<CWire*>& lines = *scratch;
   sheet->CollectLinesAt(at, lines);
+  bool plainLines = true;
   for (CWire* line : lines) {
     if (line == this) continue;
-    if (!PlainBox(line->m_line).Contains(at.x, at.y)) continue;
-    if (!CSheet::IsPointOnLine(line->m_line, at, line->IsEndsOnly())) continue;
+    const CVlLine& geometry = line->m_line;
+    plainLines = plainLines && !line->IsEndsOnly() && geometry.GetPointCount() >= 2 &&
+                 (geometry.IsVertical() || geometry.IsHorizontal());
+    // Linked both ways already: taking the point again changes nothing.
+    if (point->HasObject(line) && line->ListsPoint(point)) continue;
+    if (!PlainBox(geometry).Contains(at.x, at.y)) continue;
+    if (!CSheet::IsPointOnLine(geometry, at, line->IsEndsOnly())) continue;
     if (point->AcceptsLine(line)) line->AddConnection(point);
   }
-  if (run != 0) attached = {run, point->GetObjectsVersion(), this};
+  if (run != 0) attached = {run, point->GetObjectsVersion(), plainLines, this};
+}
+
+bool CWire::ListsPoint(const CConnection* point) const {
+  return std::find(m_connections.begin(), m_connections.end(), point) != m_connections.end();
+}
+
+bool CWire::LinesThroughAttached(CConnection* point, const CSheet& sheet) {
+  const CConnection::LinesAttached& attached = point->GetLinesAttached();
+  const CWire* by = attached.by;
+  return attached.run != 0 && attached.run == sheet.GetLastRepairRun() &&
+         attached.version == point->GetObjectsVersion() && attached.plainLines &&
+         by != nullptr && point->HasObject(by) && by->ListsPoint(point);
 }
 
 void CWire::CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, CSheet* sheet,
@@ -692,7 +744,7 @@ void CWire::CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, C
 }
 
 void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
-                                CSheet* sheet) {
+                                CSheet* sheet, const std::vector<CConnection*>* hitting) {
   found.clear();
   found.reserve(5);
   if (!sheet) return;
@@ -708,7 +760,12 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
     const CPoint at = point->GetPosition();
     if (!box.Contains(at.x, at.y)) continue;
     if (std::find(found.begin(), found.end(), point) != found.end()) continue;
-    if (!CSheet::IsPointOnLine(m_line, at, IsEndsOnly()) || !point->AcceptsLine(this)) continue;
+    // A point known to hit the line is on it unless only the ends count.
+    const bool knownHit = hitting != nullptr && m_line.GetPointCount() >= 2 &&
+                          std::find(hitting->begin(), hitting->end(), point) != hitting->end();
+    const bool onLine = knownHit ? (!IsEndsOnly() || at == e0 || at == e1)
+                                 : CSheet::IsPointOnLine(m_line, at, IsEndsOnly());
+    if (!onLine || !point->AcceptsLine(this)) continue;
     AttachLinesAt(point, sheet);
     found.push_back(point);
     if (at == e0) matched0 = TRUE;
@@ -803,6 +860,13 @@ int CWire::RemoveFromSheet(CSheet* sheet, CNetNumberList* dirtyNets) {
 void CWire::RepairConnections(CSheet* sheet) {
   CPardoDoc* document = DocumentOf(nullptr, sheet);
   CNetNumberList* dirty = document ? document->m_pDirtyNets : nullptr;
+  // Once per wire of every sheet: the lists keep their capacity, and are
+  // taken in one look.
+  RepairScratch scratch;
+  RepairLists& lists = *scratch;
+  std::vector<CConnection*>& found = lists.found;
+  std::vector<CNet*>& nets = lists.nets;
+  std::vector<CConnection*>& hitting = lists.hitting;
   for (int i = GetConnectionCount(); i-- > 0;) {
     if (i >= GetConnectionCount()) continue;
     CConnection* point = m_connections[static_cast<size_t>(i)];
@@ -810,16 +874,21 @@ void CWire::RepairConnections(CSheet* sheet) {
       RemoveConnectionAt(i);
       continue;
     }
-    if (!m_line.HitTest(point->GetX(), point->GetY(), FALSE))
+    if (!m_line.HitTest(point->GetX(), point->GetY(), FALSE)) {
       Disconnect(point, dirty);
-    else if (!point->HasObject(this))
-      point->AddObject(this);
+      continue;
+    }
+    if (!point->HasObject(this)) point->AddObject(this);
+    hitting.push_back(point);
   }
-  std::vector<CConnection*> found;
-  std::vector<CNet*> nets;
-  CollectPointsOnLine(found, &nets, sheet);
+  // Letting go of a point may end others the list had: only the points
+  // still listed are known.
+  std::erase_if(hitting, [this](const CConnection* point) { return !ListsPoint(point); });
+  CollectPointsOnLine(found, &nets, sheet, &hitting);
   for (CConnection* point : found) {
-    if (!point->HasSymbolPin()) AddConnection(point);
+    // Linked both ways already, taking the point again changes nothing.
+    if (!(ListsPoint(point) && point->HasObject(this)) && !point->HasSymbolPin())
+      AddConnection(point);
     if (document) document->AddConnection(point);
   }
   if (dirty)

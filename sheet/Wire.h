@@ -107,10 +107,17 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   }
   // The sheet's active points on the line (made where another line passes
   // an end without a point); their nets go to `nets` when given, each once.
+  // `hitting`, when given, holds points known to pass the line's hit test
+  // where they lie now.
   void CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
-                           CSheet* sheet);
+                           CSheet* sheet, const std::vector<CConnection*>* hitting = nullptr);
   // Every other line of the sheet through the point takes it.
   void AttachLinesAt(CConnection* point, CSheet* sheet);
+  bool ListsPoint(const CConnection* point) const;
+  // Whether the sheet's last repair attached the lines through the point
+  // with its objects as they are now, among lines where every through-test
+  // agrees: then every line through it that it accepts holds it both ways.
+  static bool LinesThroughAttached(CConnection* point, const CSheet& sheet);
   // One entry per QS_NETNAME label, with the sheet of the first point.
   BOOL GetLabelInfos(std::vector<CLabelInfo>& infos) const;
   // A 45-degree line with a bus on one of its ends.

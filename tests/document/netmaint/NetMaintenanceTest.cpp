@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "tests/support/NetFixture.h"
@@ -242,6 +243,34 @@ TEST_F(NetFixture, CheckAllNetsKeepsAConsistentDesign) {
   m_doc->m_pDirtyNets->RemoveAll();
   EXPECT_TRUE(m_doc->CheckAllNets());
   EXPECT_NE(NetAt(0, 0), NetAt(200, 100));
+  ExpectConsistentNets();
+}
+
+// A line that left the sheet but still lies on points of a net (as an
+// edit whose clean-up never ran leaves it): the split makes the part it
+// holds together a net of its own, which no split looks at again, and the
+// full check's last prune must still take the line off its points.
+TEST_F(NetFixture, CheckAllNetsPrunesTheNetsTheSplitMakes) {
+  Wire(0, 0, 100, 0);
+  CWire* lower = Wire(0, 200, 100, 200);
+  CConnection* start = PointAt(0, 200);
+  CConnection* end = PointAt(100, 200);
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(end, nullptr);
+  // Both wires in one net, and a copy of the lower one off the sheet.
+  CNet* upper = NetAt(0, 0);
+  for (CConnection* point : {start, end}) point->GetNet()->MoveConnection(point, upper);
+  auto stray = std::make_unique<CWire>();
+  stray->SetLine(0, 200, 100, 200);
+  stray->AddConnection(start);
+  stray->AddConnection(end);
+  m_doc->m_pDirtyNets->RemoveAll();
+
+  EXPECT_TRUE(m_doc->CheckAllNets());
+  EXPECT_FALSE(start->HasObject(stray.get()));
+  EXPECT_FALSE(end->HasObject(stray.get()));
+  EXPECT_TRUE(start->HasObject(lower));
+  EXPECT_NE(NetAt(0, 0), NetAt(0, 200));
   ExpectConsistentNets();
 }
 

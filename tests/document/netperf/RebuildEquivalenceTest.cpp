@@ -42,6 +42,7 @@ struct DesignKind {
   int cells;        // the board's size in grid steps: small boards crowd
   bool netPasses;   // a net pass after every edit (a design saved with nets)
   int labelEvery;   // one wire in this many is labelled
+  int twins = 0;    // points doubled where they lie before saving, per sheet
 };
 
 const DesignKind kKinds[] = {
@@ -49,6 +50,10 @@ const DesignKind kKinds[] = {
     {"four sheets with nets", 4, 60, 14, true, 3},
     {"four sheets as a load leaves them", 4, 60, 14, false, 3},
     {"a large sparse sheet", 1, 400, 60, false, 8},
+    // Coincident points, as an interrupted edit leaves them: the rebuild
+    // merges them, and nets fall apart and join.
+    {"one crowded sheet with doubled points", 1, 120, 10, false, 4, 12},
+    {"four sheets with nets and doubled points", 4, 60, 14, true, 3, 6},
 };
 
 class Builder {
@@ -73,6 +78,8 @@ class Builder {
   std::vector<BYTE> Build() {
     for (int s = 0; s < m_kind.sheets; ++s)
       for (int e = 0; e < m_kind.edits; ++e) Edit(m_doc->GetSheet(s));
+    for (int s = 0; s < m_kind.sheets; ++s)
+      for (int t = 0; t < m_kind.twins; ++t) Twin(m_doc->GetSheet(s));
     CMemFile file;
     WriteDesignContents(*m_doc, file);
     return file.Data();
@@ -108,6 +115,28 @@ class Builder {
     if (m_kind.netPasses) {
       m_doc->MergeConnectionsIntoNets(nullptr);
       m_doc->UpdateNets(FALSE);
+    }
+  }
+
+  // One or two more points where a point lies, each on some of the lines
+  // through it, some in the net of another point.
+  void Twin(CSheet* sheet) {
+    if (sheet->GetPointCount() == 0) return;
+    const CPoint at = sheet->GetPoint(Below(sheet->GetPointCount()))->GetPosition();
+    std::vector<CWire*> through;
+    for (int i = 0; i < sheet->GetObjectCount(); ++i)
+      if (auto* line = dynamic_cast<CWire*>(sheet->GetObjectAt(i)))
+        if (CSheet::IsPointOnLine(line->GetLine(), at, line->IsEndsOnly())) through.push_back(line);
+    if (through.empty()) return;
+    for (int twins = 1 + Below(2); twins > 0; --twins) {
+      auto* twin = new CConnection;
+      twin->SetPosition(at.x, at.y);
+      sheet->AddConnection(twin);
+      for (CWire* line : through)
+        if (Below(2) == 0) line->AddConnection(twin);
+      if (twin->GetObjectCount() == 0) through.front()->AddConnection(twin);
+      const CConnection* other = sheet->GetPoint(Below(sheet->GetPointCount()));
+      if (other->GetNet() && Below(2) == 0) other->GetNet()->AddConnection(twin, TRUE);
     }
   }
 

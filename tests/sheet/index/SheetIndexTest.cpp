@@ -311,6 +311,21 @@ void ExpectQueriesMatchScans(CSheet& sheet, std::mt19937& rng, const std::string
     while (CConnection* point = sheet.NextPointAt(at.x, at.y, order)) chain.push_back(point);
     ASSERT_EQ(chain, ScanPointsIn(sheet, at.x, at.y, at.x, at.y)) << where;
   }
+  // The points sharing their place with another: exactly those a scan of
+  // every pair finds (the query answers them in no particular order).
+  std::vector<CConnection*> sharing, scanned;
+  sheet.CollectPointsSharingPlaces(sharing);
+  for (int i = 0; i < sheet.GetPointCount(); ++i)
+    for (int j = 0; j < sheet.GetPointCount(); ++j)
+      if (i != j && sheet.GetPoint(i)->GetPosition() == sheet.GetPoint(j)->GetPosition()) {
+        scanned.push_back(sheet.GetPoint(i));
+        break;
+      }
+  const auto byOrder = [&](const CConnection* a, const CConnection* b) {
+    return sheet.GetPointOrder(a) < sheet.GetPointOrder(b);
+  };
+  std::sort(sharing.begin(), sharing.end(), byOrder);
+  ASSERT_EQ(sharing, scanned) << where << ": points sharing a place";
   std::uniform_int_distribution<int> coordinate(-300, 600);
   std::vector<CConnection*> points;
   for (int i = 0; i < 30; ++i) {
