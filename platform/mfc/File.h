@@ -96,6 +96,8 @@ class CMemFile : public CFile {
     return m_data.data() + (left != 0 ? m_pos : 0);
   }
   void Consume(size_t count) { m_pos += count; }
+  // How many bytes are left from the position.
+  size_t Left() const { return m_pos < m_data.size() ? m_data.size() - m_pos : 0; }
   // The next `count` bytes in place, the position moved past them; null
   // (the position kept) when fewer are left.
   const BYTE* Take(size_t count) {
