@@ -70,7 +70,7 @@ class AddressBits {
     if (block != nullptr) Remember(at, block);
     return block;
   }
-  Word* MakeBlock(std::uintptr_t at) {
+  [[gnu::noinline]] Word* MakeBlock(std::uintptr_t at) {
     Region& region = RegionOf(at);
     auto& block = region.blocks[(at >> kBlockShift) & (kBlocksPerRegion - 1)];
     if (!block) block = std::make_unique<Word[]>(kBitsPerBlock / 64);

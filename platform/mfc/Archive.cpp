@@ -325,7 +325,9 @@ struct CArchive::Impl {
       created.Mark(ptr);
       return;
     }
-    if (EntryCount() < kMarkFrom) return;
+    if (EntryCount() >= kMarkFrom) StartMarking();
+  }
+  [[gnu::noinline]] void StartMarking() {
     // The objects made so far that still live are marked at once (found
     // in the table before any bit is set: the table asks the bits once
     // marking has started).
