@@ -23,9 +23,7 @@ class AddressBits {
   }
   // Whether the bit was clear.
   bool Set(std::uintptr_t at) {
-    Region& region = RegionOf(at);
-    auto& block = region.blocks[(at >> kBlockShift) & (kBlocksPerRegion - 1)];
-    if (!block) block = std::make_unique<Word[]>(kBitsPerBlock / 64);
+    Word* block = (at >> kBlockShift) == m_lastKey ? m_lastBlock : MakeBlock(at);
     const size_t bit = Bit(at);
     const Word mask = Word{1} << (bit % 64);
     const bool was = (block[bit / 64] & mask) != 0;
@@ -45,6 +43,8 @@ class AddressBits {
   void Clear() {
     m_regions.clear();
     m_last = 0;
+    m_lastKey = kNoKey;
+    m_lastBlock = nullptr;
   }
 
  private:
@@ -60,10 +60,26 @@ class AddressBits {
   };
 
   static size_t Bit(std::uintptr_t at) { return (at >> kGrainShift) & (kBitsPerBlock - 1); }
+  // The block of the address, null when it has none. The last one found
+  // is kept at hand: questions come mostly in runs within one megabyte.
   const Word* Block(std::uintptr_t at) const {
+    if ((at >> kBlockShift) == m_lastKey) return m_lastBlock;
     const Region* region = FindRegion(at >> kRegionShift);
     if (region == nullptr) return nullptr;
-    return region->blocks[(at >> kBlockShift) & (kBlocksPerRegion - 1)].get();
+    Word* block = region->blocks[(at >> kBlockShift) & (kBlocksPerRegion - 1)].get();
+    if (block != nullptr) Remember(at, block);
+    return block;
+  }
+  [[gnu::noinline]] Word* MakeBlock(std::uintptr_t at) {
+    Region& region = RegionOf(at);
+    auto& block = region.blocks[(at >> kBlockShift) & (kBlocksPerRegion - 1)];
+    if (!block) block = std::make_unique<Word[]>(kBitsPerBlock / 64);
+    Remember(at, block.get());
+    return block.get();
+  }
+  void Remember(std::uintptr_t at, Word* block) const {
+    m_lastKey = at >> kBlockShift;
+    m_lastBlock = block;
   }
   const Region* FindRegion(std::uintptr_t key) const {
     if (m_last < m_regions.size() && m_regions[m_last].key == key) return &m_regions[m_last];
@@ -85,4 +101,8 @@ class AddressBits {
 
   std::vector<Region> m_regions;
   mutable size_t m_last = 0;
+  // No address has this block key: it lies above the address space.
+  static constexpr std::uintptr_t kNoKey = ~std::uintptr_t{0};
+  mutable std::uintptr_t m_lastKey = kNoKey;
+  mutable Word* m_lastBlock = nullptr;
 };

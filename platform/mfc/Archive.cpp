@@ -215,18 +215,24 @@ struct CArchive::Impl {
     adopted,     // an owner has it
     gone,        // deleted when its reading failed
   };
-  // An object with its class (so that a reference is checked without
-  // reaching into the object), or a class (ptr) with no class beside it.
-  struct Entry {
+  // What a tag names, kept apart from what only questions of ownership
+  // ask: the reads of references and classes, most of a load, touch 16
+  // bytes an entry. An object with its class (so that a reference is
+  // checked without reaching into the object), or a class (ptr) with no
+  // class beside it.
+  struct Slot {
     const void* ptr;
     const CRuntimeClass* cls;
     bool IsClass() const { return ptr != nullptr && cls == nullptr; }
-    const CRuntimeClass* made = nullptr;  // the class created, for messages
-    UINT schema = NO_SCHEMA;              // a class's stored schema
+  };
+  // The rest of an entry.
+  struct State {
+    WORD schema = NO_SCHEMA;  // a class's stored schema
     Own own = Own::none;
-    bool endsWithUsers = false;  // see LeaveToUsers
-    bool ownerOptional = false;
-    mutable bool ended = false;  // deleted since, by whoever held it (see SettleEnds)
+    bool made : 1 = false;           // created by this load
+    bool endsWithUsers : 1 = false;  // see LeaveToUsers
+    bool ownerOptional : 1 = false;
+    bool ended : 1 = false;  // deleted since, by whoever held it (see SettleEnds)
   };
 
   // Storing.
@@ -234,8 +240,37 @@ struct CArchive::Impl {
   size_t used = 0;
   std::unordered_map<const CObject*, DWORD> objectIndex;
   std::unordered_map<const CRuntimeClass*, DWORD> classIndex;
-  // Loading; entry 0 stands for null.
-  std::vector<Entry> entries{Entry{nullptr, nullptr}};
+  // Loading; entry 0 stands for null. Both halves have room reserved for
+  // as many entries as the stream could name (see Reserve), so that they
+  // are not copied as they grow.
+  std::vector<Slot> slots{Slot{nullptr, nullptr}};
+  mutable std::vector<State> states{State{}};
+  // The class an object was created as, where the object names another
+  // one as its own (for messages).
+  std::unordered_map<DWORD, const CRuntimeClass*> madeAs;
+  const CRuntimeClass* MadeClass(DWORD index) const {
+    if (!madeAs.empty())
+      if (const auto it = madeAs.find(index); it != madeAs.end()) return it->second;
+    return slots[index].cls;
+  }
+  size_t EntryCount() const { return slots.size(); }
+  const CRuntimeClass* KnownClass(DWORD full, const CRuntimeClass* expected,
+                                  UINT& storedSchema) const;
+  DWORD AddEntry(const void* ptr, const CRuntimeClass* cls) {
+    const DWORD index = NextIndex();
+    slots.push_back({ptr, cls});
+    states.emplace_back();
+    return index;
+  }
+  // Room for the entries a stream of `bytes` more bytes can name: every
+  // new object or class takes a tag of two bytes at least. Address space
+  // only, up to a bound: pages are touched as entries fill them.
+  static constexpr size_t kMaxReservedEntries = size_t{1} << 24;
+  void Reserve(ULONGLONG bytes) {
+    const size_t want = static_cast<size_t>(std::min<ULONGLONG>(bytes / 2, kMaxReservedEntries)) + 1;
+    slots.reserve(slots.size() + want);
+    states.reserve(states.size() + want);
+  }
   // Index ranges [first, end) of objects made while an object that then
   // failed was read: it and everything it may have owned are gone. Sorted
   // and disjoint.
@@ -261,8 +296,8 @@ struct CArchive::Impl {
   mutable std::vector<PendingEnd> pendingEnds;
   void EnterUpTo(size_t upTo) const {
     for (; createdUpTo < upTo; ++createdUpTo)
-      if (entries[createdUpTo].made != nullptr)
-        created.Set(entries[createdUpTo].ptr, static_cast<DWORD>(createdUpTo));
+      if (states[createdUpTo].made)
+        created.Set(slots[createdUpTo].ptr, static_cast<DWORD>(createdUpTo));
   }
   // Marks the entries of the ends noted: an entry's `ended` holds only
   // once this ran. Only through Created(), which enters the rest after it:
@@ -273,14 +308,14 @@ struct CArchive::Impl {
       EnterUpTo(end.entriesThen);
       const DWORD index = created.Find(end.ptr);
       if (index == AddressIndex::kNone) continue;
-      entries[index].ended = true;
+      states[index].ended = true;
       created.Erase(end.ptr);
     }
     pendingEnds.clear();
   }
   AddressIndex& Created() const {
     SettleEnds();
-    EnterUpTo(entries.size());
+    EnterUpTo(EntryCount());
     return created;
   }
   // A load this large marks its objects' addresses as they are made.
@@ -290,19 +325,20 @@ struct CArchive::Impl {
       created.Mark(ptr);
       return;
     }
-    if (entries.size() < kMarkFrom) return;
+    if (EntryCount() >= kMarkFrom) StartMarking();
+  }
+  [[gnu::noinline]] void StartMarking() {
     // The objects made so far that still live are marked at once (found
     // in the table before any bit is set: the table asks the bits once
     // marking has started).
     Created();
     const bool anyEnded = created.EverErased();
     std::vector<const void*> live;
-    live.reserve(entries.size());
-    for (size_t i = 1; i < entries.size(); ++i) {
-      const Entry& entry = entries[i];
-      if (entry.made == nullptr || entry.ended) continue;
-      if (anyEnded && created.Find(entry.ptr) != i) continue;
-      live.push_back(entry.ptr);
+    live.reserve(EntryCount());
+    for (size_t i = 1; i < EntryCount(); ++i) {
+      if (!states[i].made || states[i].ended) continue;
+      if (anyEnded && created.Find(slots[i].ptr) != i) continue;
+      live.push_back(slots[i].ptr);
     }
     created.StartMarking();
     for (const void* each : live) created.Mark(each);
@@ -321,10 +357,10 @@ struct CArchive::Impl {
     // The object read last may have ended since.
     Settle();
     for (const DWORD hint : {lastRead, reading}) {
-      if (hint == 0 || hint >= entries.size()) continue;
-      const Entry& entry = entries[hint];
+      if (hint == 0 || hint >= EntryCount()) continue;
+      const State& state = states[hint];
       // Made here and neither ended nor dropped: the address still names it.
-      if (entry.ptr == obj && entry.made != nullptr && !entry.ended && entry.own != Own::gone)
+      if (slots[hint].ptr == obj && state.made && !state.ended && state.own != Own::gone)
         return hint;
     }
     return Created().Find(obj);
@@ -346,7 +382,7 @@ struct CArchive::Impl {
       if (stack.size != 0 && at >= stack.low && at < stack.low + stack.size) return;
       // Nor is an object whose address no entry has had.
       if (!m_impl.created.MayHold(object)) return;
-      m_impl.pendingEnds.push_back({object, m_impl.entries.size()});
+      m_impl.pendingEnds.push_back({object, m_impl.EntryCount()});
     }
 
    private:
@@ -379,12 +415,13 @@ struct CArchive::Impl {
   int uncaughtAtStart = 0;
 
   void MarkFailed(DWORD first) {
-    const auto end = static_cast<DWORD>(entries.size());
+    const auto end = static_cast<DWORD>(EntryCount());
     // Ranges of objects that failed inside this one lie within its range.
     while (!failed.empty() && failed.back().first >= first) failed.pop_back();
     failed.push_back({first, end});
   }
   bool HasFailed(DWORD index) const {
+    if (failed.empty()) return false;
     const auto it = std::upper_bound(failed.begin(), failed.end(), index,
                                      [](DWORD i, const Range& r) { return i < r.first; });
     return it != failed.begin() && index < std::prev(it)->end;
@@ -409,7 +446,7 @@ struct CArchive::Impl {
   // Out of line, so that the frame every nesting level takes stays small.
   [[gnu::noinline]] void Failed(DWORD index, std::unique_ptr<CObject>& obj) {
     MarkFailed(index);
-    Entry& entry = entries[index];
+    State& entry = states[index];
     if (entry.own == Own::adopted) {
       // Its owner's; should the owner have freed it already, the end
       // watch has taken it out of `created`.
@@ -460,6 +497,7 @@ CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buf: the archive
   if (IsStoring()) m_impl->buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
   if (IsLoading()) {
     m_memory = dynamic_cast<CMemFile*>(file);
+    if (m_memory != nullptr) m_impl->Reserve(m_memory->Left());
     m_impl->endWatch = std::make_unique<Impl::EndWatch>(*m_impl);
   }
   m_impl->uncaughtAtStart = std::uncaught_exceptions();
@@ -566,13 +604,8 @@ BOOL CArchive::PeekDword(DWORD& value) {
   return TRUE;
 }
 
-ULONGLONG CArchive::BytesRemaining() const {
+ULONGLONG CArchive::BytesRemainingInFile() const {
   if (m_file == nullptr || IsStoring()) return 0;
-  if (m_memory != nullptr) {
-    size_t left = 0;
-    m_memory->Unread(left);
-    return left;
-  }
   if (m_impl->fileLength == ULLONG_MAX) m_impl->fileLength = m_file->GetLength();
   const ULONGLONG pos = m_file->GetPosition();
   return pos < m_impl->fileLength ? m_impl->fileLength - pos : 0;
@@ -638,8 +671,7 @@ void CArchive::WriteCount(DWORD_PTR count) {
   *this << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(count);
 }
 
-DWORD_PTR CArchive::ReadCount(DWORD_PTR limit, UINT minElementSize) {
-  const DWORD_PTR count = ReadCount();
+DWORD_PTR CArchive::CheckCount(DWORD_PTR count, DWORD_PTR limit, UINT minElementSize) {
   if (count > limit)
     Fail(CArchiveException::badIndex, "count %llu above the limit of %llu",
          static_cast<unsigned long long>(count), static_cast<unsigned long long>(limit));
@@ -688,7 +720,8 @@ CArchive& operator<<(CArchive& ar, const CString& s) {
   return ar;
 }
 
-CArchive& operator>>(CArchive& ar, CString& s) {
+void CArchive::ReadCountedString(CString& s) {
+  CArchive& ar = *this;
   BYTE small = 0;
   ar >> small;
   DWORD length = small;
@@ -708,15 +741,14 @@ CArchive& operator>>(CArchive& ar, CString& s) {
       Fail(CArchiveException::endOfFile, "string of %u bytes, %llu bytes left", length,
            static_cast<unsigned long long>(left));
   }
-  if (ar.m_memory != nullptr)
-    if (const BYTE* at = ar.m_memory->Take(length)) {
+  if (m_memory != nullptr)
+    if (const BYTE* at = m_memory->Take(length)) {
       s = CString(std::string_view(reinterpret_cast<const char*>(at), length));
-      return ar;
+      return;
     }
   std::string text(length, '\0');
-  ar.EnsureRead(text.data(), length);
+  EnsureRead(text.data(), length);
   s = CString(std::move(text));
-  return ar;
 }
 
 CArchive& operator<<(CArchive& ar, const POINT& p) {
@@ -800,50 +832,90 @@ void CArchive::WriteClass(const CRuntimeClass* cls) {
     Fail(CArchiveException::badSchema, "class %s stored with schema %u, reads only %u",
          cls->m_lpszClassName, wSchema, current);
   storedSchema = wSchema;
-  d.NextIndex();
-  d.entries.push_back({cls, nullptr});
-  d.entries.back().schema = storedSchema;
+  const DWORD index = d.AddEntry(cls, nullptr);
+  d.states[index].schema = wSchema;
   return cls;
 }
 
-const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* schema,
-                                         DWORD* objTag) {
+// The tags most often read: a class read before, by its index (a class
+// tag in the long form, kBigClassTag | index; 0 for a new class), and of
+// the kind expected. Null for any other, which the caller then reads out
+// of line (and which fails there should the class not fit).
+inline const CRuntimeClass* CArchive::Impl::KnownClass(DWORD full, const CRuntimeClass* expected,
+                                                       UINT& storedSchema) const {
+  const DWORD index = full & ~kBigClassTag;
+  if (full == 0 || index >= EntryCount() || !slots[index].IsClass()) return nullptr;
+  const auto* cls = static_cast<const CRuntimeClass*>(slots[index].ptr);
+  if (expected != nullptr && cls != expected && !cls->IsDerivedFrom(expected)) return nullptr;
+  storedSchema = states[index].schema;
+  return cls;
+}
+
+namespace {
+// A class tag in its long form: kBigClassTag | index, or 0 for a new class.
+constexpr DWORD LongClassTag(WORD tag) {
+  return tag == kNewClassTag ? 0 : kBigClassTag | (tag & ~kClassTag);
+}
+}  // namespace
+
+const CRuntimeClass* CArchive::ReadClassSlow(const CRuntimeClass* expected, UINT* schema,
+                                             DWORD* objTag) {
   if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
+  return ReadClassTagged(LoadLE<WORD>(), expected, schema, objTag);
+}
+
+// ReadClass from its tag on.
+const CRuntimeClass* CArchive::ReadClassTagged(WORD tag, const CRuntimeClass* expected,
+                                               UINT* schema, DWORD* objTag) {
   Impl& d = *m_impl;
-  const WORD tag = LoadLE<WORD>();
-  const CRuntimeClass* cls = nullptr;
-  UINT storedSchema = NO_SCHEMA;
-
-  if (tag == kNewClassTag) {
-    cls = ReadNewClass(storedSchema);
+  DWORD full = 0;
+  if (tag < kBigObjectTag) return ObjectWhereClass(tag, objTag);
+  if (tag == kBigObjectTag) {
+    full = LoadLE<DWORD>();
+    if (!(full & kBigClassTag)) return ObjectWhereClass(full, objTag);
   } else {
-    DWORD full = 0;
-    if (tag == kBigObjectTag) {
-      full = LoadLE<DWORD>();
-    } else {
-      full = (tag & kClassTag) ? (kBigClassTag | (tag & ~kClassTag)) : tag;
-    }
-    if (!(full & kBigClassTag)) {
-      if (objTag == nullptr)
-        Fail(CArchiveException::badIndex, "object reference %u where a class was expected", full);
-      *objTag = full;
-      return nullptr;
-    }
-    const DWORD index = full & ~kBigClassTag;
-    if (index == 0 || index >= d.entries.size() || !d.entries[index].IsClass())
-      Fail(CArchiveException::badIndex, "class reference %u names no class", index);
-    cls = static_cast<const CRuntimeClass*>(d.entries[index].ptr);
-    storedSchema = d.entries[index].schema;
+    full = LongClassTag(tag);
   }
-
-  if (expected != nullptr && !cls->IsDerivedFrom(expected))
-    Fail(CArchiveException::badClass, "found %s where %s was expected", cls->m_lpszClassName,
-         expected->m_lpszClassName);
+  UINT storedSchema = NO_SCHEMA;
+  const CRuntimeClass* cls = d.KnownClass(full, expected, storedSchema);
+  if (cls == nullptr) cls = ClassOfTag(full, expected, storedSchema);
+  if (tag != kNewClassTag && tag != kBigObjectTag)
+    m_classHits[tag % kClassHits] = {tag, static_cast<WORD>(storedSchema), cls};
   if (schema != nullptr) {
     *schema = storedSchema;
   } else {
     d.schema = storedSchema;
   }
+  return cls;
+}
+
+// ReadClass found an object's tag.
+[[gnu::noinline]] const CRuntimeClass* CArchive::ObjectWhereClass(DWORD full, DWORD* objTag) {
+  if (objTag == nullptr)
+    Fail(CArchiveException::badIndex, "object reference %u where a class was expected", full);
+  *objTag = full;
+  return nullptr;
+}
+
+// The class of a class tag (see KnownClass) that is not of the common kind:
+// a new class, or any that fails.
+[[gnu::noinline]] const CRuntimeClass* CArchive::ClassOfTag(DWORD full,
+                                                            const CRuntimeClass* expected,
+                                                            UINT& storedSchema) {
+  Impl& d = *m_impl;
+  const CRuntimeClass* cls = nullptr;
+  if (full == 0) {
+    cls = ReadNewClass(storedSchema);
+  } else {
+    const DWORD index = full & ~kBigClassTag;
+    if (index == 0 || index >= d.EntryCount() || !d.slots[index].IsClass())
+      Fail(CArchiveException::badIndex, "class reference %u names no class", index);
+    cls = static_cast<const CRuntimeClass*>(d.slots[index].ptr);
+    storedSchema = d.states[index].schema;
+  }
+  if (expected != nullptr && !cls->IsDerivedFrom(expected))
+    Fail(CArchiveException::badClass, "found %s where %s was expected", cls->m_lpszClassName,
+         expected->m_lpszClassName);
   return cls;
 }
 
@@ -860,8 +932,7 @@ void CArchive::MapObject(const CObject* obj) {
   if (IsStoring()) {
     d.objectIndex[obj] = d.NextIndex();
   } else {
-    d.NextIndex();
-    d.entries.push_back({obj, obj != nullptr ? obj->GetRuntimeClass() : nullptr});
+    d.AddEntry(obj, obj != nullptr ? obj->GetRuntimeClass() : nullptr);
   }
 }
 
@@ -894,56 +965,76 @@ const char* ClassName(const CRuntimeClass* cls) {
 
 CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
   if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
+  m_impl->lastWasNew = false;
+  const WORD tag = LoadLE<WORD>();
+  // Null or an object read before, most of the tags, takes no frame of
+  // its own; a new object one for its level.
+  if (tag < kBigObjectTag) return ReadKnown(tag, cls, use);
+  DWORD full = 0;
+  if (tag == kBigObjectTag) {
+    full = LoadLE<DWORD>();
+    if (!(full & kBigClassTag)) return ReadKnown(full, cls, use);
+  } else {
+    full = LongClassTag(tag);
+  }
+  return ReadNew(full, cls, use);
+}
+
+// An object the stream named before (or null), by its index.
+inline CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
   Impl& d = *m_impl;
-  d.lastWasNew = false;
+  if (tag >= d.EntryCount())
+    Fail(CArchiveException::badIndex, "object reference %u beyond the %zu entries read", tag,
+         d.EntryCount() - 1);
+  const Impl::Slot& entry = d.slots[tag];
+  if (entry.IsClass()) Fail(CArchiveException::badIndex, "object reference %u names a class", tag);
+  if (d.HasFailed(tag))
+    Fail(CArchiveException::badIndex, "object reference %u names an object that failed to load",
+         tag);
+  auto* obj = static_cast<CObject*>(const_cast<void*>(entry.ptr));
+  if (obj != nullptr && cls != nullptr && entry.cls != cls && !entry.cls->IsDerivedFrom(cls))
+    Fail(CArchiveException::badClass, "object %u is a %s where %s was expected", tag,
+         entry.cls->m_lpszClassName, cls->m_lpszClassName);
+  if (use == ReadUse::owned || use == ReadUse::ownedExact) {
+    if (obj == nullptr) Fail(CArchiveException::badIndex, "a missing %s", ClassName(cls));
+    if (use == ReadUse::ownedExact && obj->GetRuntimeClass() != cls)
+      Fail(CArchiveException::badClass, "found %s where %s was expected",
+           obj->GetRuntimeClass()->m_lpszClassName, ClassName(cls));
+    Impl::State& state = d.states[tag];
+    if (state.own != Impl::Own::referenced)
+      Fail(CArchiveException::badIndex, "a %s owned twice",
+           obj->GetRuntimeClass()->m_lpszClassName);
+    state.own = Impl::Own::adopted;
+  }
+  d.lastRead = tag;
+  return obj;
+}
+
+// A new object, from its class tag (see KnownClass) on.
+[[gnu::noinline]] CObject* CArchive::ReadNew(DWORD full, const CRuntimeClass* cls, ReadUse use) {
+  Impl& d = *m_impl;
   UINT schema = NO_SCHEMA;
-  DWORD tag = 0;
-  const CRuntimeClass* found = ReadClass(cls, &schema, &tag);
-  const bool exact = use == ReadUse::ownedExact;
-  if (exact) {
-    if (found != nullptr && found != cls)
+  const CRuntimeClass* found = d.KnownClass(full, cls, schema);
+  if (found == nullptr) found = ClassOfTag(full, cls, schema);
+  if (use == ReadUse::ownedExact) {
+    if (found != cls)
       Fail(CArchiveException::badClass, "found %s where %s was expected", found->m_lpszClassName,
            ClassName(cls));
     use = ReadUse::owned;
-  }
-  if (found == nullptr) {
-    if (tag >= d.entries.size())
-      Fail(CArchiveException::badIndex, "object reference %u beyond the %zu entries read", tag,
-           d.entries.size() - 1);
-    Impl::Entry& entry = d.entries[tag];
-    if (entry.IsClass())
-      Fail(CArchiveException::badIndex, "object reference %u names a class", tag);
-    if (d.HasFailed(tag))
-      Fail(CArchiveException::badIndex, "object reference %u names an object that failed to load",
-           tag);
-    auto* obj = static_cast<CObject*>(const_cast<void*>(entry.ptr));
-    if (obj != nullptr && cls != nullptr && !entry.cls->IsDerivedFrom(cls))
-      Fail(CArchiveException::badClass, "object %u is a %s where %s was expected", tag,
-           entry.cls->m_lpszClassName, cls->m_lpszClassName);
-    if (use == ReadUse::owned) {
-      if (obj == nullptr) Fail(CArchiveException::badIndex, "a missing %s", ClassName(cls));
-      if (exact && obj->GetRuntimeClass() != cls)
-        Fail(CArchiveException::badClass, "found %s where %s was expected",
-             obj->GetRuntimeClass()->m_lpszClassName, ClassName(cls));
-      if (entry.own != Impl::Own::referenced)
-        Fail(CArchiveException::badIndex, "a %s owned twice",
-             obj->GetRuntimeClass()->m_lpszClassName);
-      entry.own = Impl::Own::adopted;
-    }
-    d.lastRead = tag;
-    return obj;
   }
 
   NestingLevel level(d.depth, d.MaxDepth(), d.stack);
   std::unique_ptr<CObject> obj(found->CreateObject());
   if (!obj) Fail(CArchiveException::badClass, "class %s cannot be created", found->m_lpszClassName);
-  const DWORD index = d.NextIndex();
-  d.entries.push_back({obj.get(), obj->GetRuntimeClass()});
-  d.entries.back().made = found;
+  const CRuntimeClass* made = obj->GetRuntimeClass();
+  const DWORD index = d.AddEntry(obj.get(), made);
+  if (made != found) d.madeAs.emplace(index, found);
+  Impl::State& state = d.states[index];
+  state.made = true;
+  state.own = use == ReadUse::owned       ? Impl::Own::claimed
+              : use == ReadUse::reference ? Impl::Own::referenced
+                                          : Impl::Own::received;
   d.NoteMade(obj.get());
-  d.entries.back().own = use == ReadUse::owned       ? Impl::Own::claimed
-                         : use == ReadUse::reference ? Impl::Own::referenced
-                                                     : Impl::Own::received;
   if (use == ReadUse::reference) d.referenced.push_back(index);
 
   const UINT outerSchema = d.schema;
@@ -964,8 +1055,7 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
   }
   d.schema = outerSchema;
   d.reading = outerReading;
-  Impl::Entry& entry = d.entries[index];
-  if (use == ReadUse::owned) entry.own = Impl::Own::adopted;
+  if (use == ReadUse::owned) d.states[index].own = Impl::Own::adopted;
   d.lastWasNew = true;
   d.lastRead = index;
   return obj.release();
@@ -976,7 +1066,7 @@ BOOL CArchive::AdoptObject(const CObject* obj) {
   if (obj == nullptr) return FALSE;
   const DWORD index = d.FindCreated(obj);
   if (index == AddressIndex::kNone) return FALSE;  // not an object of this load
-  Impl::Entry& entry = d.entries[index];
+  Impl::State& entry = d.states[index];
   // What a plain read handed out is its receiver's.
   if (entry.own != Impl::Own::referenced) return FALSE;
   entry.own = Impl::Own::adopted;
@@ -986,7 +1076,7 @@ BOOL CArchive::AdoptObject(const CObject* obj) {
 BOOL CArchive::IsAdopted(const CObject* obj) const {
   const Impl& d = *m_impl;
   const DWORD index = d.FindCreated(obj);
-  return index != AddressIndex::kNone && d.entries[index].own == Impl::Own::adopted;
+  return index != AddressIndex::kNone && d.states[index].own == Impl::Own::adopted;
 }
 
 BOOL CArchive::LastReadWasNew() const {
@@ -1001,7 +1091,7 @@ void CArchive::LeaveToUsers(const CObject* obj, BOOL ownerRequired) {
   Impl& d = *m_impl;
   const DWORD index = d.FindCreated(obj);
   if (index == AddressIndex::kNone) return;
-  Impl::Entry& entry = d.entries[index];
+  Impl::State& entry = d.states[index];
   entry.endsWithUsers = true;
   entry.ownerOptional = !ownerRequired;
 }
@@ -1010,7 +1100,7 @@ void CArchive::TakeBackFromUsers(const CObject* obj) {
   Impl& d = *m_impl;
   const DWORD index = d.FindCreated(obj);
   if (index == AddressIndex::kNone) return;
-  Impl::Entry& entry = d.entries[index];
+  Impl::State& entry = d.states[index];
   entry.endsWithUsers = false;
   entry.ownerOptional = false;
 }
@@ -1024,10 +1114,11 @@ std::vector<CArchive::LiveObject> CArchive::LiveObjectsAndClasses() const {
   // Until something ended, every entry made names its object.
   const AddressIndex* created = anyEnded ? &d.Created() : nullptr;
   std::vector<LiveObject> out;
-  out.reserve(d.entries.size());
-  for (size_t i = 1; i < d.entries.size(); ++i) {
-    const Impl::Entry& entry = d.entries[i];
-    if (entry.made == nullptr || entry.ended) continue;
+  out.reserve(d.EntryCount());
+  for (size_t i = 1; i < d.EntryCount(); ++i) {
+    const Impl::State& state = d.states[i];
+    if (!state.made || state.ended) continue;
+    const Impl::Slot& entry = d.slots[i];
     if (anyEnded && created->Find(entry.ptr) != i) continue;
     out.push_back({static_cast<CObject*>(const_cast<void*>(entry.ptr)), entry.cls});
   }
@@ -1072,11 +1163,11 @@ void CArchive::CheckAllAdopted() {
   Impl& d = *m_impl;
   d.Settle();
   for (const DWORD index : d.referenced) {
-    const Impl::Entry& entry = d.entries[index];
+    const Impl::State& entry = d.states[index];
     if (entry.own != Impl::Own::referenced || entry.ownerOptional || entry.ended ||
         d.HasFailed(index))
       continue;
-    Fail(CArchiveException::badIndex, "a %s that nothing owns", ClassName(entry.made));
+    Fail(CArchiveException::badIndex, "a %s that nothing owns", ClassName(d.MadeClass(index)));
   }
 }
 
@@ -1087,12 +1178,12 @@ std::vector<CObject*> CArchive::TakeUnadopted() {
   // Mostly each has been adopted or is left to its users: then nothing is
   // handed back, and there is no order to find.
   const bool anyBack = std::any_of(d.referenced.begin(), d.referenced.end(), [&d](DWORD index) {
-    const Impl::Entry& entry = d.entries[index];
+    const Impl::State& entry = d.states[index];
     return entry.own == Impl::Own::referenced && !entry.endsWithUsers && !entry.ended;
   });
   if (!anyBack) {
     for (const DWORD index : d.referenced)
-      if (d.entries[index].own == Impl::Own::referenced) d.entries[index].own = Impl::Own::adopted;
+      if (d.states[index].own == Impl::Own::referenced) d.states[index].own = Impl::Own::adopted;
     d.referenced.clear();
     return out;
   }
@@ -1100,11 +1191,11 @@ std::vector<CObject*> CArchive::TakeUnadopted() {
   std::sort(d.referenced.begin(), d.referenced.end());
   d.referenced.erase(std::unique(d.referenced.begin(), d.referenced.end()), d.referenced.end());
   for (auto it = d.referenced.rbegin(); it != d.referenced.rend(); ++it) {
-    Impl::Entry& entry = d.entries[*it];
+    Impl::State& entry = d.states[*it];
     if (entry.own != Impl::Own::referenced) continue;
     entry.own = Impl::Own::adopted;  // the caller's now
     if (entry.endsWithUsers || entry.ended) continue;
-    out.push_back(static_cast<CObject*>(const_cast<void*>(entry.ptr)));
+    out.push_back(static_cast<CObject*>(const_cast<void*>(d.slots[*it].ptr)));
   }
   d.referenced.clear();
   return out;

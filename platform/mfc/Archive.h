@@ -85,7 +85,10 @@ class CArchive {
   // than four bytes are left.
   BOOL PeekDword(DWORD& value);
   // Bytes left to read in the underlying file (for sanity checks of counts).
-  ULONGLONG BytesRemaining() const;
+  ULONGLONG BytesRemaining() const {
+    if (m_memory != nullptr) return m_memory->Left();
+    return BytesRemainingInFile();
+  }
   // How deep objects may nest in one another on the current stack.
   UINT GetMaxDepth() const;
 
@@ -95,7 +98,21 @@ class CArchive {
   CObject* ReadObject(const CRuntimeClass* cls) { return Read(cls, ReadUse::plain); }
   void WriteClass(const CRuntimeClass* cls);
   const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, UINT* schema = nullptr,
-                                 DWORD* objTag = nullptr);
+                                 DWORD* objTag = nullptr) {
+    // Mostly a class named before by its short tag, found here.
+    if (m_memory != nullptr && schema != nullptr)
+      if (const BYTE* at = m_memory->Take(sizeof(WORD))) {
+        const WORD tag = FromLE<WORD>(at);
+        const ClassHit& hit = m_classHits[tag % kClassHits];
+        if (hit.tag == tag &&
+            (expected == nullptr || hit.cls == expected || hit.cls->IsDerivedFrom(expected))) {
+          *schema = hit.schema;
+          return hit.cls;
+        }
+        return ReadClassTagged(tag, expected, schema, objTag);
+      }
+    return ReadClassSlow(expected, schema, objTag);
+  }
   void SerializeClass(const CRuntimeClass* cls);
   // Enters an object in the index space without writing it.
   void MapObject(const CObject* obj);
@@ -171,7 +188,15 @@ class CArchive {
   }
   // ReadCount that also refuses counts above `limit` or above what the
   // rest of the stream could hold at minElementSize bytes an element.
-  DWORD_PTR ReadCount(DWORD_PTR limit, UINT minElementSize);
+  DWORD_PTR ReadCount(DWORD_PTR limit, UINT minElementSize) {
+    const DWORD_PTR count = ReadCount();
+    // count < 2^32 and minElementSize < 2^32: the product cannot overflow.
+    if (count <= limit &&
+        (count == 0 || minElementSize == 0 ||
+         (m_memory != nullptr && count * minElementSize <= m_memory->Left())))
+      return count;
+    return CheckCount(count, limit, minElementSize);
+  }
 
   // Text lines (for the framework's text archives): WriteString writes the
   // text as it is; ReadString reads up to a line break and drops it, FALSE
@@ -275,11 +300,33 @@ class CArchive {
     }
   }
   void LoadSlow(BYTE* out, UINT count);
+  ULONGLONG BytesRemainingInFile() const;
+  DWORD_PTR CheckCount(DWORD_PTR count, DWORD_PTR limit, UINT minElementSize);
+  void ReadCountedString(CString& s);
 
   struct Impl;
   enum class ReadUse : BYTE { plain, reference, owned, ownedExact };
   CObject* Read(const CRuntimeClass* cls, ReadUse use);
+  CObject* ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use);
+  CObject* ReadNew(DWORD classTag, const CRuntimeClass* cls, ReadUse use);
+  const CRuntimeClass* ObjectWhereClass(DWORD tag, DWORD* objTag);
+  const CRuntimeClass* ClassOfTag(DWORD classTag, const CRuntimeClass* expected,
+                                  UINT& storedSchema);
   const CRuntimeClass* ReadNewClass(UINT& storedSchema);
+  const CRuntimeClass* ReadClassSlow(const CRuntimeClass* expected, UINT* schema, DWORD* objTag);
+  const CRuntimeClass* ReadClassTagged(WORD tag, const CRuntimeClass* expected, UINT* schema,
+                                       DWORD* objTag);
+  // Short class tags resolved before (a class keeps its index for the
+  // whole load), in the place tag % kClassHits. A place not filled yet
+  // holds a tag that is never read into it: 0, or 1 in place 0, where the
+  // null tag 0 goes.
+  struct ClassHit {
+    WORD tag = 0;
+    WORD schema = 0;
+    const CRuntimeClass* cls = nullptr;
+  };
+  static constexpr size_t kClassHits = 64;
+  ClassHit m_classHits[kClassHits] = {{1, 0, nullptr}};
   friend CArchive& operator>>(CArchive& ar, CString& s);
   std::unique_ptr<Impl> m_impl;
   CFile* m_file;
@@ -290,7 +337,22 @@ class CArchive {
 
 // Strings: length as 8-bit, or 0xFF + 16-bit, or 0xFF 0xFFFF + 32-bit.
 CArchive& operator<<(CArchive& ar, const CString& s);
-CArchive& operator>>(CArchive& ar, CString& s);
+// A short string of a memory file, the most common, is read here; the
+// rest out of line.
+inline CArchive& operator>>(CArchive& ar, CString& s) {
+  if (CMemFile* memory = ar.m_memory) {
+    size_t left = 0;
+    const BYTE* at = memory->Unread(left);
+    if (left != 0 && at[0] < 0xFF && left > at[0]) {
+      const size_t length = at[0];
+      memory->Consume(length + 1);
+      s = CString(std::string_view(reinterpret_cast<const char*>(at + 1), length));
+      return ar;
+    }
+  }
+  ar.ReadCountedString(s);
+  return ar;
+}
 // POINT, SIZE and RECT as 32-bit fields in declaration order.
 CArchive& operator<<(CArchive& ar, const POINT& p);
 CArchive& operator>>(CArchive& ar, POINT& p);

@@ -96,10 +96,15 @@ class CMemFile : public CFile {
     return m_data.data() + (left != 0 ? m_pos : 0);
   }
   void Consume(size_t count) { m_pos += count; }
+  // How many bytes are left from the position.
+  size_t Left() const { return m_pos < m_data.size() ? m_data.size() - m_pos : 0; }
   // The next `count` bytes in place, the position moved past them; null
   // (the position kept) when fewer are left.
   const BYTE* Take(size_t count) {
-    if (m_pos > m_data.size() || m_data.size() - m_pos < count) return nullptr;
+    // One comparison for the small counts of an archive's values: the
+    // position stays below 2^63 (Seek refuses more), so the sum cannot
+    // wrap for a count below 2^62.
+    if (count >= kTakeLimit || m_pos + count > m_data.size()) return nullptr;
     const BYTE* at = m_data.data() + m_pos;
     m_pos += count;
     return at;
@@ -107,6 +112,7 @@ class CMemFile : public CFile {
   std::vector<BYTE> Detach();
 
  private:
+  static constexpr size_t kTakeLimit = size_t{1} << 62;
   std::vector<BYTE> m_data;
   size_t m_pos = 0;
 };

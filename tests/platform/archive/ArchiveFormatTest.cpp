@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
@@ -247,6 +250,56 @@ TEST(ArchiveFormat, FilePositionIsExactWhileLoading) {
     EXPECT_EQ(w, 3);
     EXPECT_EQ(file->GetPosition(), bytes.size());
   });
+}
+
+TEST(ArchiveFormat, APositionPastTheEndReadsAsTheEnd) {
+  struct Case {
+    const char* name;
+    LONGLONG position;
+  };
+  const Case cases[] = {
+      {"at the end", 6},
+      {"one past the end", 7},
+      {"far past the end", LONGLONG{1} << 40},
+      {"at the largest position", std::numeric_limits<LONGLONG>::max()},
+  };
+  const std::function<void(CArchive&)> reads[] = {
+      [](CArchive& ar) {
+        BYTE v = 0;
+        ar >> v;
+      },
+      [](CArchive& ar) {
+        DWORD v = 0;
+        ar >> v;
+      },
+      [](CArchive& ar) {
+        double v = 0;
+        ar >> v;
+      },
+      [](CArchive& ar) {
+        CString v;
+        ar >> v;
+      },
+      [](CArchive& ar) { ar.ReadCount(); },
+      [](CArchive& ar) { ar.ReadClass(); },
+      [](CArchive& ar) { std::unique_ptr<CObject> v(ar.ReadObject(nullptr)); },
+  };
+  const Bytes bytes = StreamBuilder().w(1).d(2).bytes();
+  for (const Case& c : cases) {
+    for (size_t r = 0; r < std::size(reads); ++r) {
+      SCOPED_TRACE(std::string(c.name) + ", read " + std::to_string(r));
+      LoadBytes(bytes, [&](CArchive& ar) {
+        ar.GetFile()->Seek(c.position, CFile::begin);
+        EXPECT_EQ(ar.BytesRemaining(), 0u);
+        try {
+          reads[r](ar);
+          ADD_FAILURE() << "read past the end";
+        } catch (const CArchiveException& e) {
+          EXPECT_EQ(e.m_cause, CArchiveException::endOfFile) << e.what();
+        }
+      });
+    }
+  }
 }
 
 TEST(ArchiveFormat, StoringBuffersButGetFileShowsEverything) {

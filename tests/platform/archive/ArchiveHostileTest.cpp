@@ -223,4 +223,74 @@ TEST(ArchiveHostile, LimitedCountsAcceptWhatFits) {
   LoadBytes(bytes, [](CArchive& ar) { EXPECT_THROW(ar.ReadCount(100, 5), CArchiveException); });
 }
 
+TEST(ArchiveHostile, AnObjectTagIsNoClass) {
+  // Tags 0 and 64 share a place with class tags among those read before.
+  for (const WORD tag : {WORD{0}, WORD{64}, WORD{0x7FFF}}) {
+    SCOPED_TRACE(tag);
+    StreamBuilder stream = StreamBuilder().newClass(1, "CArNode").w(0x8001).w(tag);
+    if (tag == 0x7FFF) stream.d(2);
+    LoadBytes(stream.bytes(), [tag](CArchive& ar) {
+      UINT schema = 0;
+      ASSERT_EQ(ar.ReadClass(nullptr, &schema), RUNTIME_CLASS(CArNode));
+      ASSERT_EQ(ar.ReadClass(nullptr, &schema), RUNTIME_CLASS(CArNode));
+      try {
+        ar.ReadClass(nullptr, &schema);
+        ADD_FAILURE() << "an object tag read as a class";
+      } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+      }
+    });
+    LoadBytes(stream.bytes(), [tag](CArchive& ar) {
+      UINT schema = 0;
+      DWORD objTag = 0xDEAD;
+      ar.ReadClass(nullptr, &schema);
+      ar.ReadClass(nullptr, &schema);
+      EXPECT_EQ(ar.ReadClass(nullptr, &schema, &objTag), nullptr);
+      EXPECT_EQ(objTag, tag == 0x7FFF ? 2u : tag);
+    });
+  }
+}
+
+TEST(ArchiveHostile, LimitedCountsWeighTheBytesLeftExactly) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    DWORD_PTR limit;
+    UINT elementSize;
+    bool accepted;
+    CArchiveException::Cause cause;  // when refused
+  };
+  const auto fits = CArchiveException::none;
+  const auto tooFew = CArchiveException::endOfFile;
+  const auto tooMany = CArchiveException::badIndex;
+  const Bytes twelveLeft = StreamBuilder().w(3).d(1).d(2).d(3).bytes();
+  const Bytes elevenLeft = StreamBuilder().w(3).d(1).d(2).w(3).b(0).bytes();
+  const Bytes hugeCount = StreamBuilder().w(0xFFFF).d(0xFFFFFFFF).d(0).bytes();
+  const DWORD_PTR noLimit = ~DWORD_PTR{0};
+  const Case cases[] = {
+      {"elements fill the rest exactly", twelveLeft, 3, 4, true, fits},
+      {"elements one byte beyond the rest", elevenLeft, 3, 4, false, tooFew},
+      {"elements without a size", elevenLeft, 3, 0, true, fits},
+      {"the count at its limit", twelveLeft, 3, 1, true, fits},
+      {"the count one above its limit", twelveLeft, 2, 0, false, tooMany},
+      {"a byte each for the largest count", hugeCount, noLimit, 1, false, tooFew},
+      {"the largest count of the largest elements", hugeCount, noLimit, 0xFFFFFFFFu, false, tooFew},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadBytes(c.bytes, [&c](CArchive& ar) {
+      if (c.accepted) {
+        EXPECT_EQ(ar.ReadCount(c.limit, c.elementSize), 3u);
+        return;
+      }
+      try {
+        ar.ReadCount(c.limit, c.elementSize);
+        ADD_FAILURE() << "count accepted";
+      } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, c.cause) << e.what();
+      }
+    });
+  }
+}
+
 }  // namespace

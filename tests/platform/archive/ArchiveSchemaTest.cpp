@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/mfc/Archive.h"
 #include "tests/platform/archive/StreamBytes.h"
@@ -175,6 +176,41 @@ TEST(ArchiveSchema, DirectSerializeSeesNoSchema) {
     back.Serialize(ar);
     EXPECT_EQ(back.m_seen, NO_SCHEMA);
     EXPECT_EQ(back.m_b, 2);  // "no schema" reads the current layout
+  });
+}
+
+TEST(ArchiveSchema, AClassNamedAgainKeepsItsStoredSchemaAndItsCheck) {
+  // One new class, then the same class by reference, read each time in
+  // another way: the answers must not depend on how often it was named.
+  const Bytes bytes = StreamBuilder()
+                          .newClass(6, "CArBase")
+                          .w(0x8001)
+                          .w(0x8001)
+                          .w(0x8001)
+                          .w(0x8001)
+                          .w(0x8001)
+                          .bytes();
+  LoadBytes(bytes, [](CArchive& ar) {
+    UINT schema = 0;
+    EXPECT_EQ(ar.ReadClass(RUNTIME_CLASS(CArBase), &schema), RUNTIME_CLASS(CArBase));
+    EXPECT_EQ(schema, 6u);
+    for (int again = 0; again < 2; ++again) {
+      schema = 0;
+      EXPECT_EQ(ar.ReadClass(RUNTIME_CLASS(CArBase), &schema), RUNTIME_CLASS(CArBase));
+      EXPECT_EQ(schema, 6u) << "the class's own schema is 7";
+    }
+    schema = 0;
+    EXPECT_EQ(ar.ReadClass(nullptr, &schema), RUNTIME_CLASS(CArBase));
+    EXPECT_EQ(schema, 6u);
+    EXPECT_EQ(ar.ReadClass(RUNTIME_CLASS(CArBase)), RUNTIME_CLASS(CArBase));
+    EXPECT_EQ(ar.GetObjectSchema(), 6u);
+    try {
+      ar.ReadClass(RUNTIME_CLASS(CArDerived), &schema);
+      ADD_FAILURE() << "a base class read where its derived class was expected";
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+      EXPECT_NE(std::string(e.what()).find("CArDerived"), std::string::npos) << e.what();
+    }
   });
 }
 
