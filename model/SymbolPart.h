@@ -198,9 +198,9 @@ class CSymbolPart : public CSchemaAttributePart {
   CSymbol* m_pOwner = nullptr;
   CPoint m_position{0, 0};
   int m_nOrientation = 0;
+  BOOL m_bExternalSwap = 1;
   CSubShape* m_pSubShape = nullptr;
   CVlText m_partText;
   CObArray m_partPins;  // CSymbolPartPin, owned
-  BOOL m_bExternalSwap = 1;
   CObArray m_partVariants;  // CSymbolPartVariant, owned
 };

@@ -204,19 +204,14 @@ class CConnection : public CObject {
   // Empties the point as deletion would, for a point that still has holds.
   void Retire();
 
-  BYTE m_beingDestroyed = 0;
+  // The members are ordered so that no padding lies between them: a design
+  // has many points.
   // Most points hold two objects: kept in the point.
   InlineList<CSchemaAttributePart*, 2> m_objects;
   LONG m_x = 0;
   LONG m_y = 0;
-  BYTE m_active = 1;
-  BYTE m_mark = 0;
-  LONG m_nRouteUse = 0;
   CSheet* m_pSheet = nullptr;
   CNet* m_pNet = nullptr;
-  DWORD m_storeNumber = 0;
-  // Ended by Destroy while held: freed by the last ReleaseRouteUse.
-  BYTE m_retired = 0;
   // The sheet index that files the point, the point's order there and its
   // cell (the index keeps these up to date).
   CSheetIndex* m_pIndex = nullptr;
@@ -229,9 +224,16 @@ class CConnection : public CObject {
   // The log whose label step keeps offers of the point, and its slot there.
   CNetChangeLog* m_pLabelLog = nullptr;
   size_t m_labelKeptAt = 0;
-  std::uint32_t m_objectsVersion = 0;
   LinesAttached m_linesAttached;
   std::uint64_t m_newListSerial = 0;
+  std::uint32_t m_objectsVersion = 0;
+  DWORD m_storeNumber = 0;
+  LONG m_nRouteUse = 0;
+  BYTE m_beingDestroyed = 0;
+  BYTE m_active = 1;
+  BYTE m_mark = 0;
+  // Ended by Destroy while held: freed by the last ReleaseRouteUse.
+  BYTE m_retired = 0;
 
   friend class CSheetIndex;
   friend class CNetChangeLog;

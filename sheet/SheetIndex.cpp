@@ -318,9 +318,8 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
     entry.cells =
         RangeOf(widen(std::min(x0, x1), -kLineMargin), widen(std::min(y0, y1), -kLineMargin),
                 widen(std::max(x0, x1), kLineMargin), widen(std::max(y0, y1), kLineMargin));
-    entry.onLongList = entry.cells.Count() > kMaxLineCells;
   }
-  if (entry.onLongList) {
+  if (entry.OnLongList()) {
     m_longLines.push_back({line, order});
   } else {
     // A cell keeps its lines in order (a line re-filed after a move keeps
@@ -346,7 +345,7 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
 void CSheetIndex::UnfileLine(const CWire* line) {
   if (line->m_pLineIndex != this) return;
   const LineEntry& entry = line->m_lineEntry;
-  if (entry.onLongList) {
+  if (entry.OnLongList()) {
     for (size_t i = 0; i < m_longLines.size(); ++i) {
       if (m_longLines[i].line != line) continue;
       m_longLines[i] = m_longLines.back();

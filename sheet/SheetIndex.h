@@ -103,14 +103,23 @@ class CSheetIndex {
   int GetLineCount() const { return m_lineCount; }
 
   // Where a filed line is filed; the line keeps it (CWire::m_lineEntry).
+  // Cell numbers are coordinates over kCellSize, so they fit 32 bits.
   struct CellRange {
-    std::int64_t x0, y0, x1, y1;
-    std::int64_t Count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+    std::int32_t x0, y0, x1, y1;
+    std::int64_t Count() const {
+      return (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1);
+    }
   };
   struct LineEntry {
     std::uint64_t order = 0;
-    bool onLongList = true;
     CellRange cells{0, 0, -1, -1};
+    // A line of fewer than two points has no cells; one over too many
+    // cells is not filed in them. Both are on the short list every query
+    // reads.
+    bool OnLongList() const {
+      const std::int64_t count = cells.Count();
+      return count == 0 || count > kMaxLineCells;
+    }
   };
 
  private:
@@ -220,8 +229,9 @@ class CSheetIndex {
            static_cast<std::uint32_t>(cy);
   }
   static CellRange RangeOf(int minX, int minY, int maxX, int maxY) {
-    return {CellOf(minX < maxX ? minX : maxX), CellOf(minY < maxY ? minY : maxY),
-            CellOf(minX < maxX ? maxX : minX), CellOf(minY < maxY ? maxY : minY)};
+    const auto cell = [](int v) { return static_cast<std::int32_t>(CellOf(v)); };
+    return {cell(minX < maxX ? minX : maxX), cell(minY < maxY ? minY : maxY),
+            cell(minX < maxX ? maxX : minX), cell(minY < maxY ? maxY : minY)};
   }
   void EnsurePoints();
   void FilePoint(CConnection* point, std::uint64_t order);
