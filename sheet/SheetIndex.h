@@ -137,10 +137,12 @@ class CSheetIndex {
     std::uint64_t order;
   };
 
-  // A cell's list. Most cells hold a slot or two: those are kept in the
-  // cell itself, so that a query reads the cell's slots where it finds the
-  // cell, and filing a cell allocates nothing; a longer list moves to the
-  // heap. Slots are plain values; a list moves only with its cell.
+  // A cell's list. Most cells hold one point, or a line or two (points lie
+  // a cell or more apart, a wire meets another at its ends): those are
+  // kept in the cell itself, so that a query reads the cell's slots where
+  // it finds the cell, and filing a cell allocates nothing; a longer list
+  // moves to the heap. Slots are plain values; a list moves only with its
+  // cell.
   template <typename Slot, unsigned kInline>
   class SlotList : public InlineList<Slot, kInline> {
    public:
@@ -152,7 +154,7 @@ class CSheetIndex {
     // Empties the list and gives back what it took from the heap.
     void clear() { this->Reset(); }
   };
-  using PointList = SlotList<PointSlot, 2>;
+  using PointList = SlotList<PointSlot, 1>;
   using LineList = SlotList<LineSlot, 3>;
 
   // Cells by key. A sheet's points and lines lie thinly spread (a cell
