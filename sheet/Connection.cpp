@@ -9,6 +9,7 @@
 #include "model/SymbolPart.h"
 #include "model/VlAttribute.h"
 #include "platform/mfc/Archive.h"
+#include "platform/qsgen/FixedPool.h"
 #include "platform/qsgen/Helpers.h"
 #include "platform/qsgen/PointerSet.h"
 #include "sheet/LabelInfo.h"
@@ -18,6 +19,28 @@
 #include "sheet/SheetIndex.h"
 
 IMPLEMENT_SERIAL(CConnection, CObject, VERSIONABLE_SCHEMA | CConnection::kSchema)
+
+namespace {
+
+FixedPool& PointPool() {
+  static FixedPool* const pool = new FixedPool(sizeof(CConnection));  // see FixedPool.h
+  return *pool;
+}
+
+}  // namespace
+
+void* CConnection::operator new(std::size_t size) {
+  FixedPool& pool = PointPool();
+  return size <= pool.GetBlockSize() ? pool.Take() : ::operator new(size);
+}
+
+void CConnection::operator delete(void* block, std::size_t size) {
+  FixedPool& pool = PointPool();
+  if (size <= pool.GetBlockSize())
+    pool.Give(block);
+  else
+    ::operator delete(block);
+}
 
 namespace {
 
