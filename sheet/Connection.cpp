@@ -20,27 +20,7 @@
 
 IMPLEMENT_SERIAL(CConnection, CObject, VERSIONABLE_SCHEMA | CConnection::kSchema)
 
-namespace {
-
-FixedPool& PointPool() {
-  static FixedPool* const pool = new FixedPool(sizeof(CConnection));  // see FixedPool.h
-  return *pool;
-}
-
-}  // namespace
-
-void* CConnection::operator new(std::size_t size) {
-  FixedPool& pool = PointPool();
-  return size <= pool.GetBlockSize() ? pool.Take() : ::operator new(size);
-}
-
-void CConnection::operator delete(void* block, std::size_t size) {
-  FixedPool& pool = PointPool();
-  if (size <= pool.GetBlockSize())
-    pool.Give(block);
-  else
-    ::operator delete(block);
-}
+IMPLEMENT_POOLED(CConnection)
 
 namespace {
 

@@ -28,27 +28,7 @@
 
 IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchema)
 
-namespace {
-
-FixedPool& WirePool() {
-  static FixedPool* const pool = new FixedPool(sizeof(CWire));  // see FixedPool.h
-  return *pool;
-}
-
-}  // namespace
-
-void* CWire::operator new(std::size_t size) {
-  FixedPool& pool = WirePool();
-  return size <= pool.GetBlockSize() ? pool.Take() : ::operator new(size);
-}
-
-void CWire::operator delete(void* block, std::size_t size) {
-  FixedPool& pool = WirePool();
-  if (size <= pool.GetBlockSize())
-    pool.Give(block);
-  else
-    ::operator delete(block);
-}
+IMPLEMENT_POOLED(CWire)
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <vector>
 
 class FixedPool {
@@ -33,6 +34,15 @@ class FixedPool {
   void* Take();
   // A block that Take gave (null does nothing).
   void Give(void* block);
+  // For an object of `size` bytes: a block when it fits one, else the
+  // general allocator's (a larger derived class).
+  void* TakeFor(std::size_t size) { return size <= m_size ? Take() : ::operator new(size); }
+  void GiveFor(void* block, std::size_t size) {
+    if (size <= m_size)
+      Give(block);
+    else
+      ::operator delete(block);
+  }
 
  private:
   struct FreeBlock {
@@ -50,3 +60,21 @@ class FixedPool {
   char* m_end = nullptr;
   std::vector<void*> m_pages;
 };
+
+// The class's operator new and delete (declared in it as
+//   static void* operator new(std::size_t size);
+//   static void operator delete(void* block, std::size_t size);)
+// take its objects from a pool of its size, made on first use and never
+// ended, so that objects ended by static destructors can still give their
+// blocks back.
+#define IMPLEMENT_POOLED(class_name)                                        \
+  static FixedPool& PoolOf##class_name() {                                  \
+    static FixedPool* const pool = new FixedPool(sizeof(class_name));       \
+    return *pool;                                                           \
+  }                                                                         \
+  void* class_name::operator new(std::size_t size) {                        \
+    return PoolOf##class_name().TakeFor(size);                              \
+  }                                                                         \
+  void class_name::operator delete(void* block, std::size_t size) {         \
+    PoolOf##class_name().GiveFor(block, size);                              \
+  }
