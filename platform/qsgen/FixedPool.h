@@ -34,14 +34,17 @@ class FixedPool {
   void* Take();
   // A block that Take gave (null does nothing).
   void Give(void* block);
-  // For an object of `size` bytes: a block when it fits one, else the
-  // general allocator's (a larger derived class).
-  void* TakeFor(std::size_t size) { return size <= m_size ? Take() : ::operator new(size); }
+  // For an object of `size` bytes: a block when it fits one, else (a
+  // larger derived class, or not pooled) the general allocator's of just
+  // that size, so that the sanitizer sees the object's own end.
+  void* TakeFor(std::size_t size) {
+    return m_pooled && size <= m_size ? Take() : ::operator new(size);
+  }
   void GiveFor(void* block, std::size_t size) {
-    if (size <= m_size)
+    if (m_pooled && size <= m_size)
       Give(block);
     else
-      ::operator delete(block);
+      ::operator delete(block, size);
   }
 
  private:

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/mfc/Object.h"
 #include "platform/qsgen/FixedPool.h"
 
 namespace {
@@ -93,6 +95,51 @@ TEST(FixedPoolTest, TakesTheBlocksGivenBackFirst) {
   EXPECT_EQ(pool.Take(), first);
   pool.Give(first);
   pool.Give(second);
+}
+
+// An object larger than the blocks comes from the general allocator and
+// goes back there: it never enters the pool's list.
+TEST(FixedPoolTest, ALargerObjectBypassesThePool) {
+  FixedPool pool(160, true);
+  void* pooled = pool.TakeFor(160);
+  void* larger = pool.TakeFor(200);
+  std::memset(larger, 1, 200);
+  pool.GiveFor(pooled, 160);
+  pool.GiveFor(larger, 200);  // had it entered the list, it would come next
+  void* again = pool.TakeFor(160);
+  EXPECT_EQ(again, pooled);
+  pool.GiveFor(again, 160);
+}
+
+// A pooled class and a larger class derived from it, deleted through the
+// root: each block goes back where it came from (the sanitizer checks the
+// size given back against the size taken).
+class CPooledItem : public CObject {
+ public:
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
+  int m_value = 1;
+};
+IMPLEMENT_POOLED(CPooledItem)
+
+class CLargerPooledItem : public CPooledItem {
+ public:
+  char m_more[100] = {};
+};
+
+TEST(FixedPoolTest, DeletionThroughTheRootGivesEachBlockBack) {
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<CObject>> objects;
+    for (int i = 0; i < 500; ++i) {
+      if (i % 3 == 0)
+        objects.push_back(std::make_unique<CLargerPooledItem>());
+      else
+        objects.push_back(std::make_unique<CPooledItem>());
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+      EXPECT_EQ(static_cast<CPooledItem*>(objects[i].get())->m_value, 1);
+    objects.clear();
+  }
 }
 
 }  // namespace
