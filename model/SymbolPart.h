@@ -4,6 +4,8 @@
 // attributes follow the owner's active design variant.
 #pragma once
 
+#include <cstddef>
+
 #include "model/SchemaAttributePart.h"
 #include "model/VlText.h"
 #include "platform/mfc/Arrays.h"
@@ -32,6 +34,10 @@ class CSymbolPart : public CSchemaAttributePart {
   CSymbolPart(const CSymbolPart& other);
   ~CSymbolPart() override;
   CSymbolPart& operator=(const CSymbolPart&) = delete;
+  // A design has many of these: they come from a pool of their size, see
+  // platform/qsgen/FixedPool.h.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
 
   void Serialize(CArchive& ar) override;
 
@@ -198,9 +204,9 @@ class CSymbolPart : public CSchemaAttributePart {
   CSymbol* m_pOwner = nullptr;
   CPoint m_position{0, 0};
   int m_nOrientation = 0;
+  BOOL m_bExternalSwap = 1;
   CSubShape* m_pSubShape = nullptr;
   CVlText m_partText;
   CObArray m_partPins;  // CSymbolPartPin, owned
-  BOOL m_bExternalSwap = 1;
   CObArray m_partVariants;  // CSymbolPartVariant, owned
 };

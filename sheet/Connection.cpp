@@ -9,6 +9,7 @@
 #include "model/SymbolPart.h"
 #include "model/VlAttribute.h"
 #include "platform/mfc/Archive.h"
+#include "platform/qsgen/FixedPool.h"
 #include "platform/qsgen/Helpers.h"
 #include "platform/qsgen/PointerSet.h"
 #include "sheet/LabelInfo.h"
@@ -18,6 +19,8 @@
 #include "sheet/SheetIndex.h"
 
 IMPLEMENT_SERIAL(CConnection, CObject, VERSIONABLE_SCHEMA | CConnection::kSchema)
+
+IMPLEMENT_POOLED(CConnection)
 
 namespace {
 
@@ -50,8 +53,8 @@ CConnection::CConnection(const CConnection& other)
       m_objects(other.m_objects),
       m_x(other.m_x),
       m_y(other.m_y),
-      m_active(other.m_active),
-      m_storeNumber(other.m_storeNumber) {}
+      m_storeNumber(other.m_storeNumber),
+      m_active(other.m_active) {}
 
 CConnection::~CConnection() {
   m_beingDestroyed = 1;

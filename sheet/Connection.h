@@ -16,6 +16,7 @@
 // that path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <memory>
@@ -73,6 +74,10 @@ class CConnection : public CObject {
   // position, store number and active flag; no sheet, no net, no holds.
   CConnection(const CConnection& other);
   CConnection& operator=(const CConnection&) = delete;
+  // A design has many points: they come from a pool of their size, see
+  // platform/qsgen/FixedPool.h.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
 
   // Ends a point that is no longer listed anywhere (see the file comment).
   // Null does nothing; a point that already ended is not ended twice.
@@ -207,19 +212,14 @@ class CConnection : public CObject {
   // Empties the point as deletion would, for a point that still has holds.
   void Retire();
 
-  BYTE m_beingDestroyed = 0;
+  // The members are ordered so that no padding lies between them: a design
+  // has many points.
   // Most points hold two objects: kept in the point.
   InlineList<CSchemaAttributePart*, 2> m_objects;
   LONG m_x = 0;
   LONG m_y = 0;
-  BYTE m_active = 1;
-  BYTE m_mark = 0;
-  LONG m_nRouteUse = 0;
   CSheet* m_pSheet = nullptr;
   CNet* m_pNet = nullptr;
-  DWORD m_storeNumber = 0;
-  // Ended by Destroy while held: freed by the last ReleaseRouteUse.
-  BYTE m_retired = 0;
   // The sheet index that files the point, the point's order there and its
   // cell (the index keeps these up to date).
   CSheetIndex* m_pIndex = nullptr;
@@ -232,9 +232,16 @@ class CConnection : public CObject {
   // The log whose label step keeps offers of the point, and its slot there.
   CNetChangeLog* m_pLabelLog = nullptr;
   size_t m_labelKeptAt = 0;
-  std::uint32_t m_objectsVersion = 0;
   LinesAttached m_linesAttached;
   std::uint64_t m_newListSerial = 0;
+  std::uint32_t m_objectsVersion = 0;
+  DWORD m_storeNumber = 0;
+  LONG m_nRouteUse = 0;
+  BYTE m_beingDestroyed = 0;
+  BYTE m_active = 1;
+  BYTE m_mark = 0;
+  // Ended by Destroy while held: freed by the last ReleaseRouteUse.
+  BYTE m_retired = 0;
 
   friend class CSheetIndex;
   friend class CNetChangeLog;

@@ -31,105 +31,116 @@ void SortByOrder(std::vector<Slot>& slots) {
 
 // --- The cell table ---
 
-template <typename Slot, typename List>
-size_t CSheetIndex::CellTable<Slot, List>::Home(CellKey key) const {
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_blocks.size() - 1);
+template <typename List>
+size_t CSheetIndex::CellTable<List>::Probe(CellKey key, std::uint32_t hash) const {
+  const size_t mask = m_places.size() - 1;
+  const Place* places = m_places.data();
+  size_t i = hash & mask;
+  for (;; i = (i + 1) & mask) {
+    const Place& place = places[i];
+    if (place.cell == kNoCell) return i;
+    if (place.tag == hash && At(place.cell).key == key) return i;
+  }
 }
 
-// The place of the block's key, or the free place where it would go.
-template <typename Slot, typename List>
-size_t CSheetIndex::CellTable<Slot, List>::Probe(CellKey key) const {
-  const size_t mask = m_blocks.size() - 1;
-  const Entry* entries = m_blocks.data();
-  size_t i = Home(key);
-  while (entries[i].key != key && entries[i].key != kFree) i = (i + 1) & mask;
-  return i;
+template <typename List>
+List* CSheetIndex::CellTable<List>::Find(CellKey key) {
+  if (m_count == 0) return nullptr;
+  const std::uint32_t hash = HashOf(key);
+  const size_t mask = m_places.size() - 1;
+  const Place* places = m_places.data();
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Place place = places[i];
+    if (place.cell == kNoCell) return nullptr;
+    if (place.tag != hash) continue;
+    Cell& cell = At(place.cell);
+    if (cell.key == key) return &cell.list;
+  }
 }
 
-template <typename Slot, typename List>
-List* CSheetIndex::CellTable<Slot, List>::Find(CellKey key) {
-  if (m_used == 0) return nullptr;
-  size_t local = 0;
-  const Entry& entry = m_blocks[Probe(BlockOf(key, local))];
-  if (entry.key == kFree || !entry.block->used[local]) return nullptr;
-  return &entry.block->lists[local];
-}
-
-template <typename Slot, typename List>
-const List* CSheetIndex::CellTable<Slot, List>::Find(CellKey key) const {
+template <typename List>
+const List* CSheetIndex::CellTable<List>::Find(CellKey key) const {
   return const_cast<CellTable*>(this)->Find(key);
 }
 
-template <typename Slot, typename List>
-List& CSheetIndex::CellTable<Slot, List>::operator[](CellKey key) {
-  size_t local = 0;
-  const CellKey blockKey = BlockOf(key, local);
-  if ((m_blockCount + 1) * 2 > m_blocks.size()) Grow();
-  Entry& entry = m_blocks[Probe(blockKey)];
-  if (entry.key == kFree) {
-    entry.key = blockKey;
-    entry.block = std::make_unique<Block>();
-    ++m_blockCount;
+template <typename List>
+List& CSheetIndex::CellTable<List>::operator[](CellKey key) {
+  if ((m_count + 1) * 2 > m_places.size()) Grow();
+  const std::uint32_t hash = HashOf(key);
+  Place& place = m_places[Probe(key, hash)];
+  if (place.cell != kNoCell) return At(place.cell).list;
+  const size_t at = m_count;
+  if (at < kPage) {
+    m_first.emplace_back();
+  } else if ((at & (kPage - 1)) == 0) {
+    m_pages.push_back(std::make_unique<Cell[]>(kPage));
   }
-  Block& block = *entry.block;
-  if (!block.used[local]) {
-    block.used[local] = true;
-    ++block.usedCount;
-    ++m_used;
-  }
-  return block.lists[local];
+  Cell& cell = At(at);
+  cell.key = key;
+  place = {hash, static_cast<std::uint32_t>(at)};
+  ++m_count;
+  return cell.list;
 }
 
-template <typename Slot, typename List>
-void CSheetIndex::CellTable<Slot, List>::Erase(CellKey key) {
-  if (m_used == 0) return;
-  size_t local = 0;
-  const size_t at = Probe(BlockOf(key, local));
-  Entry& entry = m_blocks[at];
-  if (entry.key == kFree || !entry.block->used[local]) return;
-  Block& block = *entry.block;
-  block.used[local] = false;
-  block.lists[local].clear();
-  --block.usedCount;
-  --m_used;
-  if (block.usedCount == 0) EraseBlock(at);
+template <typename List>
+void CSheetIndex::CellTable<List>::Erase(CellKey key) {
+  if (m_count == 0) return;
+  const size_t at = Probe(key, HashOf(key));
+  const std::uint32_t gone = m_places[at].cell;
+  if (gone == kNoCell) return;
+  ErasePlace(at);
+  // The last cell fills the gap.
+  const size_t last = m_count - 1;
+  if (gone != last) {
+    Cell& from = At(last);
+    Cell& to = At(gone);
+    to.key = from.key;
+    to.list = std::move(from.list);
+    m_places[Probe(to.key, HashOf(to.key))].cell = gone;
+  }
+  At(last).list.clear();
+  --m_count;
+  if (last < kPage) {
+    m_first.pop_back();
+  } else if ((last & (kPage - 1)) == 0) {
+    m_pages.pop_back();
+  }
 }
 
-template <typename Slot, typename List>
-void CSheetIndex::CellTable<Slot, List>::EraseBlock(size_t gap) {
-  const size_t mask = m_blocks.size() - 1;
-  // Later blocks of the run move back into the gap unless their home lies
+template <typename List>
+void CSheetIndex::CellTable<List>::ErasePlace(size_t gap) {
+  const size_t mask = m_places.size() - 1;
+  // Later places of the run move back into the gap unless their home lies
   // after it, so that no search stops early at a free place.
-  for (size_t j = (gap + 1) & mask; m_blocks[j].key != kFree; j = (j + 1) & mask) {
-    const size_t home = Home(m_blocks[j].key);
+  for (size_t j = (gap + 1) & mask; m_places[j].cell != kNoCell; j = (j + 1) & mask) {
+    const size_t home = m_places[j].tag & mask;
     const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
     if (stays) continue;
-    m_blocks[gap].key = m_blocks[j].key;
-    m_blocks[gap].block.swap(m_blocks[j].block);
+    m_places[gap] = m_places[j];
     gap = j;
   }
-  m_blocks[gap].key = kFree;
-  m_blocks[gap].block.reset();
-  --m_blockCount;
+  m_places[gap].cell = kNoCell;
 }
 
-template <typename Slot, typename List>
-void CSheetIndex::CellTable<Slot, List>::clear() {
-  m_blocks.clear();
-  m_blockCount = 0;
-  m_used = 0;
+template <typename List>
+void CSheetIndex::CellTable<List>::clear() {
+  m_places.clear();
+  m_first.clear();
+  m_pages.clear();
+  m_count = 0;
 }
 
-template <typename Slot, typename List>
-void CSheetIndex::CellTable<Slot, List>::Grow() {
-  std::vector<Entry> old(std::max<size_t>(16, m_blocks.size() * 2));
-  old.swap(m_blocks);
-  for (Entry& entry : old) {
-    if (entry.key == kFree) continue;
-    Entry& place = m_blocks[Probe(entry.key)];
-    place.key = entry.key;
-    place.block = std::move(entry.block);
+template <typename List>
+void CSheetIndex::CellTable<List>::Grow() {
+  std::vector<Place> places(std::max<size_t>(16, m_places.size() * 2), Place{0, kNoCell});
+  const size_t mask = places.size() - 1;
+  for (const Place& place : m_places) {
+    if (place.cell == kNoCell) continue;
+    size_t i = place.tag & mask;
+    while (places[i].cell != kNoCell) i = (i + 1) & mask;
+    places[i] = place;
   }
+  m_places.swap(places);
 }
 
 CSheetIndex::~CSheetIndex() {
@@ -322,9 +333,8 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
     entry.cells =
         RangeOf(widen(std::min(x0, x1), -kLineMargin), widen(std::min(y0, y1), -kLineMargin),
                 widen(std::max(x0, x1), kLineMargin), widen(std::max(y0, y1), kLineMargin));
-    entry.onLongList = entry.cells.Count() > kMaxLineCells;
   }
-  if (entry.onLongList) {
+  if (entry.OnLongList()) {
     m_longLines.push_back({line, order});
   } else {
     // A cell keeps its lines in order (a line re-filed after a move keeps
@@ -350,7 +360,7 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
 void CSheetIndex::UnfileLine(const CWire* line) {
   if (line->m_pLineIndex != this) return;
   const LineEntry& entry = line->m_lineEntry;
-  if (entry.onLongList) {
+  if (entry.OnLongList()) {
     for (size_t i = 0; i < m_longLines.size(); ++i) {
       if (m_longLines[i].line != line) continue;
       m_longLines[i] = m_longLines.back();

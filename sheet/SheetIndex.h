@@ -107,14 +107,23 @@ class CSheetIndex {
   int GetLineCount() const { return m_lineCount; }
 
   // Where a filed line is filed; the line keeps it (CWire::m_lineEntry).
+  // Cell numbers are coordinates over kCellSize, so they fit 32 bits.
   struct CellRange {
-    std::int64_t x0, y0, x1, y1;
-    std::int64_t Count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+    std::int32_t x0, y0, x1, y1;
+    std::int64_t Count() const {
+      return (std::int64_t{x1} - x0 + 1) * (std::int64_t{y1} - y0 + 1);
+    }
   };
   struct LineEntry {
     std::uint64_t order = 0;
-    bool onLongList = true;
     CellRange cells{0, 0, -1, -1};
+    // A line of fewer than two points has no cells; one over too many
+    // cells is not filed in them. Both are on the short list every query
+    // reads.
+    bool OnLongList() const {
+      const std::int64_t count = cells.Count();
+      return count == 0 || count > kMaxLineCells;
+    }
   };
 
  private:
@@ -132,85 +141,87 @@ class CSheetIndex {
     std::uint64_t order;
   };
 
-  // A cell's list. Most cells hold a slot or two: those are kept in the
-  // cell itself, so that a query reads the cell's slots where it finds the
-  // cell, and filing a cell allocates nothing; a longer list moves to the
-  // heap. Slots are plain values; the list never moves (blocks stay put).
+  // A cell's list. Most cells hold one point, or a line or two (points lie
+  // a cell or more apart, a wire meets another at its ends): those are
+  // kept in the cell itself, so that a query reads the cell's slots where
+  // it finds the cell, and filing a cell allocates nothing; a longer list
+  // moves to the heap. Slots are plain values; a list moves only with its
+  // cell.
   template <typename Slot, unsigned kInline>
   class SlotList : public InlineList<Slot, kInline> {
    public:
     SlotList() = default;
     SlotList(const SlotList&) = delete;
     SlotList& operator=(const SlotList&) = delete;
+    SlotList(SlotList&&) noexcept = default;
+    SlotList& operator=(SlotList&&) noexcept = default;
     // Empties the list and gives back what it took from the heap.
     void clear() { this->Reset(); }
   };
-  // Both fill one cache line with the list's counts.
-  using PointList = SlotList<PointSlot, 2>;
+  using PointList = SlotList<PointSlot, 1>;
   using LineList = SlotList<LineSlot, 3>;
 
-  // Cells by key. Neighbouring cells are asked one after the other (a
-  // line's points, the lines at each of them), so cells are kept in blocks
-  // of kBlock x kBlock: a block holds its cells' lists side by side, and
-  // the blocks are found by key in one open-addressed table (linear
-  // probing, a run closed up again when a block empties), small enough to
-  // stay in the cache. Filing allocates only when a cell's list grows or a
-  // block is first used.
-  template <typename Slot, typename List>
+  // Cells by key. A sheet's points and lines lie thinly spread (a cell
+  // every few along a wire), so only cells that hold something are kept:
+  // side by side in pages that stay put, found by key through one
+  // open-addressed table (linear probing, a run closed up again when a
+  // cell empties) whose places hold a cell's number and bits of its hash,
+  // so that a search compares keys only where the bits match. An emptied
+  // cell takes the last one's place, so the cells stay dense. Filing
+  // allocates only when a cell's list grows or a page is first used.
+  template <typename List>
   class CellTable {
    public:
+    CellTable() = default;
+    CellTable(const CellTable&) = delete;
+    CellTable& operator=(const CellTable&) = delete;
     List* Find(CellKey key);
     const List* Find(CellKey key) const;
-    // The cell's list, a new empty one when the cell holds nothing.
+    // The cell's list, a new empty one when the cell holds nothing. It
+    // stays where it is until a cell is added or erased.
     List& operator[](CellKey key);
     void Erase(CellKey key);
     // The cells that hold something.
-    size_t size() const { return m_used; }
+    size_t size() const { return m_count; }
     void clear();
     // Every cell that holds something, in no particular order.
     template <typename Visit>
     void ForEach(Visit visit) const {
-      for (const Entry& entry : m_blocks) {
-        if (entry.key == kFree) continue;
-        const Block& block = *entry.block;
-        const std::int64_t bx = static_cast<std::int32_t>(entry.key >> 32);
-        const std::int64_t by = static_cast<std::int32_t>(entry.key & 0xffffffffu);
-        for (int local = 0; local < kBlockCells; ++local)
-          if (block.used[static_cast<size_t>(local)])
-            visit(Key(bx * kBlock + local / kBlock, by * kBlock + local % kBlock),
-                  block.lists[static_cast<size_t>(local)]);
+      for (size_t i = 0; i < m_count; ++i) {
+        const Cell& cell = At(i);
+        visit(cell.key, cell.list);
       }
     }
 
    private:
-    static constexpr int kBlockShift = 3;
-    static constexpr int kBlock = 1 << kBlockShift;
-    static constexpr int kBlockCells = kBlock * kBlock;
-    // No block has this key: cell numbers stay far inside 32 bits.
-    static constexpr CellKey kFree = 0x8000000080000000ull;
-    struct Block {
-      List lists[kBlockCells];
-      bool used[kBlockCells] = {};
-      int usedCount = 0;
+    struct Cell {
+      CellKey key = 0;
+      List list;
     };
-    struct Entry {
-      CellKey key = kFree;
-      std::unique_ptr<Block> block;
+    // A place of the table: a cell's number, kNoCell when free.
+    struct Place {
+      std::uint32_t tag;
+      std::uint32_t cell;
     };
-    // The block's key and the cell's place in it.
-    static CellKey BlockOf(CellKey key, size_t& local) {
-      const std::int32_t cx = static_cast<std::int32_t>(key >> 32);
-      const std::int32_t cy = static_cast<std::int32_t>(key & 0xffffffffu);
-      local = static_cast<size_t>((cx & (kBlock - 1)) * kBlock + (cy & (kBlock - 1)));
-      return Key(cx >> kBlockShift, cy >> kBlockShift);
+    static constexpr std::uint32_t kNoCell = 0xffffffffu;
+    // The first page grows to kPage cells; every later page has kPage.
+    static constexpr int kPageShift = 10;
+    static constexpr size_t kPage = size_t{1} << kPageShift;
+    static std::uint32_t HashOf(CellKey key) {
+      return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
     }
-    size_t Home(CellKey key) const;
-    size_t Probe(CellKey key) const;
+    Cell& At(size_t i) {
+      return i < kPage ? m_first[i] : m_pages[(i >> kPageShift) - 1][i & (kPage - 1)];
+    }
+    const Cell& At(size_t i) const { return const_cast<CellTable*>(this)->At(i); }
+    // The place of the key, or the free place where it would go.
+    size_t Probe(CellKey key, std::uint32_t hash) const;
     void Grow();
-    void EraseBlock(size_t at);
-    std::vector<Entry> m_blocks;
-    size_t m_blockCount = 0;
-    size_t m_used = 0;
+    void ErasePlace(size_t at);
+    std::vector<Place> m_places;
+    std::vector<Cell> m_first;
+    std::vector<std::unique_ptr<Cell[]>> m_pages;
+    size_t m_count = 0;
   };
 
   // Inline: every query starts here.
@@ -224,8 +235,9 @@ class CSheetIndex {
            static_cast<std::uint32_t>(cy);
   }
   static CellRange RangeOf(int minX, int minY, int maxX, int maxY) {
-    return {CellOf(minX < maxX ? minX : maxX), CellOf(minY < maxY ? minY : maxY),
-            CellOf(minX < maxX ? maxX : minX), CellOf(minY < maxY ? maxY : minY)};
+    const auto cell = [](int v) { return static_cast<std::int32_t>(CellOf(v)); };
+    return {cell(minX < maxX ? minX : maxX), cell(minY < maxY ? minY : maxY),
+            cell(minX < maxX ? maxX : minX), cell(minY < maxY ? maxY : minY)};
   }
   void EnsurePoints();
   void FilePoint(CConnection* point, std::uint64_t order);
@@ -241,14 +253,14 @@ class CSheetIndex {
   std::uint64_t m_nextPointOrder = 1;
   // A filed point keeps its order and cell itself (CConnection::m_pIndex).
   int m_pointCount = 0;
-  CellTable<PointSlot, PointList> m_pointCells;
+  CellTable<PointList> m_pointCells;
 
   bool m_linesValid = true;
   int m_storeSize = 0;
   std::uint64_t m_nextLineOrder = 1;
   // A filed line keeps its entry itself (CWire::m_lineEntry).
   int m_lineCount = 0;
-  CellTable<LineSlot, LineList> m_lineCells;
+  CellTable<LineList> m_lineCells;
   std::vector<LineSlot> m_longLines;
   // What a query gathers before sorting, kept between queries so that
   // each does not allocate anew.

@@ -16,6 +16,7 @@
 #include "model/VlAttributeList.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exceptions.h"
+#include "platform/qsgen/FixedPool.h"
 #include "resources/Resource.h"
 #include "sheet/AutoWire.h"
 #include "sheet/Net.h"
@@ -26,6 +27,8 @@
 #include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchema)
+
+IMPLEMENT_POOLED(CWire)
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -481,6 +482,66 @@ TEST_F(SheetIndexTest, AStoreChangedBehindTheSheetIsFiledAnew) {
   std::vector<CWire*> candidates;
   sheet.CollectLinesAt(CPoint(100, 50), candidates);
   EXPECT_EQ(HitsAt(candidates, CPoint(100, 50)), std::vector<CWire*>{hidden});
+}
+
+// Thousands of cells, emptied in random order and filled again: every
+// point and line stays found where it lies, in list and store order.
+TEST_F(SheetIndexTest, ThousandsOfCellsStayFoundAsTheyEmptyAndFillAgain) {
+  CSheet& sheet = m_design.Sheet();
+  constexpr int kLines = 1500, kPerRow = 50, kPitch = 300;
+  const auto enter = [&](int i) {
+    auto* wire = new CWire;
+    const int x = (i % kPerRow) * kPitch - 7000, y = (i / kPerRow) * kPitch - 4000;
+    wire->SetLine(x, y, x + 100, y);
+    sheet.SetTransactionHandle(-2);
+    wire->AddToSheet(&sheet, FALSE);
+    return wire;
+  };
+  const auto expectAllFound = [&](const char* where) {
+    const std::vector<CWire*> all = ScanLines(sheet);
+    std::vector<CWire*> candidates;
+    for (CWire* line : all) {
+      const CPoint middle((line->GetStart().x + line->GetEnd().x) / 2, line->GetStart().y);
+      sheet.CollectLinesAt(middle, candidates);
+      ASSERT_EQ(HitsAt(candidates, middle), std::vector<CWire*>{line}) << where;
+    }
+    for (int i = 0; i < sheet.GetPointCount(); ++i) {
+      const CPoint at = sheet.GetPoint(i)->GetPosition();
+      std::vector<CConnection*> chain;
+      std::uint64_t order = 0;
+      while (CConnection* point = sheet.NextPointAt(at.x, at.y, order)) chain.push_back(point);
+      ASSERT_EQ(chain, ScanPointsIn(sheet, at.x, at.y, at.x, at.y)) << where;
+    }
+    std::vector<CConnection*> points;
+    sheet.CollectPointsIn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, points);
+    ASSERT_EQ(points, ScanPointsIn(sheet, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)) << where;
+    sheet.CollectLinesNear(-10000, -10000, 20000, 20000, candidates);
+    ASSERT_EQ(candidates, all) << where;
+  };
+
+  std::vector<CWire*> lines;
+  for (int i = 0; i < kLines; ++i) lines.push_back(enter(i));
+  m_design.NetPass();
+  ASSERT_EQ(sheet.GetPointCount(), 2 * kLines);
+  expectAllFound("filled");
+
+  std::vector<int> erased;
+  for (int i = 0; i < kLines; ++i)
+    if (i % 3 != 0) erased.push_back(i);
+  std::mt19937 rng(7);
+  std::shuffle(erased.begin(), erased.end(), rng);
+  for (int i : erased) {
+    sheet.SetTransactionHandle(-2);
+    sheet.RemoveObject(lines[static_cast<size_t>(i)], m_design.Doc().m_pDirtyNets);
+  }
+  m_design.NetPass();
+  ASSERT_EQ(sheet.GetPointCount(), 2 * (kLines - static_cast<int>(erased.size())));
+  expectAllFound("emptied");
+
+  for (int i : erased) enter(i);
+  m_design.NetPass();
+  ASSERT_EQ(sheet.GetPointCount(), 2 * kLines);
+  expectAllFound("filled again");
 }
 
 }  // namespace
