@@ -19,12 +19,10 @@
 #include "model/VlAttribute.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
-#include "platform/qsgen/FixedPool.h"
 #include "platform/qsgen/Helpers.h"
 #include "platform/qsgen/StatusBar.h"
 
 IMPLEMENT_SERIAL(CSymbol, CSchemaAttributePart, VERSIONABLE_SCHEMA | CSymbol::kSchema)
-IMPLEMENT_POOLED(CSymbol)
 
 namespace {
 

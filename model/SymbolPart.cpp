@@ -18,14 +18,12 @@
 #include "model/SymbolVariant.h"
 #include "model/VlAttribute.h"
 #include "platform/mfc/Archive.h"
-#include "platform/qsgen/FixedPool.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
 #include "sheet/NetNumberList.h"
 #include "sheet/Sheet.h"
 
 IMPLEMENT_SERIAL(CSymbolPart, CSchemaAttributePart, VERSIONABLE_SCHEMA | CSymbolPart::kSchema)
-IMPLEMENT_POOLED(CSymbolPart)
 
 namespace {
 

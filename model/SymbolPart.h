@@ -4,8 +4,6 @@
 // attributes follow the owner's active design variant.
 #pragma once
 
-#include <cstddef>
-
 #include "model/SchemaAttributePart.h"
 #include "model/VlText.h"
 #include "platform/mfc/Arrays.h"
@@ -34,10 +32,6 @@ class CSymbolPart : public CSchemaAttributePart {
   CSymbolPart(const CSymbolPart& other);
   ~CSymbolPart() override;
   CSymbolPart& operator=(const CSymbolPart&) = delete;
-  // A design has many of these: they come from a pool of their size, see
-  // platform/qsgen/FixedPool.h.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size);
 
   void Serialize(CArchive& ar) override;
 

@@ -14,7 +14,6 @@
 #include "model/VlAttribute.h"
 #include "model/VlAttributeList.h"
 #include "platform/mfc/Archive.h"
-#include "platform/qsgen/FixedPool.h"
 #include "sheet/Connection.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
@@ -23,7 +22,6 @@
 #include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CSymbolPartPin, CSchemaAttributePart, VERSIONABLE_SCHEMA | CSymbolPartPin::kSchema)
-IMPLEMENT_POOLED(CSymbolPartPin)
 
 namespace {
 

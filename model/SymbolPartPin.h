@@ -6,8 +6,6 @@
 // keyword are mirrored to the other part pins of the same number.
 #pragma once
 
-#include <cstddef>
-
 #include "model/SchemaAttributePart.h"
 #include "model/VlText.h"
 
@@ -29,10 +27,6 @@ class CSymbolPartPin : public CSchemaAttributePart {
   ~CSymbolPartPin() override;
   CSymbolPartPin(const CSymbolPartPin&) = delete;
   CSymbolPartPin& operator=(const CSymbolPartPin&) = delete;
-  // A design has many of these: they come from a pool of their size, see
-  // platform/qsgen/FixedPool.h.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size);
 
   void Serialize(CArchive& ar) override;
 

@@ -13,12 +13,10 @@
 #include "model/SymbolPartPin.h"
 #include "model/VlAttribute.h"
 #include "platform/mfc/Archive.h"
-#include "platform/qsgen/FixedPool.h"
 #include "sheet/Connection.h"
 #include "sheet/Sheet.h"
 
 IMPLEMENT_SERIAL(CSymbolPin, CSchemaAttributePart, VERSIONABLE_SCHEMA | CSymbolPin::kSchema)
-IMPLEMENT_POOLED(CSymbolPin)
 
 bool CSymbolPin::s_inMirrorAdd = false;
 bool CSymbolPin::s_inMirrorRemoveAt = false;

@@ -5,8 +5,6 @@
 // the others of the same number.
 #pragma once
 
-#include <cstddef>
-
 #include "model/JointlyHeld.h"
 #include <vector>
 
@@ -31,10 +29,6 @@ class CSymbolPin : public CSchemaAttributePart, public CJointlyHeld<CSymbolPin, 
   ~CSymbolPin() override;
   CSymbolPin(const CSymbolPin&) = delete;
   CSymbolPin& operator=(const CSymbolPin&) = delete;
-  // A design has many of these: they come from a pool of their size, see
-  // platform/qsgen/FixedPool.h.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size);
 
   void Serialize(CArchive& ar) override;
 

@@ -11,11 +11,9 @@
 #include "model/SymbolPartVariant.h"
 #include "model/VlAttribute.h"
 #include "platform/mfc/Archive.h"
-#include "platform/qsgen/FixedPool.h"
 
 IMPLEMENT_SERIAL(CAlternatives, CObject, VERSIONABLE_SCHEMA | CAlternatives::kSchema)
 IMPLEMENT_SERIAL(CSymbolVariant, CObject, VERSIONABLE_SCHEMA | CSymbolVariant::kSchema)
-IMPLEMENT_POOLED(CSymbolVariant)
 
 namespace {
 

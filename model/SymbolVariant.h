@@ -4,8 +4,6 @@
 // it together.
 #pragma once
 
-#include <cstddef>
-
 #include <memory>
 #include <vector>
 
@@ -43,10 +41,6 @@ class CSymbolVariant : public CObject, public CJointlyHeld<CSymbolVariant, CSymb
   CSymbolVariant(const CSymbolVariant& source);
   ~CSymbolVariant() override;
   CSymbolVariant& operator=(const CSymbolVariant&) = delete;
-  // A design has many of these: they come from a pool of their size, see
-  // platform/qsgen/FixedPool.h.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size);
 
   // Name, owner, then attributes, design variants, alternatives and part
   // variants as object arrays. Reading empties the variant first and

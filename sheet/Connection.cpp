@@ -9,7 +9,6 @@
 #include "model/SymbolPart.h"
 #include "model/VlAttribute.h"
 #include "platform/mfc/Archive.h"
-#include "platform/qsgen/FixedPool.h"
 #include "platform/qsgen/Helpers.h"
 #include "platform/qsgen/PointerSet.h"
 #include "sheet/LabelInfo.h"
@@ -19,8 +18,6 @@
 #include "sheet/SheetIndex.h"
 
 IMPLEMENT_SERIAL(CConnection, CObject, VERSIONABLE_SCHEMA | CConnection::kSchema)
-
-IMPLEMENT_POOLED(CConnection)
 
 namespace {
 

@@ -16,7 +16,6 @@
 // that path.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include <memory>
@@ -74,10 +73,6 @@ class CConnection : public CObject {
   // position, store number and active flag; no sheet, no net, no holds.
   CConnection(const CConnection& other);
   CConnection& operator=(const CConnection&) = delete;
-  // A design has many points: they come from a pool of their size, see
-  // platform/qsgen/FixedPool.h.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size);
 
   // Ends a point that is no longer listed anywhere (see the file comment).
   // Null does nothing; a point that already ended is not ended twice.

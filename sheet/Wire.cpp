@@ -16,7 +16,6 @@
 #include "model/VlAttributeList.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exceptions.h"
-#include "platform/qsgen/FixedPool.h"
 #include "resources/Resource.h"
 #include "sheet/AutoWire.h"
 #include "sheet/Net.h"
@@ -27,8 +26,6 @@
 #include "view/draw/SchemaDraw.h"
 
 IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchema)
-
-IMPLEMENT_POOLED(CWire)
 
 namespace {
 

@@ -8,7 +8,6 @@
 // reconnects when it comes back.
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
 #include "model/SchemaAttributePart.h"
@@ -38,10 +37,6 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   ~CWire() override;
   CWire(const CWire&) = delete;
   CWire& operator=(const CWire&) = delete;
-  // A design has many wires: they come from a pool of their size (a bus
-  // too), see platform/qsgen/FixedPool.h.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size);
 
   // The line (its drawing-module tag and data), the points as references,
   // the ends-only flag, then the attributed object's tag and data.
