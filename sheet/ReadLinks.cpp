@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "model/Symbol.h"
@@ -185,13 +186,19 @@ class LinkTally {
   std::uint64_t m_keyB;
 };
 
-// A key no stream can know beforehand: the time, the place of the
-// archive, and how many passes ran before.
+// A key no stream can know beforehand: the system's randomness drawn once
+// a run, the time, the place of the archive, and how many passes ran
+// before.
 std::uint64_t PassKey(const void* salt) {
+  static const std::uint64_t seed = [] {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  }();
   static std::atomic<std::uint64_t> passes{0};
   const auto now = static_cast<std::uint64_t>(
       std::chrono::steady_clock::now().time_since_epoch().count());
-  return LinkTally::Mix(now ^ LinkTally::Mix(reinterpret_cast<std::uintptr_t>(salt) + ++passes));
+  return LinkTally::Mix(seed ^ now ^
+                        LinkTally::Mix(reinterpret_cast<std::uintptr_t>(salt) + ++passes));
 }
 
 // Every map value a symbol holds, seen from the symbol's side.

@@ -1106,6 +1106,13 @@ void CArchive::TakeBackFromUsers(const CObject* obj) {
 }
 
 std::vector<CArchive::LiveObject> CArchive::LiveObjectsAndClasses() const {
+  std::vector<LiveObject> out(m_impl->EntryCount());
+  size_t next = 0;
+  out.resize(LiveObjectsAndClasses(&next, out.data(), out.size()));
+  return out;
+}
+
+size_t CArchive::LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t room) const {
   const Impl& d = *m_impl;
   // An entry is live while the address still names it: one freed drops out
   // of the index, and an address used again names the later entry.
@@ -1113,28 +1120,12 @@ std::vector<CArchive::LiveObject> CArchive::LiveObjectsAndClasses() const {
   const bool anyEnded = d.created.EverErased();
   // Until something ended, every entry made names its object.
   const AddressIndex* created = anyEnded ? &d.Created() : nullptr;
-  std::vector<LiveObject> out;
-  out.reserve(d.EntryCount());
-  for (size_t i = 1; i < d.EntryCount(); ++i) {
+  size_t given = 0;
+  size_t i = std::max<size_t>(*next, 1);
+  for (; i < d.EntryCount() && given < room; ++i) {
     const Impl::State& state = d.states[i];
     if (!state.made || state.ended) continue;
     const Impl::Slot& entry = d.slots[i];
-    if (anyEnded && created->Find(entry.ptr) != i) continue;
-    out.push_back({static_cast<CObject*>(const_cast<void*>(entry.ptr)), entry.cls});
-  }
-  return out;
-}
-
-size_t CArchive::LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t room) const {
-  const Impl& d = *m_impl;
-  d.Settle();
-  const bool anyEnded = d.created.EverErased();
-  const AddressIndex* created = anyEnded ? &d.Created() : nullptr;
-  size_t given = 0;
-  size_t i = std::max<size_t>(*next, 1);
-  for (; i < d.entries.size() && given < room; ++i) {
-    const Impl::Entry& entry = d.entries[i];
-    if (entry.made == nullptr || entry.ended) continue;
     if (anyEnded && created->Find(entry.ptr) != i) continue;
     out[given++] = {static_cast<CObject*>(const_cast<void*>(entry.ptr)), entry.cls};
   }
