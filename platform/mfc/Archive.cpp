@@ -318,6 +318,14 @@ struct CArchive::Impl {
     EnterUpTo(EntryCount());
     return created;
   }
+  // Whether entry i names an object this load made that still lives: one
+  // freed drops out of the index, and an address used again names the
+  // later entry. Until something ended (`anyEnded` false) every entry made
+  // names its object; after, Created() must have run.
+  bool NamesLive(size_t i, bool anyEnded) const {
+    if (!states[i].made || states[i].ended) return false;
+    return !anyEnded || created.Find(slots[i].ptr) == i;
+  }
   // A load this large marks its objects' addresses as they are made.
   static constexpr size_t kMarkFrom = 4096;
   void NoteMade(const void* ptr) {
@@ -335,11 +343,8 @@ struct CArchive::Impl {
     const bool anyEnded = created.EverErased();
     std::vector<const void*> live;
     live.reserve(EntryCount());
-    for (size_t i = 1; i < EntryCount(); ++i) {
-      if (!states[i].made || states[i].ended) continue;
-      if (anyEnded && created.Find(slots[i].ptr) != i) continue;
-      live.push_back(slots[i].ptr);
-    }
+    for (size_t i = 1; i < EntryCount(); ++i)
+      if (NamesLive(i, anyEnded)) live.push_back(slots[i].ptr);
     created.StartMarking();
     for (const void* each : live) created.Mark(each);
   }
@@ -1114,19 +1119,14 @@ std::vector<CArchive::LiveObject> CArchive::LiveObjectsAndClasses() const {
 
 size_t CArchive::LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t room) const {
   const Impl& d = *m_impl;
-  // An entry is live while the address still names it: one freed drops out
-  // of the index, and an address used again names the later entry.
   d.Settle();
   const bool anyEnded = d.created.EverErased();
-  // Until something ended, every entry made names its object.
-  const AddressIndex* created = anyEnded ? &d.Created() : nullptr;
+  if (anyEnded) d.Created();
   size_t given = 0;
   size_t i = std::max<size_t>(*next, 1);
   for (; i < d.EntryCount() && given < room; ++i) {
-    const Impl::State& state = d.states[i];
-    if (!state.made || state.ended) continue;
+    if (!d.NamesLive(i, anyEnded)) continue;
     const Impl::Slot& entry = d.slots[i];
-    if (anyEnded && created->Find(entry.ptr) != i) continue;
     out[given++] = {static_cast<CObject*>(const_cast<void*>(entry.ptr)), entry.cls};
   }
   *next = i;
