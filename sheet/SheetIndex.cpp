@@ -46,16 +46,8 @@ size_t CSheetIndex::CellTable<List>::Probe(CellKey key, std::uint32_t hash) cons
 template <typename List>
 List* CSheetIndex::CellTable<List>::Find(CellKey key) {
   if (m_count == 0) return nullptr;
-  const std::uint32_t hash = HashOf(key);
-  const size_t mask = m_places.size() - 1;
-  const Place* places = m_places.data();
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Place place = places[i];
-    if (place.cell == kNoCell) return nullptr;
-    if (place.tag != hash) continue;
-    Cell& cell = At(place.cell);
-    if (cell.key == key) return &cell.list;
-  }
+  const Place& place = m_places[Probe(key, HashOf(key))];
+  return place.cell == kNoCell ? nullptr : &At(place.cell).list;
 }
 
 template <typename List>
