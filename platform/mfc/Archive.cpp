@@ -83,14 +83,18 @@ size_t StackSize(const VlStackExtent& stack) {
   return stack.size != 0 ? stack.size : kDefaultStack;
 }
 
+// How much of a stack's end a frame must keep clear.
+size_t StackReserve(const VlStackExtent& stack) {
+  return std::max<size_t>(128 * 1024, stack.size / 16);
+}
+
 // Fails when the frame of the caller is close to the end of its stack: the
 // last line of defence should the per-level estimate be too low.
 void CheckStackLeft(const VlStackExtent& stack) {
   if (stack.size == 0) return;
   const char* frame = static_cast<const char*>(__builtin_frame_address(0));
   if (frame < stack.low || frame > stack.low + stack.size) return;  // not on that stack
-  const size_t reserve = std::max<size_t>(128 * 1024, stack.size / 16);
-  if (static_cast<size_t>(frame - stack.low) < reserve)
+  if (static_cast<size_t>(frame - stack.low) < StackReserve(stack))
     Fail(CArchiveException::genericException, "objects nested too deeply for the stack");
 }
 
@@ -215,17 +219,9 @@ struct CArchive::Impl {
     adopted,     // an owner has it
     gone,        // deleted when its reading failed
   };
-  // What a tag names, kept apart from what only questions of ownership
-  // ask: the reads of references and classes, most of a load, touch 16
-  // bytes an entry. An object with its class (so that a reference is
-  // checked without reaching into the object), or a class (ptr) with no
-  // class beside it.
-  struct Slot {
-    const void* ptr;
-    const CRuntimeClass* cls;
-    bool IsClass() const { return ptr != nullptr && cls == nullptr; }
-  };
-  // The rest of an entry.
+  explicit Impl(std::vector<Slot>& entries) : slots(entries) {}
+
+  // The rest of an entry (what a tag names is the archive's Slot).
   struct State {
     WORD schema = NO_SCHEMA;  // a class's stored schema
     Own own = Own::none;
@@ -240,10 +236,11 @@ struct CArchive::Impl {
   size_t used = 0;
   std::unordered_map<const CObject*, DWORD> objectIndex;
   std::unordered_map<const CRuntimeClass*, DWORD> classIndex;
-  // Loading; entry 0 stands for null. Both halves have room reserved for
-  // as many entries as the stream could name (see Reserve), so that they
-  // are not copied as they grow.
-  std::vector<Slot> slots{Slot{nullptr, nullptr}};
+  // Loading; entry 0 stands for null. Both halves (the archive's slots
+  // and the states here) have room reserved for as many entries as the
+  // stream could name (see Reserve), so that they are not copied as they
+  // grow.
+  std::vector<Slot>& slots;
   mutable std::vector<State> states{State{}};
   // The class an object was created as, where the object names another
   // one as its own (for messages).
@@ -254,14 +251,14 @@ struct CArchive::Impl {
     return slots[index].cls;
   }
   size_t EntryCount() const { return slots.size(); }
-  const CRuntimeClass* KnownClass(DWORD full, const CRuntimeClass* expected,
-                                  UINT& storedSchema) const;
-  DWORD AddEntry(const void* ptr, const CRuntimeClass* cls) {
+  const CRuntimeClass* KnownClass(DWORD full, UINT& storedSchema) const;
+  DWORD AddEntry(const void* ptr, const CRuntimeClass* cls, State state) {
     const DWORD index = NextIndex();
     slots.push_back({ptr, cls});
-    states.emplace_back();
+    states.push_back(state);
     return index;
   }
+  DWORD AddEntry(const void* ptr, const CRuntimeClass* cls) { return AddEntry(ptr, cls, State()); }
   // Room for the entries a stream of `bytes` more bytes can name: every
   // new object or class takes a tag of two bytes at least. Address space
   // only, up to a bound: pages are touched as entries fill them.
@@ -358,7 +355,7 @@ struct CArchive::Impl {
   // last and the one being read are looked at in place first: an owner
   // mostly takes an object right after reading it, and in a large load the
   // index lies far off in memory.
-  DWORD FindCreated(const void* obj) const {
+  DWORD FindCreated(const void* obj, DWORD lastRead) const {
     // The object read last may have ended since.
     Settle();
     for (const DWORD hint : {lastRead, reading}) {
@@ -370,23 +367,21 @@ struct CArchive::Impl {
     }
     return Created().Find(obj);
   }
-  DWORD lastRead = 0;  // the entry of the object the last read returned
-  DWORD reading = 0;   // the entry of the object whose Serialize runs
+  DWORD reading = 0;  // the entry of the object whose Serialize runs
   std::vector<DWORD> referenced;
-  bool lastWasNew = false;
   bool keepFailed = false;
   // While loading: notes which created objects end, whoever deletes them.
   class EndWatch : public vl_detail::ObjectEndWatch {
    public:
     explicit EndWatch(Impl& impl) : m_impl(impl) {}
     void ObjectEnded(const CObject* object) override {
-      // The archive makes its objects on the heap: a temporary on the
-      // stack the load runs on is none of them.
+      // An object whose address no entry has had is none of the archive's.
+      if (!m_impl.created.MayHold(object)) return;
+      // Nor is a temporary on the stack the load runs on: the archive
+      // makes its objects on the heap.
       const char* at = reinterpret_cast<const char*>(object);
       const VlStackExtent& stack = m_impl.stack;
       if (stack.size != 0 && at >= stack.low && at < stack.low + stack.size) return;
-      // Nor is an object whose address no entry has had.
-      if (!m_impl.created.MayHold(object)) return;
       m_impl.pendingEnds.push_back({object, m_impl.EntryCount()});
     }
 
@@ -404,9 +399,31 @@ struct CArchive::Impl {
     if (stack.size == 0 || frame < stack.low || frame > stack.low + stack.size) {
       stack = VlCurrentStack();
       maxDepth = static_cast<UINT>(std::min<size_t>(StackSize(stack) / kStackPerLevel, UINT_MAX));
+      roomyFrom = stack.size != 0 ? stack.low + StackReserve(stack) : nullptr;
+      roomyTo = stack.size != 0 ? stack.low + stack.size : nullptr;
     }
     return stack;
   }
+  // Frames in [roomyFrom, roomyTo] lie on that stack clear of its end.
+  const char* roomyFrom = nullptr;
+  const char* roomyTo = nullptr;
+  // One more level of objects being read, the stack and the depth checked
+  // as NestingLevel does, mostly by one look at the frame.
+  void EnterLevel() {
+    const char* frame = static_cast<const char*>(__builtin_frame_address(0));
+    if (frame < roomyFrom || frame > roomyTo || depth >= maxDepth) CheckLevel();
+    ++depth;
+  }
+  [[gnu::noinline]] void CheckLevel() {
+    const UINT max = MaxDepth();
+    if (depth >= max)
+      Fail(CArchiveException::genericException, "objects nested more than %u deep", max);
+    CheckStackLeft(stack);
+  }
+  struct Level {
+    UINT& depth;
+    ~Level() { --depth; }
+  };
   // How deep objects may nest on that stack; follows the stack.
   UINT maxDepth = 0;
   UINT MaxDepth() {
@@ -415,7 +432,6 @@ struct CArchive::Impl {
   }
 
   DWORD mapCount = 1;  // the next index of the shared index space
-  UINT schema = NO_SCHEMA;
   UINT depth = 0;
   int uncaughtAtStart = 0;
 
@@ -497,7 +513,7 @@ class NestingLevel {
 }  // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buf: the archive keeps its own*/)
-    : m_impl(std::make_unique<Impl>()), m_file(file), m_mode(mode) {
+    : m_impl(std::make_unique<Impl>(m_slots)), m_file(file), m_mode(mode) {
   if (file == nullptr) throw CInvalidArgException(CString("An archive needs a file."));
   if (IsStoring()) m_impl->buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
   if (IsLoading()) {
@@ -575,7 +591,7 @@ UINT CArchive::Read(void* buf, UINT count) {
   return done;
 }
 
-void CArchive::EnsureRead(void* buf, UINT count) {
+void CArchive::EnsureReadSlow(void* buf, UINT count) {
   const UINT n = Read(buf, count);
   if (n != count) Fail(CArchiveException::endOfFile, "%u bytes wanted, %u left", count, n);
 }
@@ -777,15 +793,6 @@ CArchive& operator>>(CArchive& ar, RECT& r) {
 
 // ------------------------------------------------------------ schema
 
-UINT CArchive::GetObjectSchema() {
-  const UINT schema = m_impl->schema;
-  m_impl->schema = NO_SCHEMA;
-  return schema;
-}
-
-void CArchive::SetObjectSchema(UINT schema) {
-  m_impl->schema = schema;
-}
 
 // ------------------------------------------------------------ classes and objects
 
@@ -843,25 +850,22 @@ void CArchive::WriteClass(const CRuntimeClass* cls) {
 }
 
 // The tags most often read: a class read before, by its index (a class
-// tag in the long form, kBigClassTag | index; 0 for a new class), and of
-// the kind expected. Null for any other, which the caller then reads out
-// of line (and which fails there should the class not fit).
-inline const CRuntimeClass* CArchive::Impl::KnownClass(DWORD full, const CRuntimeClass* expected,
-                                                       UINT& storedSchema) const {
+// tag in the long form, kBigClassTag | index; 0 for a new class). Null for
+// any other, which the caller then reads out of line (and which fails there
+// should the tag name no class).
+inline const CRuntimeClass* CArchive::Impl::KnownClass(DWORD full, UINT& storedSchema) const {
   const DWORD index = full & ~kBigClassTag;
   if (full == 0 || index >= EntryCount() || !slots[index].IsClass()) return nullptr;
-  const auto* cls = static_cast<const CRuntimeClass*>(slots[index].ptr);
-  if (expected != nullptr && cls != expected && !cls->IsDerivedFrom(expected)) return nullptr;
   storedSchema = states[index].schema;
-  return cls;
+  return static_cast<const CRuntimeClass*>(slots[index].ptr);
 }
 
-namespace {
-// A class tag in its long form: kBigClassTag | index, or 0 for a new class.
-constexpr DWORD LongClassTag(WORD tag) {
-  return tag == kNewClassTag ? 0 : kBigClassTag | (tag & ~kClassTag);
+bool CArchive::IsA(const CRuntimeClass* cls, const CRuntimeClass* base) {
+  if (cls == base || KnownDerived(cls, base)) return true;
+  if (!cls->IsDerivedFrom(base)) return false;
+  m_derivedHits[DerivedPlace(cls, base)] = {cls, base};
+  return true;
 }
-}  // namespace
 
 const CRuntimeClass* CArchive::ReadClassSlow(const CRuntimeClass* expected, UINT* schema,
                                              DWORD* objTag) {
@@ -882,14 +886,15 @@ const CRuntimeClass* CArchive::ReadClassTagged(WORD tag, const CRuntimeClass* ex
     full = LongClassTag(tag);
   }
   UINT storedSchema = NO_SCHEMA;
-  const CRuntimeClass* cls = d.KnownClass(full, expected, storedSchema);
-  if (cls == nullptr) cls = ClassOfTag(full, expected, storedSchema);
+  const CRuntimeClass* cls = d.KnownClass(full, storedSchema);
+  if (cls == nullptr || (expected != nullptr && !IsA(cls, expected)))
+    cls = ClassOfTag(full, expected, storedSchema);
   if (tag != kNewClassTag && tag != kBigObjectTag)
     m_classHits[tag % kClassHits] = {tag, static_cast<WORD>(storedSchema), cls};
   if (schema != nullptr) {
     *schema = storedSchema;
   } else {
-    d.schema = storedSchema;
+    m_schema = storedSchema;
   }
   return cls;
 }
@@ -968,10 +973,13 @@ const char* ClassName(const CRuntimeClass* cls) {
 }
 }  // namespace
 
-CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
+CObject* CArchive::ReadSlow(const CRuntimeClass* cls, ReadUse use) {
   if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
-  m_impl->lastWasNew = false;
-  const WORD tag = LoadLE<WORD>();
+  return ReadTagged(LoadLE<WORD>(), cls, use);
+}
+
+// Read from its tag on.
+CObject* CArchive::ReadTagged(WORD tag, const CRuntimeClass* cls, ReadUse use) {
   // Null or an object read before, most of the tags, takes no frame of
   // its own; a new object one for its level.
   if (tag < kBigObjectTag) return ReadKnown(tag, cls, use);
@@ -986,18 +994,19 @@ CObject* CArchive::Read(const CRuntimeClass* cls, ReadUse use) {
 }
 
 // An object the stream named before (or null), by its index.
-inline CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
+CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
   Impl& d = *m_impl;
+  m_lastWasNew = false;
   if (tag >= d.EntryCount())
     Fail(CArchiveException::badIndex, "object reference %u beyond the %zu entries read", tag,
          d.EntryCount() - 1);
-  const Impl::Slot& entry = d.slots[tag];
+  const Slot& entry = d.slots[tag];
   if (entry.IsClass()) Fail(CArchiveException::badIndex, "object reference %u names a class", tag);
   if (d.HasFailed(tag))
     Fail(CArchiveException::badIndex, "object reference %u names an object that failed to load",
          tag);
   auto* obj = static_cast<CObject*>(const_cast<void*>(entry.ptr));
-  if (obj != nullptr && cls != nullptr && entry.cls != cls && !entry.cls->IsDerivedFrom(cls))
+  if (obj != nullptr && cls != nullptr && !IsA(entry.cls, cls))
     Fail(CArchiveException::badClass, "object %u is a %s where %s was expected", tag,
          entry.cls->m_lpszClassName, cls->m_lpszClassName);
   if (use == ReadUse::owned || use == ReadUse::ownedExact) {
@@ -1011,16 +1020,18 @@ inline CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse
            obj->GetRuntimeClass()->m_lpszClassName);
     state.own = Impl::Own::adopted;
   }
-  d.lastRead = tag;
+  m_lastRead = tag;
   return obj;
 }
 
 // A new object, from its class tag (see KnownClass) on.
 [[gnu::noinline]] CObject* CArchive::ReadNew(DWORD full, const CRuntimeClass* cls, ReadUse use) {
   Impl& d = *m_impl;
+  m_lastWasNew = false;
   UINT schema = NO_SCHEMA;
-  const CRuntimeClass* found = d.KnownClass(full, cls, schema);
-  if (found == nullptr) found = ClassOfTag(full, cls, schema);
+  const CRuntimeClass* found = d.KnownClass(full, schema);
+  if (found == nullptr || (cls != nullptr && !IsA(found, cls)))
+    found = ClassOfTag(full, cls, schema);
   if (use == ReadUse::ownedExact) {
     if (found != cls)
       Fail(CArchiveException::badClass, "found %s where %s was expected", found->m_lpszClassName,
@@ -1028,23 +1039,24 @@ inline CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse
     use = ReadUse::owned;
   }
 
-  NestingLevel level(d.depth, d.MaxDepth(), d.stack);
+  d.EnterLevel();
+  const Impl::Level level{d.depth};
   std::unique_ptr<CObject> obj(found->CreateObject());
   if (!obj) Fail(CArchiveException::badClass, "class %s cannot be created", found->m_lpszClassName);
   const CRuntimeClass* made = obj->GetRuntimeClass();
-  const DWORD index = d.AddEntry(obj.get(), made);
-  if (made != found) d.madeAs.emplace(index, found);
-  Impl::State& state = d.states[index];
+  Impl::State state;
   state.made = true;
   state.own = use == ReadUse::owned       ? Impl::Own::claimed
               : use == ReadUse::reference ? Impl::Own::referenced
                                           : Impl::Own::received;
+  const DWORD index = d.AddEntry(obj.get(), made, state);
+  if (made != found) d.madeAs.emplace(index, found);
   d.NoteMade(obj.get());
   if (use == ReadUse::reference) d.referenced.push_back(index);
 
-  const UINT outerSchema = d.schema;
+  const UINT outerSchema = m_schema;
   const DWORD outerReading = d.reading;
-  d.schema = schema;
+  m_schema = schema;
   d.reading = index;
   try {
     obj->Serialize(*this);
@@ -1052,24 +1064,25 @@ inline CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse
     // The object is deleted on the way out, and with it what it owned:
     // nothing read since it began may be reached any more. An owner read
     // inside it that adopted it has it already (and may have freed it).
-    d.schema = outerSchema;
+    m_schema = outerSchema;
     d.reading = outerReading;
+    m_noneFailed = false;
     d.Failed(index, obj);
     Impl::ClearFramesBelow(d.Stack());
     throw;
   }
-  d.schema = outerSchema;
+  m_schema = outerSchema;
   d.reading = outerReading;
   if (use == ReadUse::owned) d.states[index].own = Impl::Own::adopted;
-  d.lastWasNew = true;
-  d.lastRead = index;
+  m_lastWasNew = true;
+  m_lastRead = index;
   return obj.release();
 }
 
 BOOL CArchive::AdoptObject(const CObject* obj) {
   Impl& d = *m_impl;
   if (obj == nullptr) return FALSE;
-  const DWORD index = d.FindCreated(obj);
+  const DWORD index = d.FindCreated(obj, m_lastRead);
   if (index == AddressIndex::kNone) return FALSE;  // not an object of this load
   Impl::State& entry = d.states[index];
   // What a plain read handed out is its receiver's.
@@ -1080,12 +1093,12 @@ BOOL CArchive::AdoptObject(const CObject* obj) {
 
 BOOL CArchive::IsAdopted(const CObject* obj) const {
   const Impl& d = *m_impl;
-  const DWORD index = d.FindCreated(obj);
+  const DWORD index = d.FindCreated(obj, m_lastRead);
   return index != AddressIndex::kNone && d.states[index].own == Impl::Own::adopted;
 }
 
 BOOL CArchive::LastReadWasNew() const {
-  return m_impl->lastWasNew ? TRUE : FALSE;
+  return m_lastWasNew ? TRUE : FALSE;
 }
 
 void CArchive::KeepFailedObjects(BOOL keep) {
@@ -1094,7 +1107,7 @@ void CArchive::KeepFailedObjects(BOOL keep) {
 
 void CArchive::LeaveToUsers(const CObject* obj, BOOL ownerRequired) {
   Impl& d = *m_impl;
-  const DWORD index = d.FindCreated(obj);
+  const DWORD index = d.FindCreated(obj, m_lastRead);
   if (index == AddressIndex::kNone) return;
   Impl::State& entry = d.states[index];
   entry.endsWithUsers = true;
@@ -1103,7 +1116,7 @@ void CArchive::LeaveToUsers(const CObject* obj, BOOL ownerRequired) {
 
 void CArchive::TakeBackFromUsers(const CObject* obj) {
   Impl& d = *m_impl;
-  const DWORD index = d.FindCreated(obj);
+  const DWORD index = d.FindCreated(obj, m_lastRead);
   if (index == AddressIndex::kNone) return;
   Impl::State& entry = d.states[index];
   entry.endsWithUsers = false;
@@ -1126,7 +1139,7 @@ size_t CArchive::LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t roo
   size_t i = std::max<size_t>(*next, 1);
   for (; i < d.EntryCount() && given < room; ++i) {
     if (!d.NamesLive(i, anyEnded)) continue;
-    const Impl::Slot& entry = d.slots[i];
+    const Slot& entry = d.slots[i];
     out[given++] = {static_cast<CObject*>(const_cast<void*>(entry.ptr)), entry.cls};
   }
   *next = i;

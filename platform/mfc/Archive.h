@@ -40,6 +40,7 @@
 #pragma once
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -73,13 +74,24 @@ class CArchive {
   UINT Read(void* buf, UINT count);  // the bytes read; fewer only at the end
   void Write(const void* buf, UINT count);
   // Reads exactly count bytes or throws endOfFile.
-  void EnsureRead(void* buf, UINT count);
+  void EnsureRead(void* buf, UINT count) {
+    if (m_memory != nullptr)
+      if (const BYTE* at = m_memory->Take(count)) {
+        if (count != 0) std::memcpy(buf, at, count);
+        return;
+      }
+    EnsureReadSlow(buf, count);
+  }
 
   // The schema of the object being read, once; then NO_SCHEMA until the next
   // object. Saved and restored across nested ReadObject calls. NO_SCHEMA
   // also when Serialize was called directly.
-  UINT GetObjectSchema();
-  void SetObjectSchema(UINT schema);
+  UINT GetObjectSchema() {
+    const UINT schema = m_schema;
+    m_schema = NO_SCHEMA;
+    return schema;
+  }
+  void SetObjectSchema(UINT schema) { m_schema = schema; }
 
   // Looks at the next 32-bit value without consuming it; FALSE when fewer
   // than four bytes are left.
@@ -306,9 +318,74 @@ class CArchive {
 
   struct Impl;
   enum class ReadUse : BYTE { plain, reference, owned, ownedExact };
-  CObject* Read(const CRuntimeClass* cls, ReadUse use);
+  // Tags of the stream (see the top of this file).
+  static constexpr WORD kBigTag = 0x7FFF;
+  static constexpr WORD kClassTagBit = 0x8000;
+  static constexpr WORD kNewClassTag = 0xFFFF;
+  static constexpr DWORD kBigClassTagBit = 0x80000000u;
+  // A class tag in its long form: kBigClassTagBit | index, or 0 for a new
+  // class.
+  static constexpr DWORD LongClassTag(WORD tag) {
+    return tag == kNewClassTag ? 0 : kBigClassTagBit | (tag & ~kClassTagBit);
+  }
+  // An object tag of a memory file is read here: a reference to an object
+  // read before, most of them, resolves without a call, a new object goes
+  // straight to ReadNew; the rest, and every other file, out of line.
+  CObject* Read(const CRuntimeClass* cls, ReadUse use) {
+    if (m_memory != nullptr)
+      if (const BYTE* at = m_memory->Take(sizeof(WORD))) {
+        const WORD tag = FromLE<WORD>(at);
+        if (tag < kBigTag) return ReadIndexed(tag, cls, use);
+        if (tag != kBigTag) return ReadNew(LongClassTag(tag), cls, use);
+        if (const BYTE* more = m_memory->Take(sizeof(DWORD))) {
+          const DWORD full = FromLE<DWORD>(more);
+          if (!(full & kBigClassTagBit)) return ReadIndexed(full, cls, use);
+          return ReadNew(full, cls, use);
+        }
+        return ReadTagged(tag, cls, use);
+      }
+    return ReadSlow(cls, use);
+  }
+  // An object the stream named before (or null): one of the class asked
+  // for is taken from its entry here, with nothing to check about its
+  // owner; the rest goes through ReadKnown.
+  CObject* ReadIndexed(DWORD index, const CRuntimeClass* cls, ReadUse use) {
+    if (use == ReadUse::plain || use == ReadUse::reference)
+      if (index < m_slots.size() && m_noneFailed) {
+        const Slot& entry = m_slots[index];
+        if (index == 0 || (cls != nullptr && (entry.cls == cls || KnownDerived(entry.cls, cls)))) {
+          m_lastWasNew = false;
+          m_lastRead = index;
+          return static_cast<CObject*>(const_cast<void*>(entry.ptr));
+        }
+      }
+    return ReadKnown(index, cls, use);
+  }
+  // Pairs of a class and a base of it met before (a reference or a new
+  // object of a derived class where the base is asked for), in the place
+  // DerivedPlace gives. A place not filled yet names no class.
+  struct DerivedHit {
+    const CRuntimeClass* cls = nullptr;
+    const CRuntimeClass* base = nullptr;
+  };
+  static constexpr size_t kDerivedHits = 16;
+  DerivedHit m_derivedHits[kDerivedHits];
+  static size_t DerivedPlace(const CRuntimeClass* cls, const CRuntimeClass* base) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(cls) ^ (reinterpret_cast<std::uintptr_t>(base) >> 3);
+    return (bits >> 4) % kDerivedHits;
+  }
+  // Whether `cls` is known to derive from `base` (not null).
+  bool KnownDerived(const CRuntimeClass* cls, const CRuntimeClass* base) const {
+    const DerivedHit& hit = m_derivedHits[DerivedPlace(cls, base)];
+    return hit.cls == cls && hit.base == base;
+  }
+  // Whether `cls` is a `base` (both not null), noted for KnownDerived.
+  bool IsA(const CRuntimeClass* cls, const CRuntimeClass* base);
+  CObject* ReadSlow(const CRuntimeClass* cls, ReadUse use);
+  CObject* ReadTagged(WORD tag, const CRuntimeClass* cls, ReadUse use);
   CObject* ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use);
   CObject* ReadNew(DWORD classTag, const CRuntimeClass* cls, ReadUse use);
+  void EnsureReadSlow(void* buf, UINT count);
   const CRuntimeClass* ObjectWhereClass(DWORD tag, DWORD* objTag);
   const CRuntimeClass* ClassOfTag(DWORD classTag, const CRuntimeClass* expected,
                                   UINT& storedSchema);
@@ -328,6 +405,23 @@ class CArchive {
   static constexpr size_t kClassHits = 64;
   ClassHit m_classHits[kClassHits] = {{1, 0, nullptr}};
   friend CArchive& operator>>(CArchive& ar, CString& s);
+  // What a tag names while loading, entry 0 standing for null: an object
+  // with its class (so that a reference is checked without reaching into
+  // the object), or a class (ptr) with no class beside it. The rest of an
+  // entry, which only questions of ownership ask, is kept apart (see
+  // Archive.cpp); the reads of references and classes, most of a load,
+  // touch 16 bytes an entry.
+  struct Slot {
+    const void* ptr;
+    const CRuntimeClass* cls;
+    bool IsClass() const { return ptr != nullptr && cls == nullptr; }
+  };
+  std::vector<Slot> m_slots{Slot{nullptr, nullptr}};
+  // Until an object's reading fails, no entry names one that failed.
+  bool m_noneFailed = true;
+  bool m_lastWasNew = false;  // see LastReadWasNew
+  UINT m_schema = NO_SCHEMA;  // see GetObjectSchema
+  DWORD m_lastRead = 0;       // the entry of the object the last read returned
   std::unique_ptr<Impl> m_impl;
   CFile* m_file;
   UINT m_mode;
@@ -346,7 +440,7 @@ inline CArchive& operator>>(CArchive& ar, CString& s) {
     if (left != 0 && at[0] < 0xFF && left > at[0]) {
       const size_t length = at[0];
       memory->Consume(length + 1);
-      s = CString(std::string_view(reinterpret_cast<const char*>(at + 1), length));
+      s.m_s.assign(reinterpret_cast<const char*>(at + 1), length);
       return ar;
     }
   }

@@ -238,6 +238,7 @@ void CFile::Remove(const char* fileName) {
 
 CMemFile::CMemFile(const BYTE* data, UINT size) {
   if (data != nullptr && size > 0) m_data.assign(data, data + size);
+  m_size = m_data.size();
 }
 
 UINT CMemFile::Read(void* buf, UINT count) {
@@ -251,7 +252,10 @@ UINT CMemFile::Read(void* buf, UINT count) {
 void CMemFile::Write(const void* buf, UINT count) {
   if (count == 0) return;
   const size_t endPos = m_pos + count;
-  if (endPos > m_data.size()) m_data.resize(endPos);
+  if (endPos > m_data.size()) {
+    m_data.resize(endPos);
+    m_size = endPos;
+  }
   std::memcpy(m_data.data() + m_pos, buf, count);
   m_pos = endPos;
 }
@@ -277,12 +281,14 @@ ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
 void CMemFile::SetLength(ULONGLONG newLength) {
   if (newLength > m_data.max_size()) AfxThrowMemoryException();
   m_data.resize(static_cast<size_t>(newLength));
+  m_size = m_data.size();
   if (m_pos > m_data.size()) m_pos = m_data.size();
 }
 
 std::vector<BYTE> CMemFile::Detach() {
   std::vector<BYTE> out = std::move(m_data);
   m_data.clear();
+  m_size = 0;
   m_pos = 0;
   return out;
 }

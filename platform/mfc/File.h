@@ -72,7 +72,7 @@ class CMemFile : public CFile {
   // Reads from (and writes over) a copy of the given bytes.
   CMemFile(const BYTE* data, UINT size);
   // Reads from (and writes over) the given bytes, taken over.
-  explicit CMemFile(std::vector<BYTE>&& data) : m_data(std::move(data)) {}
+  explicit CMemFile(std::vector<BYTE>&& data) : m_data(std::move(data)), m_size(m_data.size()) {}
   ~CMemFile() override = default;
 
   BOOL Open(const char*, UINT, CFileException* = nullptr) override { return FALSE; }
@@ -83,7 +83,7 @@ class CMemFile : public CFile {
   void Write(const void* buf, UINT count) override;
   ULONGLONG Seek(LONGLONG offset, UINT from) final;
   ULONGLONG GetPosition() const final { return m_pos; }
-  ULONGLONG GetLength() const final { return m_data.size(); }
+  ULONGLONG GetLength() const final { return m_size; }
   void SetLength(ULONGLONG newLength) override;
   void Flush() override {}
 
@@ -92,19 +92,19 @@ class CMemFile : public CFile {
   // the position moved past bytes taken from there: what Read does, without
   // the copy.
   const BYTE* Unread(size_t& left) const {
-    left = m_pos < m_data.size() ? m_data.size() - m_pos : 0;
+    left = m_pos < m_size ? m_size - m_pos : 0;
     return m_data.data() + (left != 0 ? m_pos : 0);
   }
   void Consume(size_t count) { m_pos += count; }
   // How many bytes are left from the position.
-  size_t Left() const { return m_pos < m_data.size() ? m_data.size() - m_pos : 0; }
+  size_t Left() const { return m_pos < m_size ? m_size - m_pos : 0; }
   // The next `count` bytes in place, the position moved past them; null
   // (the position kept) when fewer are left.
   const BYTE* Take(size_t count) {
     // One comparison for the small counts of an archive's values: the
     // position stays below 2^63 (Seek refuses more), so the sum cannot
     // wrap for a count below 2^62.
-    if (count >= kTakeLimit || m_pos + count > m_data.size()) return nullptr;
+    if (count >= kTakeLimit || m_pos + count > m_size) return nullptr;
     const BYTE* at = m_data.data() + m_pos;
     m_pos += count;
     return at;
@@ -114,6 +114,7 @@ class CMemFile : public CFile {
  private:
   static constexpr size_t kTakeLimit = size_t{1} << 62;
   std::vector<BYTE> m_data;
+  size_t m_size = 0;  // m_data.size(), kept beside it for the reads above
   size_t m_pos = 0;
 };
 

@@ -10,6 +10,8 @@
 
 #include "platform/mfc/AfxTypes.h"
 
+class CArchive;
+
 class CString {
  public:
   CString() = default;
@@ -117,6 +119,8 @@ class CString {
   friend bool operator>=(const CString& a, const CString& b) { return !(a < b); }
 
  private:
+  // Reads its bytes straight into the text, without a temporary.
+  friend CArchive& operator>>(CArchive& ar, CString& s);
   std::string m_s;
 };
 

@@ -138,6 +138,68 @@ TEST_F(ArchiveObjects, ReadingChecksTheClassOfNewAndKnownObjects) {
   });
 }
 
+// The archive remembers which class it found to be a kind of which: what
+// it once accepted must not let a reference or a new object of another
+// class through afterwards.
+TEST_F(ArchiveObjects, ClassChecksHoldAfterAKindWasAccepted) {
+  CArTiny a(0xA1);
+  CArTiny2 c;
+  const Bytes bytes = StoreBytes([&](CArchive& ar) {
+    ar << &a << &c;
+    for (int i = 0; i < 6; ++i) ar << &a << &c;
+    ar << static_cast<CObject*>(nullptr);
+    CArTiny later(0x11);
+    CArTiny2 later2;
+    ar << &later2 << &later;
+  });
+  struct Case {
+    const char* name;
+    bool tiny2;                  // the reference is to c, else to a
+    const CRuntimeClass* asked;  // the class the reader asks for
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"derived as its base", true, RUNTIME_CLASS(CArTiny), true},
+      {"base as the derived class", false, RUNTIME_CLASS(CArTiny2), false},
+      {"derived as itself", true, RUNTIME_CLASS(CArTiny2), true},
+      {"derived as a class it is none of", true, RUNTIME_CLASS(CArOther), false},
+      {"base as its own base", false, RUNTIME_CLASS(CObject), true},
+      {"derived as its base again", true, RUNTIME_CLASS(CArTiny), true},
+  };
+  LoadBytes(bytes, [&](CArchive& ar) {
+    std::unique_ptr<CObject> a2(ar.ReadObject(RUNTIME_CLASS(CArTiny)));
+    std::unique_ptr<CObject> c2(ar.ReadObject(RUNTIME_CLASS(CArTiny)));
+    for (const Case& each : cases) {
+      SCOPED_TRACE(each.name);
+      for (const bool tiny2 : {false, true}) {
+        const bool askedHere = tiny2 == each.tiny2;
+        // The other reference of the pair is read as its own class.
+        const CRuntimeClass* asked =
+            askedHere ? each.asked : (tiny2 ? RUNTIME_CLASS(CArTiny2) : RUNTIME_CLASS(CArTiny));
+        try {
+          CObject* read = ar.ReadObject(asked);
+          EXPECT_TRUE(!askedHere || each.accepted) << "accepted";
+          EXPECT_EQ(read, tiny2 ? c2.get() : a2.get());
+        } catch (const CArchiveException& e) {
+          EXPECT_TRUE(askedHere && !each.accepted) << e.what();
+          EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+        }
+      }
+    }
+    EXPECT_EQ(ar.ReadObject(RUNTIME_CLASS(CArTiny2)), nullptr);
+    // New objects: a derived one as its base, then a base one as the
+    // derived class, which is refused before it is made.
+    std::unique_ptr<CObject> later2(ar.ReadObject(RUNTIME_CLASS(CArTiny)));
+    EXPECT_TRUE(later2 != nullptr && later2->IsKindOf(RUNTIME_CLASS(CArTiny2)));
+    try {
+      std::unique_ptr<CObject> later(ar.ReadObject(RUNTIME_CLASS(CArTiny2)));
+      FAIL() << "read a CArTiny as a CArTiny2";
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+    }
+  });
+}
+
 TEST_F(ArchiveObjects, MappedObjectsCanBeReferredTo) {
   CArNode top("top");
   auto child = std::make_unique<CArNode>("child");

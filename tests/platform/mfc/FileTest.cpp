@@ -163,6 +163,37 @@ TEST(MemFileTest, GrowsSeeksAndDetaches) {
   EXPECT_EQ(out[2], 3);
 }
 
+// The in-place reads an archive takes (Take, Left, Unread) see every change
+// of the length: a write past the end, a truncation, a detach.
+TEST_F(FileTest, MemFileInPlaceReadsFollowTheLength) {
+  CMemFile f;
+  f.Write("abcd", 4);
+  f.Seek(1, CFile::begin);
+  EXPECT_EQ(f.Left(), 3u);
+  const BYTE* at = f.Take(2);
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(at), 2), "bc");
+  EXPECT_EQ(f.Take(2), nullptr) << "only one byte is left";
+  EXPECT_EQ(f.GetPosition(), 3u) << "a refused take keeps the position";
+  f.Seek(0, CFile::end);
+  f.Write("ef", 2);
+  f.Seek(4, CFile::begin);
+  EXPECT_EQ(f.Left(), 2u);
+  f.SetLength(5);
+  EXPECT_EQ(f.Left(), 1u);
+  EXPECT_EQ(f.Take(2), nullptr);
+  size_t left = 0;
+  EXPECT_EQ(*f.Unread(left), 'e');
+  EXPECT_EQ(left, 1u);
+  (void)f.Detach();
+  EXPECT_EQ(f.Left(), 0u);
+  EXPECT_EQ(f.Take(1), nullptr);
+  CMemFile taken(std::vector<BYTE>{1, 2, 3});
+  EXPECT_EQ(taken.Left(), 3u);
+  ASSERT_NE(taken.Take(3), nullptr);
+  EXPECT_EQ(taken.Take(1), nullptr);
+}
+
 TEST_F(FileTest, StdioLinesAcceptCrLfAndLf) {
   WriteRaw("lines.txt", "one\r\ntwo\n\nthree\r\n\r\nlast");
   CStdioFile f(PathOf("lines.txt").c_str(), CFile::modeRead | CFile::typeText);
