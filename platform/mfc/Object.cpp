@@ -53,7 +53,10 @@ void CRuntimeClass::Register(const CRuntimeClass* cls) {
 }
 
 namespace {
-thread_local vl_detail::ObjectEndWatch* t_endWatches = nullptr;
+// Asked at the end of every object: kept where the thread finds it without
+// a call into the loader (the program loads this library at its start).
+__attribute__((tls_model("initial-exec"))) thread_local vl_detail::ObjectEndWatch* t_endWatches =
+    nullptr;
 }  // namespace
 
 vl_detail::ObjectEndWatch::ObjectEndWatch() : m_next(t_endWatches) {
