@@ -382,7 +382,12 @@ struct CArchive::Impl {
       const char* at = reinterpret_cast<const char*>(object);
       const VlStackExtent& stack = m_impl.stack;
       if (stack.size != 0 && at >= stack.low && at < stack.low + stack.size) return;
-      m_impl.pendingEnds.push_back({object, m_impl.EntryCount()});
+      std::vector<PendingEnd>& ends = m_impl.pendingEnds;
+      // Mostly the ends of what the load made, when its result is dropped
+      // with the archive still open: room for as many at once, so that the
+      // list is not copied as it grows.
+      if (ends.capacity() == 0) ends.reserve(std::max<size_t>(m_impl.EntryCount(), 64));
+      ends.push_back({object, m_impl.EntryCount()});
     }
 
    private:
