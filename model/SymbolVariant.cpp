@@ -66,7 +66,8 @@ void CSymbolVariant::Serialize(CArchive& ar) {
     ar.WriteCount(m_designVariants.size());
     for (const DesignEntry& entry : m_designVariants) ar.WriteObject(entry.variant);
     m_alternatives.Serialize(ar);
-    m_users.Serialize(ar);
+    ar.WriteCount(m_users.size());
+    for (const CObject* user : m_users) ar << user;
     return;
   }
   RemoveAll();
@@ -78,8 +79,7 @@ void CSymbolVariant::Serialize(CArchive& ar) {
     int uncaught = std::uncaught_exceptions();
     ~DetachOnFailure() {
       if (std::uncaught_exceptions() <= uncaught) return;
-      CObArray users;
-      users.Copy(variant.m_users);
+      const auto users = variant.m_users;
       variant.m_users.RemoveAll();
       for (INT_PTR i = 0; i < users.GetSize(); ++i)
         static_cast<CSymbolPartVariant*>(users[i])->SetVariant(nullptr);
@@ -157,8 +157,7 @@ void CSymbolVariant::CopyFrom(const CSymbolVariant& source, BOOL share) {
 }
 
 void CSymbolVariant::RemoveAll() {
-  CObArray users;
-  users.Copy(m_users);
+  const auto users = m_users;
   m_users.RemoveAll();
   for (INT_PTR i = 0; i < users.GetSize(); ++i)
     static_cast<CSymbolPartVariant*>(users[i])->SetVariant(nullptr);
