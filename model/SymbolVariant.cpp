@@ -62,10 +62,12 @@ void CSymbolVariant::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << m_strName;
     ar.WriteObject(m_pOwner);
-    m_attributes.Serialize(ar);
+    ar.WriteCount(m_attributes.size());
+    for (const CObject* attribute : m_attributes) ar << attribute;
     ar.WriteCount(m_designVariants.size());
     for (const DesignEntry& entry : m_designVariants) ar.WriteObject(entry.variant);
-    m_alternatives.Serialize(ar);
+    ar.WriteCount(m_alternatives.size());
+    for (const CObject* alternative : m_alternatives) ar << alternative;
     ar.WriteCount(m_users.size());
     for (const CObject* user : m_users) ar << user;
     return;
@@ -90,20 +92,18 @@ void CSymbolVariant::Serialize(CArchive& ar) {
   m_pOwner = static_cast<CSymbol*>(ar.ReadReference(RUNTIME_CLASS(CSymbol)));
   // The values and alternatives are the variant's own; the design variants
   // and the cells only named.
-  auto readList = [&](const CRuntimeClass* cls, bool owned, CObArray* list, auto take) {
+  auto readList = [&](const CRuntimeClass* cls, bool owned, auto take) {
     const DWORD_PTR count = ar.ReadCount(kMaxVariantElements, kMinReferenceBytes);
-    // Room ahead, no more than a sound variant holds (the count may be damage).
-    if (list) list->Reserve(static_cast<INT_PTR>(std::min<DWORD_PTR>(count, 256)));
     for (DWORD_PTR i = 0; i < count; ++i)
       if (CObject* element = owned ? ar.ReadOwned(cls) : ar.ReadReference(cls)) take(element);
   };
-  readList(RUNTIME_CLASS(CStringAttribute), true, &m_attributes, [&](CObject* element) {
+  readList(RUNTIME_CLASS(CStringAttribute), true, [&](CObject* element) {
     for (INT_PTR j = 0; j < m_attributes.GetSize(); ++j)
       if (m_attributes[j] == element)
         AfxThrowArchiveException(CArchiveException::badIndex, "a variant value listed twice");
     m_attributes.Add(element);
   });
-  readList(RUNTIME_CLASS(CDocVariant), false, nullptr, [&](CObject* element) {
+  readList(RUNTIME_CLASS(CDocVariant), false, [&](CObject* element) {
     auto* variant = static_cast<CDocVariant*>(element);
     if (HasDesignVariant(variant)) return;
     DesignEntry entry{variant, nullptr};
@@ -121,12 +121,12 @@ void CSymbolVariant::Serialize(CArchive& ar) {
     }
     AddEntry(std::move(entry));
   });
-  readList(RUNTIME_CLASS(CAlternatives), true, nullptr, [&](CObject* element) {
+  readList(RUNTIME_CLASS(CAlternatives), true, [&](CObject* element) {
     for (INT_PTR j = 0; j < m_alternatives.GetSize(); ++j)
       if (m_alternatives[j] == element) return;
     m_alternatives.Add(element);
   });
-  readList(RUNTIME_CLASS(CSymbolPartVariant), false, nullptr, [&](CObject* element) {
+  readList(RUNTIME_CLASS(CSymbolPartVariant), false, [&](CObject* element) {
     // A cell naming another variant is not listed. One still being read
     // around this variant names none yet: it keeps its place (should this
     // variant fail, it is let go of first), and the symbol drops it after

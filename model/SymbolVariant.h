@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/JointlyHeld.h"
+#include "model/SmallObList.h"
 #include "model/SymbolPin.h"
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Object.h"
@@ -108,7 +109,8 @@ class CSymbolVariant : public CObject, public CJointlyHeld<CSymbolVariant, CSymb
   static bool IsDocumentsOwn(CArchive& ar, const CDocVariant* variant);
 
   std::vector<DesignEntry> m_designVariants;
-  CObArray m_alternatives;  // CAlternatives, owned
-  CObArray m_attributes;    // CStringAttribute, owned
+  // Mostly none and the three values: kept in the variant.
+  SmallObList<1> m_alternatives;  // CAlternatives, owned
+  SmallObList<3> m_attributes;    // CStringAttribute, owned
   CString m_strName;
 };
