@@ -65,7 +65,7 @@ void CSymbolVariant::Serialize(CArchive& ar) {
     ar.WriteCount(m_attributes.size());
     for (const CObject* attribute : m_attributes) ar << attribute;
     ar.WriteCount(m_designVariants.size());
-    for (const DesignEntry& entry : m_designVariants) ar.WriteObject(entry.variant);
+    for (const CDocVariant* variant : m_designVariants) ar.WriteObject(variant);
     ar.WriteCount(m_alternatives.size());
     for (const CObject* alternative : m_alternatives) ar << alternative;
     ar.WriteCount(m_users.size());
@@ -139,12 +139,12 @@ void CSymbolVariant::Serialize(CArchive& ar) {
 void CSymbolVariant::CopyFrom(const CSymbolVariant& source, BOOL share) {
   if (&source == this) return;
   RemoveAll();
-  for (const DesignEntry& entry : source.m_designVariants) {
+  for (CDocVariant* variant : source.m_designVariants) {
     if (share) {
-      AddEntry(entry);
+      AddEntry(DesignEntry{variant, source.OwnedCopyOf(variant)});
     } else {
       auto copy = std::make_shared<CDocVariant>();
-      copy->Copy(*entry.variant);
+      copy->Copy(*variant);
       AddEntry(DesignEntry{copy.get(), copy});
     }
   }
@@ -163,7 +163,8 @@ void CSymbolVariant::RemoveAll() {
     static_cast<CSymbolPartVariant*>(users[i])->SetVariant(nullptr);
   // Only private copies are released; the document's own entries belong
   // to the document, whichever document is current.
-  m_designVariants.clear();
+  m_designVariants.Reset();
+  m_ownedCopies.clear();
   for (INT_PTR i = 0; i < m_alternatives.GetSize(); ++i) delete m_alternatives[i];
   m_alternatives.RemoveAll();
   for (INT_PTR i = 0; i < m_attributes.GetSize(); ++i) delete m_attributes[i];
@@ -175,7 +176,14 @@ void CSymbolVariant::RemoveAll() {
 
 void CSymbolVariant::AddEntry(DesignEntry entry) {
   if (entry.variant == nullptr || HasDesignVariant(entry.variant)) return;
-  m_designVariants.push_back(std::move(entry));
+  m_designVariants.push_back(entry.variant);
+  if (entry.owned != nullptr) m_ownedCopies.push_back(std::move(entry.owned));
+}
+
+std::shared_ptr<CDocVariant> CSymbolVariant::OwnedCopyOf(const CDocVariant* variant) const {
+  for (const auto& copy : m_ownedCopies)
+    if (copy.get() == variant) return copy;
+  return nullptr;
 }
 
 void CSymbolVariant::AddDesignVariant(CDocVariant* variant) {
@@ -186,24 +194,24 @@ void CSymbolVariant::AddDesignVariant(CDocVariant* variant) {
 
 CDocVariant* CSymbolVariant::GetDesignVariant(int i) const {
   if (i < 0 || i >= GetDesignVariantCount()) return nullptr;
-  return m_designVariants[static_cast<size_t>(i)].variant;
+  return m_designVariants[static_cast<size_t>(i)];
 }
 
 BOOL CSymbolVariant::HasDesignVariant(const CDocVariant* variant) const {
   if (variant == nullptr) return FALSE;
-  for (const DesignEntry& entry : m_designVariants)
-    if (entry.variant == variant) return TRUE;
+  for (const CDocVariant* listed : m_designVariants)
+    if (listed == variant) return TRUE;
   return FALSE;
 }
 
 void CSymbolVariant::RemoveDesignVariant(const CDocVariant* variant) {
-  std::erase_if(m_designVariants,
-                [variant](const DesignEntry& entry) { return entry.variant == variant; });
+  m_designVariants.EraseIf([variant](const CDocVariant* listed) { return listed == variant; });
+  std::erase_if(m_ownedCopies, [variant](const auto& copy) { return copy.get() == variant; });
 }
 
 BOOL CSymbolVariant::OwnsDesignVariant(int i) const {
   if (i < 0 || i >= GetDesignVariantCount()) return FALSE;
-  return m_designVariants[static_cast<size_t>(i)].owned != nullptr ? TRUE : FALSE;
+  return OwnedCopyOf(m_designVariants[static_cast<size_t>(i)]) != nullptr ? TRUE : FALSE;
 }
 
 // --- Part variants and owner ---
@@ -279,10 +287,10 @@ BOOL CSymbolVariant::IsEqual(const CSymbolVariant& other) const {
       m_alternatives.GetSize() != other.m_alternatives.GetSize() ||
       GetAttributeCount() != other.GetAttributeCount())
     return FALSE;
-  for (const DesignEntry& mine : m_designVariants) {
+  for (const CDocVariant* mine : m_designVariants) {
     const bool matched = std::any_of(
         other.m_designVariants.begin(), other.m_designVariants.end(),
-        [&](const DesignEntry& theirs) { return mine.variant->IsEqual(*theirs.variant); });
+        [&](const CDocVariant* theirs) { return mine->IsEqual(*theirs); });
     if (!matched) return FALSE;
   }
   return TRUE;
