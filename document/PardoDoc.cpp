@@ -124,7 +124,7 @@ CNet* CPardoDoc::FindNetByName(const CString& name) const {
 }
 
 CNet* CPardoDoc::FindNetByNumber(int number) const {
-  const std::vector<CNet*>& holders = m_netRegistry.NetsNumbered(number);
+  const std::span<CNet* const> holders = m_netRegistry.NetsNumbered(number);
   if (holders.size() == 1) return holders.front();
   if (holders.empty()) return nullptr;
   for (const auto& net : m_nets)

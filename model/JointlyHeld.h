@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mfc/Arrays.h"
+#include "model/SmallObList.h"
 
 // Lifetime of an object that one owner and a list of users hold together:
 // whichever of them lets go last deletes it. Self is the CObject-derived
@@ -67,7 +67,8 @@ class CJointlyHeld {
   };
 
   Owner* m_pOwner = nullptr;
-  CObArray m_users;
+  // Mostly one or two.
+  SmallObList<2> m_users;
 
  private:
   int m_nReadHolds = 0;

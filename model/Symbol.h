@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/SchemaAttributePart.h"
+#include "model/SmallObList.h"
 #include "model/VlText.h"
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Maps.h"
@@ -115,7 +116,7 @@ class CSymbol : public CSchemaAttributePart {
   BOOL m_bShowInNetlist = 0;
   CDocVariant* m_pActiveVariant = nullptr;  // not owned, not stored
   CShape* m_pShape = nullptr;               // not owned
-  CObArray m_parts;                         // CSymbolPart, owned; slots may be null
+  SmallObList<2> m_parts;                   // CSymbolPart, owned; slots may be null
   CMapStringToOb m_pinMap;                  // number -> CSymbolPin, held as owner
   CMapStringToOb m_variantMap;              // upper-cased name -> CSymbolVariant, held as owner
 };

@@ -80,10 +80,8 @@ void CSymbolPart::Serialize(CArchive& ar) {
   m_pSubShape = static_cast<CSubShape*>(ar.ReadReference(RUNTIME_CLASS(CSubShape)));
   m_pOwner = static_cast<CSymbol*>(ar.ReadReference(RUNTIME_CLASS(CSymbol)));
   m_partText.Serialize(ar);
-  auto readOwned = [&](CObArray& list, const CRuntimeClass* cls, const char* what) {
+  auto readOwned = [&](auto& list, const CRuntimeClass* cls, const char* what) {
     const DWORD_PTR count = ar.ReadCount(kMaxPartElements, kMinReferenceBytes);
-    // Room ahead, no more than a sound part holds (the count may be damage).
-    list.Reserve(static_cast<INT_PTR>(std::min<DWORD_PTR>(count, 256)));
     for (DWORD_PTR i = 0; i < count; ++i) {
       list.Add(ar.ReadOwned(cls));
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/SchemaAttributePart.h"
+#include "model/SmallObList.h"
 #include "model/VlText.h"
 #include "platform/mfc/Arrays.h"
 
@@ -201,6 +202,7 @@ class CSymbolPart : public CSchemaAttributePart {
   BOOL m_bExternalSwap = 1;
   CSubShape* m_pSubShape = nullptr;
   CVlText m_partText;
-  CObArray m_partPins;  // CSymbolPartPin, owned
-  CObArray m_partVariants;  // CSymbolPartVariant, owned
+  // Kept in the part for the usual few pins and one variant cell.
+  SmallObList<4> m_partPins;      // CSymbolPartPin, owned
+  SmallObList<2> m_partVariants;  // CSymbolPartVariant, owned
 };

@@ -56,8 +56,7 @@ void CSymbolPin::Serialize(CArchive& ar) {
     int uncaught = std::uncaught_exceptions();
     ~DetachOnFailure() {
       if (std::uncaught_exceptions() <= uncaught) return;
-      CObArray users;
-      users.Copy(pin.m_users);
+      const auto users = pin.m_users;
       pin.m_users.RemoveAll();
       for (INT_PTR i = 0; i < users.GetSize(); ++i)
         static_cast<CSymbolPartPin*>(users[i])->ForgetSymbolPin(&pin);

@@ -5,12 +5,14 @@
 // the others of the same number.
 #pragma once
 
+#include <memory>
+
 #include "model/JointlyHeld.h"
-#include <vector>
 
 #include "model/SchemaAttributePart.h"
 #include "model/VlText.h"
 #include "platform/mfc/Arrays.h"
+#include "platform/qsgen/InlineList.h"
 
 class CNet;
 class CSymbol;
@@ -148,6 +150,6 @@ class CSymbolPin : public CSchemaAttributePart, public CJointlyHeld<CSymbolPin, 
   BYTE m_nInternalConnect = 0;
   CVlText m_numberText;
   // The part pins the file listed, in its order (compared, never followed).
-  std::vector<const CObject*> m_readOrder;
+  InlineList<const CObject*, 2> m_readOrder;
   int m_nPinSerial = 0;
 };

@@ -62,11 +62,14 @@ void CSymbolVariant::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << m_strName;
     ar.WriteObject(m_pOwner);
-    m_attributes.Serialize(ar);
+    ar.WriteCount(m_attributes.size());
+    for (const CObject* attribute : m_attributes) ar << attribute;
     ar.WriteCount(m_designVariants.size());
-    for (const DesignEntry& entry : m_designVariants) ar.WriteObject(entry.variant);
-    m_alternatives.Serialize(ar);
-    m_users.Serialize(ar);
+    for (const CDocVariant* variant : m_designVariants) ar.WriteObject(variant);
+    ar.WriteCount(m_alternatives.size());
+    for (const CObject* alternative : m_alternatives) ar << alternative;
+    ar.WriteCount(m_users.size());
+    for (const CObject* user : m_users) ar << user;
     return;
   }
   RemoveAll();
@@ -78,8 +81,7 @@ void CSymbolVariant::Serialize(CArchive& ar) {
     int uncaught = std::uncaught_exceptions();
     ~DetachOnFailure() {
       if (std::uncaught_exceptions() <= uncaught) return;
-      CObArray users;
-      users.Copy(variant.m_users);
+      const auto users = variant.m_users;
       variant.m_users.RemoveAll();
       for (INT_PTR i = 0; i < users.GetSize(); ++i)
         static_cast<CSymbolPartVariant*>(users[i])->SetVariant(nullptr);
@@ -90,20 +92,18 @@ void CSymbolVariant::Serialize(CArchive& ar) {
   m_pOwner = static_cast<CSymbol*>(ar.ReadReference(RUNTIME_CLASS(CSymbol)));
   // The values and alternatives are the variant's own; the design variants
   // and the cells only named.
-  auto readList = [&](const CRuntimeClass* cls, bool owned, CObArray* list, auto take) {
+  auto readList = [&](const CRuntimeClass* cls, bool owned, auto take) {
     const DWORD_PTR count = ar.ReadCount(kMaxVariantElements, kMinReferenceBytes);
-    // Room ahead, no more than a sound variant holds (the count may be damage).
-    if (list) list->Reserve(static_cast<INT_PTR>(std::min<DWORD_PTR>(count, 256)));
     for (DWORD_PTR i = 0; i < count; ++i)
       if (CObject* element = owned ? ar.ReadOwned(cls) : ar.ReadReference(cls)) take(element);
   };
-  readList(RUNTIME_CLASS(CStringAttribute), true, &m_attributes, [&](CObject* element) {
+  readList(RUNTIME_CLASS(CStringAttribute), true, [&](CObject* element) {
     for (INT_PTR j = 0; j < m_attributes.GetSize(); ++j)
       if (m_attributes[j] == element)
         AfxThrowArchiveException(CArchiveException::badIndex, "a variant value listed twice");
     m_attributes.Add(element);
   });
-  readList(RUNTIME_CLASS(CDocVariant), false, nullptr, [&](CObject* element) {
+  readList(RUNTIME_CLASS(CDocVariant), false, [&](CObject* element) {
     auto* variant = static_cast<CDocVariant*>(element);
     if (HasDesignVariant(variant)) return;
     DesignEntry entry{variant, nullptr};
@@ -121,12 +121,12 @@ void CSymbolVariant::Serialize(CArchive& ar) {
     }
     AddEntry(std::move(entry));
   });
-  readList(RUNTIME_CLASS(CAlternatives), true, nullptr, [&](CObject* element) {
+  readList(RUNTIME_CLASS(CAlternatives), true, [&](CObject* element) {
     for (INT_PTR j = 0; j < m_alternatives.GetSize(); ++j)
       if (m_alternatives[j] == element) return;
     m_alternatives.Add(element);
   });
-  readList(RUNTIME_CLASS(CSymbolPartVariant), false, nullptr, [&](CObject* element) {
+  readList(RUNTIME_CLASS(CSymbolPartVariant), false, [&](CObject* element) {
     // A cell naming another variant is not listed. One still being read
     // around this variant names none yet: it keeps its place (should this
     // variant fail, it is let go of first), and the symbol drops it after
@@ -139,12 +139,12 @@ void CSymbolVariant::Serialize(CArchive& ar) {
 void CSymbolVariant::CopyFrom(const CSymbolVariant& source, BOOL share) {
   if (&source == this) return;
   RemoveAll();
-  for (const DesignEntry& entry : source.m_designVariants) {
+  for (CDocVariant* variant : source.m_designVariants) {
     if (share) {
-      AddEntry(entry);
+      AddEntry(DesignEntry{variant, source.OwnedCopyOf(variant)});
     } else {
       auto copy = std::make_shared<CDocVariant>();
-      copy->Copy(*entry.variant);
+      copy->Copy(*variant);
       AddEntry(DesignEntry{copy.get(), copy});
     }
   }
@@ -157,14 +157,14 @@ void CSymbolVariant::CopyFrom(const CSymbolVariant& source, BOOL share) {
 }
 
 void CSymbolVariant::RemoveAll() {
-  CObArray users;
-  users.Copy(m_users);
+  const auto users = m_users;
   m_users.RemoveAll();
   for (INT_PTR i = 0; i < users.GetSize(); ++i)
     static_cast<CSymbolPartVariant*>(users[i])->SetVariant(nullptr);
   // Only private copies are released; the document's own entries belong
   // to the document, whichever document is current.
-  m_designVariants.clear();
+  m_designVariants.Reset();
+  m_ownedCopies.clear();
   for (INT_PTR i = 0; i < m_alternatives.GetSize(); ++i) delete m_alternatives[i];
   m_alternatives.RemoveAll();
   for (INT_PTR i = 0; i < m_attributes.GetSize(); ++i) delete m_attributes[i];
@@ -176,7 +176,14 @@ void CSymbolVariant::RemoveAll() {
 
 void CSymbolVariant::AddEntry(DesignEntry entry) {
   if (entry.variant == nullptr || HasDesignVariant(entry.variant)) return;
-  m_designVariants.push_back(std::move(entry));
+  m_designVariants.push_back(entry.variant);
+  if (entry.owned != nullptr) m_ownedCopies.push_back(std::move(entry.owned));
+}
+
+std::shared_ptr<CDocVariant> CSymbolVariant::OwnedCopyOf(const CDocVariant* variant) const {
+  for (const auto& copy : m_ownedCopies)
+    if (copy.get() == variant) return copy;
+  return nullptr;
 }
 
 void CSymbolVariant::AddDesignVariant(CDocVariant* variant) {
@@ -187,24 +194,24 @@ void CSymbolVariant::AddDesignVariant(CDocVariant* variant) {
 
 CDocVariant* CSymbolVariant::GetDesignVariant(int i) const {
   if (i < 0 || i >= GetDesignVariantCount()) return nullptr;
-  return m_designVariants[static_cast<size_t>(i)].variant;
+  return m_designVariants[static_cast<size_t>(i)];
 }
 
 BOOL CSymbolVariant::HasDesignVariant(const CDocVariant* variant) const {
   if (variant == nullptr) return FALSE;
-  for (const DesignEntry& entry : m_designVariants)
-    if (entry.variant == variant) return TRUE;
+  for (const CDocVariant* listed : m_designVariants)
+    if (listed == variant) return TRUE;
   return FALSE;
 }
 
 void CSymbolVariant::RemoveDesignVariant(const CDocVariant* variant) {
-  std::erase_if(m_designVariants,
-                [variant](const DesignEntry& entry) { return entry.variant == variant; });
+  m_designVariants.EraseIf([variant](const CDocVariant* listed) { return listed == variant; });
+  std::erase_if(m_ownedCopies, [variant](const auto& copy) { return copy.get() == variant; });
 }
 
 BOOL CSymbolVariant::OwnsDesignVariant(int i) const {
   if (i < 0 || i >= GetDesignVariantCount()) return FALSE;
-  return m_designVariants[static_cast<size_t>(i)].owned != nullptr ? TRUE : FALSE;
+  return OwnedCopyOf(m_designVariants[static_cast<size_t>(i)]) != nullptr ? TRUE : FALSE;
 }
 
 // --- Part variants and owner ---
@@ -280,10 +287,10 @@ BOOL CSymbolVariant::IsEqual(const CSymbolVariant& other) const {
       m_alternatives.GetSize() != other.m_alternatives.GetSize() ||
       GetAttributeCount() != other.GetAttributeCount())
     return FALSE;
-  for (const DesignEntry& mine : m_designVariants) {
+  for (const CDocVariant* mine : m_designVariants) {
     const bool matched = std::any_of(
         other.m_designVariants.begin(), other.m_designVariants.end(),
-        [&](const DesignEntry& theirs) { return mine.variant->IsEqual(*theirs.variant); });
+        [&](const CDocVariant* theirs) { return mine->IsEqual(*theirs); });
     if (!matched) return FALSE;
   }
   return TRUE;

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "model/JointlyHeld.h"
+#include "model/SmallObList.h"
 #include "model/SymbolPin.h"
 #include "platform/mfc/Arrays.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
+#include "platform/qsgen/InlineList.h"
 
 class CDocVariant;
 class CStringAttribute;
@@ -104,11 +106,17 @@ class CSymbolVariant : public CObject, public CJointlyHeld<CSymbolVariant, CSymb
     std::shared_ptr<CDocVariant> owned;
   };
   void AddEntry(DesignEntry entry);
+  // The hold on a private copy this variant lists; null for the others.
+  std::shared_ptr<CDocVariant> OwnedCopyOf(const CDocVariant* variant) const;
   // Whether the archive's document holds this very object as its own.
   static bool IsDocumentsOwn(CArchive& ar, const CDocVariant* variant);
 
-  std::vector<DesignEntry> m_designVariants;
-  CObArray m_alternatives;  // CAlternatives, owned
-  CObArray m_attributes;    // CStringAttribute, owned
+  // The served design variants in order (mostly one, kept in the
+  // variant); the private copies among them are held in m_ownedCopies too.
+  InlineList<CDocVariant*, 1> m_designVariants;
+  std::vector<std::shared_ptr<CDocVariant>> m_ownedCopies;
+  // Mostly none and the three values: kept in the variant.
+  SmallObList<1> m_alternatives;  // CAlternatives, owned
+  SmallObList<3> m_attributes;    // CStringAttribute, owned
   CString m_strName;
 };

@@ -524,8 +524,9 @@ void CConnection::Serialize(CArchive& ar) {
   ++m_nRouteUse;
   try {
     const DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinReferenceBytes);
-    std::vector<CSchemaAttributePart*> objects;
-    objects.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, 1024)));
+    // Listed on the point only once all are read: an object that fails
+    // half read finds the point as it was.
+    InlineList<CSchemaAttributePart*, 2> objects;
     for (DWORD_PTR i = 0; i < count; ++i) {
       CObject* read = ar.ReadReference(RUNTIME_CLASS(CSchemaAttributePart));
       // A point stands for what meets there: an empty slot is damage.
@@ -536,7 +537,7 @@ void CConnection::Serialize(CArchive& ar) {
       if (std::find(objects.begin(), objects.end(), object) == objects.end())
         objects.push_back(object);
     }
-    m_objects.assign(objects.begin(), objects.end());
+    m_objects = std::move(objects);
     ++m_objectsVersion;
     ar >> m_x >> m_y >> m_storeNumber;
     // A sheet read while this point's objects were may have listed (and

@@ -221,12 +221,13 @@ class CConnection : public CObject {
   std::uint64_t m_indexOrder = 0;
   std::uint64_t m_indexCell = 0;
   // The change log the point is pending in and the point's slot in the
-  // log's list (the log keeps these up to date, and the channels pending).
+  // log's list (the log keeps these up to date, and the channels pending);
+  // the log whose label step keeps offers of the point, and its slot there.
+  // A slot fits 32 bits: no sheet holds that many points.
   CNetChangeLog* m_pLog = nullptr;
-  size_t m_logSlot = 0;
-  // The log whose label step keeps offers of the point, and its slot there.
   CNetChangeLog* m_pLabelLog = nullptr;
-  size_t m_labelKeptAt = 0;
+  std::uint32_t m_logSlot = 0;
+  std::uint32_t m_labelKeptAt = 0;
   LinesAttached m_linesAttached;
   std::uint64_t m_newListSerial = 0;
   std::uint32_t m_objectsVersion = 0;

@@ -32,9 +32,10 @@ void CIntRuns::Insert(int value) {
     before->second = joinsAfter ? after->second : value;
     if (joinsAfter) m_runs.erase(after);
   } else if (joinsAfter) {
-    const int last = after->second;
-    m_runs.erase(after);
-    m_runs.emplace(value, last);
+    // The run's node takes its new first value: nothing is allocated.
+    auto node = m_runs.extract(after);
+    node.key() = value;
+    m_runs.insert(std::move(node));
   } else {
     m_runs.emplace(value, value);
   }
@@ -47,9 +48,12 @@ void CIntRuns::Erase(int value) {
   const int first = run->first;
   const int last = run->second;
   if (value > last) return;
-  if (first == value) {
+  if (first == value && value != last) {
+    auto node = m_runs.extract(run);
+    node.key() = value + 1;
+    m_runs.insert(std::move(node));
+  } else if (first == value) {
     m_runs.erase(run);
-    if (value != last) m_runs.emplace(value + 1, last);
   } else {
     run->second = value - 1;
     if (value != last) m_runs.emplace(value + 1, last);
@@ -146,10 +150,10 @@ bool CNetRegistry::IsNameUsed(const CString& name) const {
   return m_nameCounts.count(Key(name)) != 0;
 }
 
-const std::vector<CNet*>& CNetRegistry::NetsNumbered(int number) const {
-  static const std::vector<CNet*> kNone;
+std::span<CNet* const> CNetRegistry::NetsNumbered(int number) const {
   const auto found = m_byNumber.find(number);
-  return found == m_byNumber.end() ? kNone : found->second;
+  if (found == m_byNumber.end()) return {};
+  return {found->second.begin(), found->second.size()};
 }
 
 int CNetRegistry::FirstFreeNumberAbove(int hint) const {
@@ -251,7 +255,7 @@ std::optional<int> CNetRegistry::AutoCounterOf(const std::string& name) {
 }
 
 void CNetRegistry::AddNumber(CNet* net, int number) {
-  std::vector<CNet*>& holders = m_byNumber[number];
+  InlineList<CNet*, 1>& holders = m_byNumber[number];
   holders.push_back(net);
   if (holders.size() == 1 && number >= 0) m_numberRuns.Insert(number);
   if (holders.size() == 2) ++m_sharedNumbers;
@@ -260,7 +264,7 @@ void CNetRegistry::AddNumber(CNet* net, int number) {
 void CNetRegistry::DropNumber(CNet* net, int number) {
   const auto found = m_byNumber.find(number);
   if (found == m_byNumber.end()) return;
-  std::vector<CNet*>& holders = found->second;
+  InlineList<CNet*, 1>& holders = found->second;
   const auto at = std::find(holders.begin(), holders.end(), net);
   if (at == holders.end()) return;
   holders.erase(at);

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/mfc/String.h"
+#include "platform/qsgen/InlineList.h"
 
 class CNet;
 
@@ -74,7 +76,7 @@ class CNetRegistry {
   // Some number is held by two or more nets.
   bool HasSharedNumbers() const { return m_sharedNumbers > 0; }
   // The adopted nets with the number (usually one), in no particular order.
-  const std::vector<CNet*>& NetsNumbered(int number) const;
+  std::span<CNet* const> NetsNumbered(int number) const;
 
   // The first number above hint that no net holds: from 0 when hint is
   // negative or INT_MAX, going on from 0 past INT_MAX.
@@ -148,7 +150,8 @@ class CNetRegistry {
   std::unordered_map<std::string, OrderedNets> m_byLabel;
   int m_sharedLabels = 0;
   OrderedNets m_holdingShared;
-  std::unordered_map<int, std::vector<CNet*>> m_byNumber;
+  // The nets of each number, mostly one: kept in the map's node.
+  std::unordered_map<int, InlineList<CNet*, 1>> m_byNumber;
   // The numbers >= 0 held (allocation never hands out negative ones).
   CIntRuns m_numberRuns;
   int m_sharedNumbers = 0;

@@ -55,8 +55,10 @@ class CDrawObject : public CUndoableObject {
   // Inline: the net passes read line ends in their innermost loops.
   CDrawPoint& GetPoint(int i) {
     if (i < 0 || i >= GetPointCount()) [[unlikely]] {
-      m_scratch = CDrawPoint();
-      return m_scratch;
+      // One for all objects: a design holds very many of them.
+      static thread_local CDrawPoint scratch;
+      scratch = CDrawPoint();
+      return scratch;
     }
     return m_points[static_cast<size_t>(i)];
   }
@@ -185,9 +187,6 @@ class CDrawObject : public CUndoableObject {
   int m_lineWidth = 1;
   COLORREF m_lineColor = 0;
   int m_selState = 0;
-
- private:
-  mutable CDrawPoint m_scratch;
 };
 
 // Fill state and colour of the filled kinds, archived after the pen.

@@ -46,6 +46,13 @@ class PointerSet {
     --m_used;
     return 1;
   }
+  // Room for n pointers in all, so that filling it up to them grows the
+  // table at most once, here.
+  void reserve(size_t n) {
+    size_t slots = m_slots.empty() ? 64 : m_slots.size();
+    while (n * 4 > slots * 3) slots *= 2;
+    if (slots > m_slots.size()) Rehash(slots);
+  }
   void clear() {
     m_slots.clear();
     m_used = 0;
@@ -67,8 +74,9 @@ class PointerSet {
     while (m_slots[i] != nullptr && m_slots[i] != p) i = (i + 1) & mask;
     return i;
   }
-  void Grow() {
-    std::vector<const T*> old(m_slots.empty() ? 64 : m_slots.size() * 2, nullptr);
+  void Grow() { Rehash(m_slots.empty() ? 64 : m_slots.size() * 2); }
+  void Rehash(size_t slots) {
+    std::vector<const T*> old(slots, nullptr);
     old.swap(m_slots);
     for (const T* p : old)
       if (p != nullptr) m_slots[Probe(p)] = p;

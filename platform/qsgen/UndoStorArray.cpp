@@ -20,6 +20,10 @@ constexpr BYTE kHasHistory = 2;
   throw CArchiveException(CArchiveException::badIndex, message);
 }
 
+// The most objects a store's read makes room for ahead; a longer list
+// grows as it is read.
+constexpr DWORD_PTR kMaxReservedObjects = DWORD_PTR{1} << 20;
+
 // Clears the replay flag however the replay ends.
 class ReplayGuard {
  public:
@@ -452,6 +456,9 @@ void CUndoStorArray::Load(CArchive& ar) {
 
   if (flags & kHasObjects) {
     const DWORD_PTR count = ar.ReadCount(0x7FFFFFFF, 2);
+    // Sized once for what a sound store lists (the count may be damage).
+    seen.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, kMaxReservedObjects)));
+    objects.items.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, kMaxReservedObjects)));
     for (DWORD_PTR i = 0; i < count; ++i) readObject(objects);
   }
   if (flags & kHasHistory) {
@@ -513,6 +520,8 @@ void CUndoStorArray::Load(CArchive& ar) {
   m_undo.swap(old.m_undo);
   m_redo.swap(old.m_redo);
 
+  m_objects.reserve(objects.items.size());
+  m_live.reserve(objects.items.size());
   for (const auto& item : objects.items)
     InsertLive(std::unique_ptr<CUndoableObject>(item.object), GetSize());
   for (const auto& item : historyObjects.items) m_history[item.object] = HistoryPtr(item.object);

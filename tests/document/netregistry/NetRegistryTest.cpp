@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "app/services/HeadlessShell.h"
@@ -58,6 +59,9 @@ class NetRegistryTest : public ::testing::Test {
   static std::vector<CNet*> Sorted(std::vector<CNet*> nets) {
     std::sort(nets.begin(), nets.end());
     return nets;
+  }
+  static std::vector<CNet*> Listed(std::span<CNet* const> nets) {
+    return std::vector<CNet*>(nets.begin(), nets.end());
   }
 
   // NewNetNumber as a temporary index answers it, the document's hint put
@@ -144,7 +148,7 @@ TEST_F(NetRegistryTest, FollowsNamesAndNumbersSetDirectlyOnTheNets) {
   EXPECT_FALSE(Registry().HasSharedNumbers());
   b->SetNumber(9);
   EXPECT_TRUE(Registry().HasSharedNumbers());
-  EXPECT_EQ(Sorted(Registry().NetsNumbered(9)), Sorted({a, b}));
+  EXPECT_EQ(Sorted(Listed(Registry().NetsNumbered(9))), Sorted({a, b}));
   // Shared: the first in the document's order.
   EXPECT_EQ(Doc().FindNetByNumber(9), a);
   a->SetNumber(1);

@@ -97,4 +97,40 @@ TEST(PointerSet, SwapAndClearKeepBothSidesSound) {
   EXPECT_TRUE(one.insert(&b));
 }
 
+// Room made ahead, on an empty set or one already holding entries, more or
+// less than it holds: every entry stays found, and the set fills and
+// empties as one grown step by step.
+struct Reserve {
+  const char* name;
+  size_t held;
+  size_t room;
+};
+
+class PointerSetReserve : public ::testing::TestWithParam<Reserve> {};
+
+TEST_P(PointerSetReserve, KeepsEveryEntryAndFillsAsBefore) {
+  const Reserve& c = GetParam();
+  std::vector<int> items(c.held + c.room + 1);
+  PointerSet<int> set;
+  for (size_t i = 0; i < c.held; ++i) ASSERT_TRUE(set.insert(&items[i]));
+  set.reserve(c.room);
+  ASSERT_EQ(set.size(), c.held);
+  for (size_t i = 0; i < c.held; ++i) ASSERT_EQ(set.count(&items[i]), 1u) << i;
+  for (size_t i = c.held; i < items.size(); ++i) {
+    ASSERT_EQ(set.count(&items[i]), 0u) << i;
+    ASSERT_TRUE(set.insert(&items[i])) << i;
+    ASSERT_FALSE(set.insert(&items[i])) << i;
+  }
+  for (size_t i = 0; i < items.size(); i += 2) ASSERT_EQ(set.erase(&items[i]), 1u) << i;
+  for (size_t i = 0; i < items.size(); ++i) ASSERT_EQ(set.count(&items[i]), i % 2) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PointerSetReserve,
+                         ::testing::Values(Reserve{"empty_none", 0, 0}, Reserve{"empty_few", 0, 5},
+                                           Reserve{"empty_many", 0, 5000},
+                                           Reserve{"held_more_room", 100, 3000},
+                                           Reserve{"held_less_room", 3000, 10},
+                                           Reserve{"exactly_a_full_table", 0, 48}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
