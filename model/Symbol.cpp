@@ -44,13 +44,8 @@ template <class T>
 std::vector<T*> MapValues(const CMapStringToOb& map) {
   std::vector<T*> values;
   values.reserve(static_cast<size_t>(map.GetCount()));
-  POSITION pos = map.GetStartPosition();
-  while (pos != nullptr) {
-    CString key;
-    CObject* value = nullptr;
-    map.GetNextAssoc(pos, key, value);
-    values.push_back(static_cast<T*>(value));
-  }
+  map.ForEachAssoc(
+      [&values](const CString&, CObject* value) { values.push_back(static_cast<T*>(value)); });
   return values;
 }
 

@@ -46,7 +46,7 @@ class MapOf : public CObject {
  protected:
   struct Assoc {
     Assoc* next = nullptr;
-    Assoc** link = nullptr;  // what points to this one in its bucket
+    Assoc** link = nullptr;      // what points to this one in its bucket
     Assoc* nextFound = nullptr;  // in the lookup table's slot
     UINT hash = 0;
     UINT bucket = 0;
@@ -113,6 +113,7 @@ class MapOf : public CObject {
     m_pool.clear();
     m_firstBlock.reset();
     m_poolUsed = 0;
+    m_blockSize = 0;
     m_free = nullptr;
     m_count = 0;
   }
@@ -201,6 +202,30 @@ class MapOf : public CObject {
     }
   }
 
+  // Calls f(key, value) for each association in iteration order.
+  template <class F>
+  void ForEachAssoc(F f) const {
+    for (const Assoc* head : m_table)
+      for (const Assoc* a = head; a != nullptr; a = a->next) f(a->key, a->value);
+  }
+
+  // Room for count associations in one block, and a lookup table for them
+  // when they are that many, for a map about to be filled with a count
+  // known ahead (a map being read). Only while the map has made no block
+  // yet; a count beyond what is entered costs only unused room.
+  void Reserve(INT_PTR count) {
+    if (count <= 0 || m_firstBlock || m_count != 0) return;
+    const auto wanted = std::min(static_cast<size_t>(count), kMaxReserve);
+    m_firstBlock = std::make_unique<Assoc[]>(wanted);
+    m_blockSize = wanted;
+    m_poolUsed = 0;
+    if (m_found.empty() && wanted >= 2 * static_cast<size_t>(m_hashSize)) {
+      size_t size = 16;
+      while (size <= wanted) size *= 2;
+      m_found.assign(size, nullptr);
+    }
+  }
+
   UINT GetHashTableSize() const { return m_hashSize; }
   // Sets the bucket count used from the next insertion on; only while the
   // map is empty, since entries are never moved between buckets.
@@ -213,13 +238,6 @@ class MapOf : public CObject {
   }
 
  protected:
-  // Calls f(key, value) for each association in iteration order.
-  template <class F>
-  void ForEachAssoc(F f) const {
-    for (const Assoc* head : m_table)
-      for (const Assoc* a = head; a != nullptr; a = a->next) f(a->key, a->value);
-  }
-
  private:
   Assoc* Find(ARG_KEY key, UINT hash) const {
     if (m_found.empty()) {
@@ -275,8 +293,9 @@ class MapOf : public CObject {
       m_free = assoc->next;
     } else {
       const size_t blocks = m_firstBlock ? 1 + m_pool.size() : 0;
-      if (blocks == 0 || m_poolUsed == BlockSize(blocks - 1)) {
-        auto block = std::make_unique<Assoc[]>(BlockSize(blocks));
+      if (blocks == 0 || m_poolUsed == m_blockSize) {
+        m_blockSize = BlockSize(blocks);
+        auto block = std::make_unique<Assoc[]>(m_blockSize);
         if (blocks == 0)
           m_firstBlock = std::move(block);
         else
@@ -318,6 +337,10 @@ class MapOf : public CObject {
   std::unique_ptr<Assoc[]> m_firstBlock;
   std::vector<std::unique_ptr<Assoc[]>> m_pool;  // the blocks after the first
   size_t m_poolUsed = 0;                         // in the last block
+  size_t m_blockSize = 0;                        // of the last block
+  // The most a reservation makes at once: a count read from a damaged
+  // file may promise far more than follows.
+  static constexpr size_t kMaxReserve = 1 << 16;
   Assoc* m_free = nullptr;
   std::vector<Assoc*> m_table;
   std::vector<Assoc*> m_found;  // the lookup table of a large map: hash value -> associations

@@ -211,7 +211,8 @@ TEST(Maps, AMapFilledInAnothersOrderAndTurnedIteratesAsThatOne) {
     SCOPED_TRACE(c.name);
     CMapStringToString written;
     written.InitHashTable(c.tableSize);
-    for (int i = 0; i < c.keys; ++i) written.SetAt(("K" + std::to_string(i * 7 % c.keys)).c_str(), "v");
+    for (int i = 0; i < c.keys; ++i)
+      written.SetAt(("K" + std::to_string(i * 7 % c.keys)).c_str(), "v");
     CMapStringToString read;
     read.InitHashTable(c.tableSize);
     for (const std::string& key : Keys(written)) read.SetAt(key.c_str(), "v");
@@ -361,4 +362,94 @@ TEST(Maps, TypedPointerMap) {
   pairs.GetNextAssoc(p, k, item);
   EXPECT_EQ(k, &a);
   EXPECT_EQ(p, nullptr);
+}
+
+// Room reserved for the count a stream announces changes nothing a caller
+// sees: the same order, the same keys found, positions that stay put while
+// the map goes past the room, and entries removed and entered again.
+TEST(Maps, AMapWithRoomReservedActsAsOneWithout) {
+  const struct {
+    const char* name;
+    INT_PTR reserved;
+    int keys;
+  } cases[] = {
+      {"room for exactly the keys", 2, 2}, {"room for fewer than come", 3, 40},
+      {"room for more than come", 500, 7}, {"many keys, a lookup table made ahead", 3000, 3000},
+      {"nothing reserved", 0, 20},         {"a negative count", -5, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString plain, roomy;
+    roomy.Reserve(c.reserved);
+    auto key = [](int i) { return "K" + std::to_string(i * 37 % 1009) + "_" + std::to_string(i); };
+    for (int i = 0; i < c.keys; ++i) {
+      plain.SetAt(key(i).c_str(), key(i).c_str());
+      roomy.SetAt(key(i).c_str(), key(i).c_str());
+    }
+    EXPECT_EQ(Keys(roomy), Keys(plain));
+    for (int i = 0; i < c.keys; i += 3) {
+      plain.RemoveKey(key(i).c_str());
+      roomy.RemoveKey(key(i).c_str());
+    }
+    for (int i = c.keys; i < c.keys + 25; ++i) {
+      plain.SetAt(key(i).c_str(), "later");
+      roomy.SetAt(key(i).c_str(), "later");
+    }
+    EXPECT_EQ(Keys(roomy), Keys(plain));
+    for (const std::string& k : Keys(plain)) {
+      CString mine, theirs;
+      ASSERT_TRUE(roomy.Lookup(k.c_str(), mine)) << k;
+      plain.Lookup(k.c_str(), theirs);
+      EXPECT_EQ(mine, theirs);
+    }
+    CString value;
+    EXPECT_FALSE(roomy.Lookup(key(0).c_str(), value));
+    EXPECT_EQ(roomy.GetCount(), plain.GetCount());
+  }
+}
+
+TEST(Maps, ReservingAFilledMapOrAMapWithRoomChangesNothing) {
+  CMapStringToString m;
+  m.SetAt("A", "1");
+  m.Reserve(100);
+  m.SetAt("B", "2");
+  m.Reserve(1000);
+  CString value;
+  EXPECT_TRUE(m.Lookup("A", value));
+  EXPECT_TRUE(m.Lookup("B", value));
+  EXPECT_EQ(m.GetCount(), 2);
+
+  CMapStringToString twice, plain;
+  twice.Reserve(2);
+  twice.Reserve(5000);  // the first room stays
+  for (int i = 0; i < 60; ++i) {
+    twice.SetAt(std::to_string(i).c_str(), "v");
+    plain.SetAt(std::to_string(i).c_str(), "v");
+  }
+  EXPECT_EQ(Keys(twice), Keys(plain));
+  // Emptied, a map gives its room back and can reserve again.
+  for (int i = 0; i < 60; ++i) twice.RemoveKey(std::to_string(i).c_str());
+  EXPECT_TRUE(twice.IsEmpty());
+  twice.Reserve(3);
+  twice.SetAt("x", "y");
+  EXPECT_TRUE(twice.Lookup("x", value));
+}
+
+TEST(Maps, ForEachAssocWalksInIterationOrder) {
+  CMapStringToOb m;
+  CItem a(1), b(2), c(3);
+  m.SetAt("U1", &a);
+  m.SetAt("R7", &b);
+  m.SetAt("GND", &c);
+  std::vector<std::pair<std::string, CObject*>> walked, iterated;
+  m.ForEachAssoc(
+      [&](const CString& key, CObject* value) { walked.emplace_back(key.GetString(), value); });
+  CString key;
+  CObject* value = nullptr;
+  for (POSITION p = m.GetStartPosition(); p != nullptr;) {
+    m.GetNextAssoc(p, key, value);
+    iterated.emplace_back(key.GetString(), value);
+  }
+  EXPECT_EQ(walked, iterated);
+  EXPECT_EQ(walked.size(), 3u);
 }
