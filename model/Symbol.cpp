@@ -139,6 +139,7 @@ void CSymbol::LoadSymbolData(CArchive& ar) {
     // already is let go of at once (its users may still hold it).
     auto readMap = [&](CMapStringToOb& map, const CRuntimeClass* cls, auto setOwner) {
       const DWORD_PTR count = ar.ReadCount(kMaxSymbolElements, kMinEntryBytes);
+      map.Reserve(static_cast<INT_PTR>(count));
       for (DWORD_PTR i = 0; i < count; ++i) {
         CString key;
         ar >> key;
