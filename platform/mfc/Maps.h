@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/mfc/Arrays.h"
@@ -109,6 +110,7 @@ class MapOf : public CObject {
   // Keeps the table size for the next insertion.
   void RemoveAll() {
     std::vector<Assoc*>().swap(m_table);
+    m_usedFrom = m_usedTo = 0;
     std::vector<Assoc*>().swap(m_found);
     m_pool.clear();
     m_firstBlock.reset();
@@ -124,7 +126,7 @@ class MapOf : public CObject {
   void GetNextAssoc(POSITION& position, KEY& key, VALUE& value) const {
     const Assoc* assoc = nullptr;
     if (position == BEFORE_START_POSITION) {
-      for (UINT b = 0; b < m_table.size() && assoc == nullptr; ++b) assoc = m_table[b];
+      for (UINT b = m_usedFrom; b < m_usedTo && assoc == nullptr; ++b) assoc = m_table[b];
       if (assoc == nullptr) ThrowBadArgument("the map is empty");
     } else {
       assoc = reinterpret_cast<const Assoc*>(position);
@@ -132,7 +134,7 @@ class MapOf : public CObject {
         ThrowBadArgument("map position that is not an entry of this map");
     }
     const Assoc* next = assoc->next;
-    for (UINT b = assoc->bucket + 1; next == nullptr && b < m_table.size(); ++b) next = m_table[b];
+    for (UINT b = assoc->bucket + 1; next == nullptr && b < m_usedTo; ++b) next = m_table[b];
     position = reinterpret_cast<POSITION>(const_cast<Assoc*>(next));
     key = assoc->key;
     value = assoc->value;
@@ -142,7 +144,7 @@ class MapOf : public CObject {
   // chain, so a map filled in another's iteration order iterates the other
   // way round within each bucket; turned, it iterates as that map did.
   void ReverseBucketOrder() {
-    for (Assoc*& head : m_table) {
+    for (Assoc*& head : UsedBuckets()) {
       Assoc* reversed = nullptr;
       for (Assoc* a = head; a != nullptr;) {
         Assoc* next = a->next;
@@ -163,7 +165,7 @@ class MapOf : public CObject {
   // the first that fails.
   template <class Keep>
   bool AllKeys(Keep keep) const {
-    for (const Assoc* head : m_table)
+    for (const Assoc* head : UsedBuckets())
       for (const Assoc* a = head; a != nullptr; a = a->next)
         if (!keep(a->key)) return false;
     return true;
@@ -182,7 +184,7 @@ class MapOf : public CObject {
     };
     if (m_count < 2) return;
     std::vector<Ranked> chain;
-    for (Assoc*& head : m_table) {
+    for (Assoc*& head : UsedBuckets()) {
       bool ordered = true;
       for (const Assoc* a = head; a != nullptr && a->next != nullptr && ordered; a = a->next)
         ordered = before(a->key, a->next->key);
@@ -205,7 +207,7 @@ class MapOf : public CObject {
   // Calls f(key, value) for each association in iteration order.
   template <class F>
   void ForEachAssoc(F f) const {
-    for (const Assoc* head : m_table)
+    for (const Assoc* head : UsedBuckets())
       for (const Assoc* a = head; a != nullptr; a = a->next) f(a->key, a->value);
   }
 
@@ -233,12 +235,21 @@ class MapOf : public CObject {
     if (hashSize == 0) ThrowBadArgument("a hash table needs at least one bucket");
     if (m_count != 0) ThrowBadArgument("the hash table of a filled map cannot be resized");
     std::vector<Assoc*>().swap(m_table);
+    m_usedFrom = m_usedTo = 0;
     m_hashSize = hashSize;
     if (allocNow) m_table.assign(m_hashSize, nullptr);
   }
 
  protected:
  private:
+  // The buckets from the first to the last that has held an association
+  // since the map was last emptied: every walk keeps to them (a map of a
+  // few keys uses a few of its 17).
+  std::span<Assoc* const> UsedBuckets() const {
+    return {m_table.data() + m_usedFrom, m_usedTo - m_usedFrom};
+  }
+  std::span<Assoc*> UsedBuckets() { return {m_table.data() + m_usedFrom, m_usedTo - m_usedFrom}; }
+
   Assoc* Find(ARG_KEY key, UINT hash) const {
     if (m_found.empty()) {
       // A small map: its bucket is short.
@@ -261,6 +272,13 @@ class MapOf : public CObject {
     assoc->hash = hash;
     assoc->bucket = hash % m_hashSize;
     assoc->key = KEY(key);
+    if (m_usedFrom == m_usedTo) {
+      m_usedFrom = assoc->bucket;
+      m_usedTo = assoc->bucket + 1;
+    } else {
+      m_usedFrom = std::min(m_usedFrom, assoc->bucket);
+      m_usedTo = std::max(m_usedTo, assoc->bucket + 1);
+    }
     Assoc*& head = m_table[assoc->bucket];
     assoc->next = head;
     if (head != nullptr) head->link = &assoc->next;
@@ -280,7 +298,7 @@ class MapOf : public CObject {
     while (size <= static_cast<size_t>(m_count)) size *= 2;
     std::vector<Assoc*> found(size, nullptr);
     const size_t mask = found.size() - 1;
-    for (Assoc* head : m_table)
+    for (Assoc* head : UsedBuckets())
       for (Assoc* a = head; a != nullptr; a = a->next) {
         a->nextFound = found[a->hash & mask];
         found[a->hash & mask] = a;
@@ -343,6 +361,8 @@ class MapOf : public CObject {
   static constexpr size_t kMaxReserve = 1 << 16;
   Assoc* m_free = nullptr;
   std::vector<Assoc*> m_table;
+  UINT m_usedFrom = 0;  // UsedBuckets: [m_usedFrom, m_usedTo)
+  UINT m_usedTo = 0;
   std::vector<Assoc*> m_found;  // the lookup table of a large map: hash value -> associations
   UINT m_hashSize = kDefaultHashTableSize;
   INT_PTR m_count = 0;

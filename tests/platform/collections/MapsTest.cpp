@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -452,4 +453,33 @@ TEST(Maps, ForEachAssocWalksInIterationOrder) {
   }
   EXPECT_EQ(walked, iterated);
   EXPECT_EQ(walked.size(), 3u);
+}
+
+// Walks keep to the buckets a map has used: keys entered below and above
+// them, and the buckets at either end emptied, leave no key unwalked.
+TEST(Maps, WalksReachEveryBucketInUseAsTheUsedOnesMove) {
+  // One-letter keys: "A" to "C" fall in buckets 14 to 16, "D" to "F" in 0 to 2.
+  const struct {
+    const char* key;
+    bool enter;
+  } steps[] = {{"B", true},  {"E", true},  {"B", false}, {"C", true},  {"D", true}, {"A", true},
+               {"D", false}, {"C", false}, {"E", false}, {"A", false}, {"F", true}, {"B", true}};
+  CMapStringToString m;
+  ReferenceMap ref(17);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.enter ? "enter " : "remove ") + step.key);
+    if (step.enter) {
+      m.SetAt(step.key, "v");
+      ref.Set(step.key);
+    } else {
+      EXPECT_TRUE(m.RemoveKey(step.key));
+      ref.Remove(step.key);
+    }
+    EXPECT_EQ(Keys(m), ref.Order());
+    std::vector<std::string> walked;
+    m.ForEachAssoc([&](const CString& key, const CString&) { walked.push_back(key.GetString()); });
+    EXPECT_EQ(walked, ref.Order());
+    EXPECT_EQ(m.AllKeys([](const CString& key) { return key != "C"; }),
+              std::find(walked.begin(), walked.end(), "C") == walked.end());
+  }
 }
