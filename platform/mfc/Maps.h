@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/mfc/Arrays.h"
@@ -86,6 +88,20 @@ class MapOf : public CObject {
   void SetAt(ARG_KEY key, ARG_VALUE value) {
     VALUE copy(value);  // value may be an entry of this map
     (*this)[key] = std::move(copy);
+  }
+  // SetAt for a key held as a string already: a new association copies it
+  // as it is instead of measuring it again.
+  void SetAt(const KEY& key, ARG_VALUE value) requires(!std::is_same_v<KEY, ARG_KEY>) {
+    // A string with a zero inside is the key up to that zero, as ever.
+    if (std::memchr(key.GetString(), '\0', static_cast<size_t>(key.GetLength())) != nullptr) {
+      SetAt(static_cast<ARG_KEY>(key), value);
+      return;
+    }
+    VALUE copy(value);
+    const UINT hash = HASH(key);
+    Assoc* assoc = Find(key, hash);
+    if (assoc == nullptr) assoc = Insert(key, hash);
+    assoc->value = std::move(copy);
   }
   // As SetAt for a key the caller knows is not there (it keeps its own
   // lookup beside the map): the bucket is not searched.
@@ -263,7 +279,8 @@ class MapOf : public CObject {
     return nullptr;
   }
   // A new association at the head of its bucket.
-  Assoc* Insert(ARG_KEY key, UINT hash) {
+  template <class K>
+  Assoc* Insert(const K& key, UINT hash) {
     if (m_table.empty()) m_table.assign(m_hashSize, nullptr);
     const size_t count = static_cast<size_t>(m_count);
     if (m_found.empty() ? count >= 2 * static_cast<size_t>(m_hashSize) : count >= m_found.size())

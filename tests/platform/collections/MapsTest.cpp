@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <string>
 #include <vector>
@@ -481,5 +482,37 @@ TEST(Maps, WalksReachEveryBucketInUseAsTheUsedOnesMove) {
     EXPECT_EQ(walked, ref.Order());
     EXPECT_EQ(m.AllKeys([](const CString& key) { return key != "C"; }),
               std::find(walked.begin(), walked.end(), "C") == walked.end());
+  }
+}
+
+// A key given as a string is entered as the same key given as characters:
+// up to a zero inside it, and found again either way.
+TEST(Maps, AStringKeyIsTheKeyItsCharactersMake) {
+  const struct {
+    const char* name;
+    std::string key;
+    const char* asCharacters;
+  } cases[] = {
+      {"a plain key", "U12", "U12"},
+      {"an empty key", "", ""},
+      {"a key longer than a string keeps inside", "A_KEY_OF_MORE_THAN_SIXTEEN_BYTES",
+       "A_KEY_OF_MORE_THAN_SIXTEEN_BYTES"},
+      {"a zero inside", std::string("R1\0X", 4), "R1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString byString, byCharacters;
+    const CString key(c.key);
+    byString.SetAt(key, "first");
+    byString.SetAt(key, "second");  // the same key: the value is replaced
+    byCharacters.SetAt(c.asCharacters, "second");
+    EXPECT_EQ(Keys(byString), Keys(byCharacters));
+    EXPECT_EQ(byString.GetCount(), 1);
+    byString.ForEachAssoc([&](const CString& held, const CString&) {
+      EXPECT_EQ(held.GetLength(), static_cast<int>(std::strlen(c.asCharacters)));
+    });
+    CString value;
+    EXPECT_TRUE(byString.Lookup(c.asCharacters, value));
+    EXPECT_EQ(value, CString("second"));
   }
 }
