@@ -61,13 +61,11 @@ void UnplaceBox(CVlRect& box, const CPoint& before, const CPoint& after, int cod
 // and 2: the other two corners where Set puts them, the default pen, no
 // fill.
 bool IsPlainBox(const CVlRect& box) {
-  if (box.GetPointCount() != 4) return false;
-  const CDrawPoint& c0 = box.GetPoint(0);
-  const CDrawPoint& c1 = box.GetPoint(1);
-  const CDrawPoint& c2 = box.GetPoint(2);
-  const CDrawPoint& c3 = box.GetPoint(3);
+  const CDrawPointList& points = box.GetPoints();
+  if (points.size() != 4) return false;
+  const CDrawPoint* c = points.data();
   // The box's own answers (a text's box is a CVlRect through and through).
-  return c1.x == c2.x && c1.y == c0.y && c3.x == c0.x && c3.y == c2.y &&
+  return c[1].x == c[2].x && c[1].y == c[0].y && c[3].x == c[0].x && c[3].y == c[2].y &&
          box.CVlRect::GetPenStyle() == 0 && box.CVlRect::GetLineWidth() == 1 &&
          box.CVlRect::GetLineColor() == 0 && !box.CVlRect::GetFillState() &&
          box.CVlRect::GetFillColor() == 0;
@@ -295,14 +293,13 @@ CVlRect CTextProperties::GetTextBox() const {
 }
 
 void CTextProperties::KeepBox(const CVlRect& box) const {
-  const CDrawPoint& c0 = box.GetPoint(0);
-  const CDrawPoint& c2 = box.GetPoint(2);
   if (IsPlainBox(box)) {
-    m_boxLeft = c0.x;
-    m_boxTop = c0.y;
-    m_boxRight = c2.x;
-    m_boxBottom = c2.y;
-    m_pOtherBox.reset();
+    const CDrawPoint* c = box.GetPoints().data();
+    m_boxLeft = c[0].x;
+    m_boxTop = c[0].y;
+    m_boxRight = c[2].x;
+    m_boxBottom = c[2].y;
+    if (m_pOtherBox) m_pOtherBox.reset();
   } else if (m_pOtherBox) {
     *m_pOtherBox = box;
   } else {
