@@ -76,6 +76,7 @@ void ReadObjects(CArchive& ar, const CRuntimeClass* cls, const char* type, Take 
 void ReadOwnedMap(CArchive& ar, CMapStringToOb& into, const CRuntimeClass* cls, const char* type) {
   Enter(0, type);
   const DWORD_PTR count = ar.ReadCount(ar.BytesRemaining(), kMinObjectBytes + 1);
+  into.Reserve(static_cast<INT_PTR>(count));
   std::unordered_set<std::string> fromFile;
   for (DWORD_PTR i = 0; i < count; ++i) {
     Enter(static_cast<int>(i + 1), type);

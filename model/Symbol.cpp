@@ -44,13 +44,8 @@ template <class T>
 std::vector<T*> MapValues(const CMapStringToOb& map) {
   std::vector<T*> values;
   values.reserve(static_cast<size_t>(map.GetCount()));
-  POSITION pos = map.GetStartPosition();
-  while (pos != nullptr) {
-    CString key;
-    CObject* value = nullptr;
-    map.GetNextAssoc(pos, key, value);
-    values.push_back(static_cast<T*>(value));
-  }
+  map.ForEachAssoc(
+      [&values](const CString&, CObject* value) { values.push_back(static_cast<T*>(value)); });
   return values;
 }
 
@@ -144,6 +139,7 @@ void CSymbol::LoadSymbolData(CArchive& ar) {
     // already is let go of at once (its users may still hold it).
     auto readMap = [&](CMapStringToOb& map, const CRuntimeClass* cls, auto setOwner) {
       const DWORD_PTR count = ar.ReadCount(kMaxSymbolElements, kMinEntryBytes);
+      map.Reserve(static_cast<INT_PTR>(count));
       for (DWORD_PTR i = 0; i < count; ++i) {
         CString key;
         ar >> key;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/settings/Preferences.h"
 #include "app/services/ShellServices.h"
+#include "app/settings/Preferences.h"
 #include "document/PardoDoc.h"
 #include "model/AttribFontList.h"
 #include "model/ClassTag.h"
@@ -57,6 +57,20 @@ void UnplaceBox(CVlRect& box, const CPoint& before, const CPoint& after, int cod
   box.Normalize();
 }
 
+// Whether the box is what CVlRect(x1, y1, x2, y2) makes of its corners 0
+// and 2: the other two corners where Set puts them, the default pen, no
+// fill.
+bool IsPlainBox(const CVlRect& box) {
+  const CDrawPointList& points = box.GetPoints();
+  if (points.size() != 4) return false;
+  const CDrawPoint* c = points.data();
+  // The box's own answers (a text's box is a CVlRect through and through).
+  return c[1].x == c[2].x && c[1].y == c[0].y && c[3].x == c[0].x && c[3].y == c[2].y &&
+         box.CVlRect::GetPenStyle() == 0 && box.CVlRect::GetLineWidth() == 1 &&
+         box.CVlRect::GetLineColor() == 0 && !box.CVlRect::GetFillState() &&
+         box.CVlRect::GetFillColor() == 0;
+}
+
 LOGFONT DefaultTextFont() {
   LOGFONT font = Shell().Preferences().DefaultFont;
   font.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -101,12 +115,17 @@ void CTextProperties::Serialize(CArchive& ar) {
   std::optional<CNetChangeLog::QuietLabels> quiet;
   if (!ar.IsStoring()) quiet.emplace();
   if (ar.IsStoring()) {
-    m_box.Serialize(ar);
+    GetTextBox().Serialize(ar);
     ar << static_cast<LONG>(m_x) << static_cast<LONG>(m_y) << static_cast<SHORT>(m_kind);
     ar << m_alignment << m_display << static_cast<DWORD>(m_color) << static_cast<LONG>(m_vertical);
     ar.WriteObject(m_pFont);
   } else {
-    m_box.Serialize(ar);
+    // Read beside the text into a box kept for the purpose: one made and
+    // ended per text costs more than its read (an object ending during a
+    // read is looked up among those read).
+    static thread_local CVlRect box;
+    box.Serialize(ar);
+    KeepBox(box);
     // x, y; kind, alignment, display; colour, vertical flag: three reads
     // of the stream's little-endian fields instead of seven.
     ULONGLONG position = 0, look = 0;
@@ -177,7 +196,9 @@ void CTextProperties::TransformObject(const CPoint& before, const CPoint& after,
   const CPoint anchor = TransformPlacement(GetAnchor(), before, after, code);
   m_x = anchor.x;
   m_y = anchor.y;
-  PlaceBox(m_box, before, after, code);
+  CVlRect box = GetTextBox();
+  PlaceBox(box, before, after, code);
+  KeepBox(box);
   TurnProperties(code);
 }
 
@@ -185,7 +206,9 @@ void CTextProperties::InverseTransformObject(const CPoint& before, const CPoint&
   const CPoint anchor = InverseTransformPlacement(GetAnchor(), before, after, code);
   m_x = anchor.x;
   m_y = anchor.y;
-  UnplaceBox(m_box, before, after, code);
+  CVlRect box = GetTextBox();
+  UnplaceBox(box, before, after, code);
+  KeepBox(box);
   TurnProperties(InverseOrientation(code & 7));
 }
 
@@ -247,20 +270,41 @@ CVlRect CTextProperties::GetBoundingRect() const {
   if (m_bBoxStale) {
     if (m_display == 0) {
       // Stays stale: drawing with hidden items shown measures it.
-      m_box = CVlRect(0, 0, 0, 0);
+      KeepBox(CVlRect(0, 0, 0, 0));
     } else {
       CMeasureDC dc;
       PrepareMeasuringDC(dc);
       GetTextExtent(&dc, TRUE);
     }
   }
-  return m_box;
+  return GetTextBox();
 }
 
 void CTextProperties::StoreBox(const CVlRect& box) const {
-  m_box = box;
-  m_box.Normalize();
+  CVlRect normal(box);
+  normal.Normalize();
+  KeepBox(normal);
   m_bBoxStale = 0;
+}
+
+CVlRect CTextProperties::GetTextBox() const {
+  if (m_pOtherBox) return *m_pOtherBox;
+  return CVlRect(m_boxLeft, m_boxTop, m_boxRight, m_boxBottom);
+}
+
+void CTextProperties::KeepBox(const CVlRect& box) const {
+  if (IsPlainBox(box)) {
+    const CDrawPoint* c = box.GetPoints().data();
+    m_boxLeft = c[0].x;
+    m_boxTop = c[0].y;
+    m_boxRight = c[2].x;
+    m_boxBottom = c[2].y;
+    if (m_pOtherBox) m_pOtherBox.reset();
+  } else if (m_pOtherBox) {
+    *m_pOtherBox = box;
+  } else {
+    m_pOtherBox = std::make_unique<CVlRect>(box);
+  }
 }
 
 BOOL CTextProperties::HiddenItemsShown() {
@@ -372,7 +416,7 @@ void CTextProperties::CopyFrom(const CTextProperties& other) {
   m_display = other.m_display;
   m_color = other.m_color;
   m_vertical = other.m_vertical;
-  m_box = other.m_box;
+  KeepBox(other.GetTextBox());
   m_bBoxStale = other.m_bBoxStale;
   m_kind = other.m_kind;
 }

@@ -5,6 +5,8 @@
 // moves the anchor to another corner of the box (a new alignment).
 #pragma once
 
+#include <memory>
+
 #include "model/SchemaPart.h"
 #include "model/VlRect.h"
 #include "platform/mfc/AfxTypes.h"
@@ -143,7 +145,7 @@ class CTextProperties : public CSchemaPart {
   BOOL IsBoxStale() const { return m_bBoxStale != 0; }
   void MarkBoxStale() { m_bBoxStale = 1; }
   // The box as it stands, without measuring.
-  const CVlRect& GetTextBox() const { return m_box; }
+  CVlRect GetTextBox() const;
   // Stores a measured box and clears the stale flag (an owner showing the
   // text under another value keeps the box of what is shown).
   void StoreBox(const CVlRect& box) const;
@@ -155,16 +157,17 @@ class CTextProperties : public CSchemaPart {
   COLORREF m_color = 0xFFFFFF;
   BYTE m_alignment = kTextAlignBottomLeft;
   BYTE m_display = 1;
+  SHORT m_kind = QS_TEXT_PLAIN;
   int m_x = 0;
   int m_y = 0;
   int m_vertical = 0;
-  // The measured box is a cache: const measuring refreshes it.
-  mutable CVlRect m_box;
+  mutable int m_bBoxStale = 1;
   CSerialFont* m_pFont = nullptr;  // one use of an entry of m_pFontList
   CAttribFontList* m_pFontList = nullptr;
   CSchemaAttributePart* m_pOwner = nullptr;
-  mutable int m_bBoxStale = 1;
-  SHORT m_kind = QS_TEXT_PLAIN;
+
+  // The box becomes a copy of box (as it is: StoreBox normalises).
+  void KeepBox(const CVlRect& box) const;
 
   // The value or kind is about to change: an owner that offers labels
   // tells its points.
@@ -177,4 +180,14 @@ class CTextProperties : public CSchemaPart {
   // Alignment, vertical flag and escapement after the points were turned.
   void TurnProperties(int code);
   void ReleaseOwnFont();
+
+  // The measured box is a cache: const measuring refreshes it. Every text
+  // keeps one, so the plain box measuring makes (axis-parallel, the
+  // default pen, no fill) is kept as its corners 0 and 2; any other, as a
+  // file may hold one, whole beside them.
+  mutable int m_boxLeft = 0;
+  mutable int m_boxTop = 0;
+  mutable int m_boxRight = 1;
+  mutable int m_boxBottom = 1;
+  mutable std::unique_ptr<CVlRect> m_pOtherBox;
 };

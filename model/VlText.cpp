@@ -259,10 +259,10 @@ CVlRect CVlText::GetTextExtent(CDC* dc, BOOL selectFont) const {
 
 CVlRect CVlText::MeasureOn(CDC* dc, BOOL selectFont, BOOL hiddenShown) const {
   if (m_display == 0 && !hiddenShown) {
-    m_box = CVlRect(0, 0, 0, 0);
-    return m_box;
+    KeepBox(CVlRect(0, 0, 0, 0));
+    return GetTextBox();
   }
-  if (dc == nullptr) return m_box;
+  if (dc == nullptr) return GetTextBox();
   CString shown;
   BuildOverline(nullptr, shown, nullptr, hiddenShown);
 
@@ -291,7 +291,7 @@ CVlRect CVlText::MeasureOn(CDC* dc, BOOL selectFont, BOOL hiddenShown) const {
     }
   }
   StoreBox(box);
-  return m_box;
+  return GetTextBox();
 }
 
 void CVlText::Draw(CSchemaDraw* draw, int) const {
@@ -300,7 +300,7 @@ void CVlText::Draw(CSchemaDraw* draw, int) const {
   CDC* dc = draw->GetDC();
   const BOOL hiddenShown = draw->GetPreferences().InvisibleAttributes != 0;
   if (!m_bBoxStale) {
-    const CRect r = m_box.GetRect();
+    const CRect r = GetTextBox().GetRect();
     if (!draw->RectInnerVisible(r.left, r.top, r.right, r.bottom)) return;
   }
   if (draw->m_bFloatingSelection && m_nState != stateNone && !draw->IsXorMode()) return;

@@ -91,15 +91,11 @@ class KindsByClass {
 template <class Value, class Alive>
 void CollectHeld(const CSymbol* owner, const CMapStringToOb& map, const CRuntimeClass* cls,
                  const Alive& alive, PointerMarks<CObject>& held) {
-  POSITION position = map.GetStartPosition();
-  while (position != nullptr) {
-    CString key;
-    CObject* value = nullptr;
-    map.GetNextAssoc(position, key, value);
+  map.ForEachAssoc([&](const CString&, CObject* value) {
     if (alive(value) && value->IsKindOf(cls) &&
         static_cast<const Value*>(value)->GetOwner() == owner)
       held.insert(value);
-  }
+  });
 }
 
 // An object its owner and its users hold together: the owner must hold it
@@ -195,21 +191,16 @@ std::uint64_t PassKey(const void* salt) {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
   }();
   static std::atomic<std::uint64_t> passes{0};
-  const auto now = static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto now =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   return LinkTally::Mix(seed ^ now ^
                         LinkTally::Mix(reinterpret_cast<std::uintptr_t>(salt) + ++passes));
 }
 
 // Every map value a symbol holds, seen from the symbol's side.
-void NameHeld(LinkTally& tally, Relation relation, const CSymbol* owner, const CMapStringToOb& map) {
-  POSITION position = map.GetStartPosition();
-  while (position != nullptr) {
-    CString key;
-    CObject* value = nullptr;
-    map.GetNextAssoc(position, key, value);
-    tally.Name(relation, 0, owner, value);
-  }
+void NameHeld(LinkTally& tally, Relation relation, const CSymbol* owner,
+              const CMapStringToOb& map) {
+  map.ForEachAssoc([&](const CString&, CObject* value) { tally.Name(relation, 0, owner, value); });
 }
 
 // What one object names, told to the tally.
@@ -264,7 +255,8 @@ void TellLinks(LinkTally& tally, const CObject* object, Kind kind) {
     }
     case Kind::symbolPin: {
       const auto* pin = static_cast<const CSymbolPin*>(object);
-      for (INT_PTR k = 0; k < pin->GetUserCount(); ++k) tally.Name(pinUser, 0, pin, pin->GetUser(k));
+      for (INT_PTR k = 0; k < pin->GetUserCount(); ++k)
+        tally.Name(pinUser, 0, pin, pin->GetUser(k));
       if (const CSymbol* owner = pin->GetOwner()) tally.Name(pinOwner, 1, owner, pin);
       break;
     }

@@ -26,6 +26,7 @@ void CMapStringToOb::Serialize(CArchive& ar) {
     });
   } else {
     DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinStringBytes + kMinObjectBytes);
+    Reserve(static_cast<INT_PTR>(count));
     while (count-- > 0) {
       CString key;
       CObject* value = nullptr;
@@ -46,6 +47,7 @@ void CMapStringToString::Serialize(CArchive& ar) {
     });
   } else {
     DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, 2 * kMinStringBytes);
+    Reserve(static_cast<INT_PTR>(count));
     while (count-- > 0) {
       CString key;
       CString value;
@@ -66,6 +68,7 @@ void CMapWordToOb::Serialize(CArchive& ar) {
     });
   } else {
     DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, sizeof(WORD) + kMinObjectBytes);
+    Reserve(static_cast<INT_PTR>(count));
     while (count-- > 0) {
       WORD key = 0;
       CObject* value = nullptr;

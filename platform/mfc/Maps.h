@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/mfc/Arrays.h"
@@ -46,7 +49,7 @@ class MapOf : public CObject {
  protected:
   struct Assoc {
     Assoc* next = nullptr;
-    Assoc** link = nullptr;  // what points to this one in its bucket
+    Assoc** link = nullptr;      // what points to this one in its bucket
     Assoc* nextFound = nullptr;  // in the lookup table's slot
     UINT hash = 0;
     UINT bucket = 0;
@@ -86,6 +89,20 @@ class MapOf : public CObject {
     VALUE copy(value);  // value may be an entry of this map
     (*this)[key] = std::move(copy);
   }
+  // SetAt for a key held as a string already: a new association copies it
+  // as it is instead of measuring it again.
+  void SetAt(const KEY& key, ARG_VALUE value) requires(!std::is_same_v<KEY, ARG_KEY>) {
+    // A string with a zero inside is the key up to that zero, as ever.
+    if (std::memchr(key.GetString(), '\0', static_cast<size_t>(key.GetLength())) != nullptr) {
+      SetAt(static_cast<ARG_KEY>(key), value);
+      return;
+    }
+    VALUE copy(value);
+    const UINT hash = HASH(key);
+    Assoc* assoc = Find(key, hash);
+    if (assoc == nullptr) assoc = Insert(key, hash);
+    assoc->value = std::move(copy);
+  }
   // As SetAt for a key the caller knows is not there (it keeps its own
   // lookup beside the map): the bucket is not searched.
   void SetAtNew(ARG_KEY key, ARG_VALUE value) {
@@ -109,10 +126,12 @@ class MapOf : public CObject {
   // Keeps the table size for the next insertion.
   void RemoveAll() {
     std::vector<Assoc*>().swap(m_table);
+    m_usedFrom = m_usedTo = 0;
     std::vector<Assoc*>().swap(m_found);
     m_pool.clear();
     m_firstBlock.reset();
     m_poolUsed = 0;
+    m_blockSize = 0;
     m_free = nullptr;
     m_count = 0;
   }
@@ -123,7 +142,7 @@ class MapOf : public CObject {
   void GetNextAssoc(POSITION& position, KEY& key, VALUE& value) const {
     const Assoc* assoc = nullptr;
     if (position == BEFORE_START_POSITION) {
-      for (UINT b = 0; b < m_table.size() && assoc == nullptr; ++b) assoc = m_table[b];
+      for (UINT b = m_usedFrom; b < m_usedTo && assoc == nullptr; ++b) assoc = m_table[b];
       if (assoc == nullptr) ThrowBadArgument("the map is empty");
     } else {
       assoc = reinterpret_cast<const Assoc*>(position);
@@ -131,7 +150,7 @@ class MapOf : public CObject {
         ThrowBadArgument("map position that is not an entry of this map");
     }
     const Assoc* next = assoc->next;
-    for (UINT b = assoc->bucket + 1; next == nullptr && b < m_table.size(); ++b) next = m_table[b];
+    for (UINT b = assoc->bucket + 1; next == nullptr && b < m_usedTo; ++b) next = m_table[b];
     position = reinterpret_cast<POSITION>(const_cast<Assoc*>(next));
     key = assoc->key;
     value = assoc->value;
@@ -141,7 +160,7 @@ class MapOf : public CObject {
   // chain, so a map filled in another's iteration order iterates the other
   // way round within each bucket; turned, it iterates as that map did.
   void ReverseBucketOrder() {
-    for (Assoc*& head : m_table) {
+    for (Assoc*& head : UsedBuckets()) {
       Assoc* reversed = nullptr;
       for (Assoc* a = head; a != nullptr;) {
         Assoc* next = a->next;
@@ -162,7 +181,7 @@ class MapOf : public CObject {
   // the first that fails.
   template <class Keep>
   bool AllKeys(Keep keep) const {
-    for (const Assoc* head : m_table)
+    for (const Assoc* head : UsedBuckets())
       for (const Assoc* a = head; a != nullptr; a = a->next)
         if (!keep(a->key)) return false;
     return true;
@@ -181,7 +200,7 @@ class MapOf : public CObject {
     };
     if (m_count < 2) return;
     std::vector<Ranked> chain;
-    for (Assoc*& head : m_table) {
+    for (Assoc*& head : UsedBuckets()) {
       bool ordered = true;
       for (const Assoc* a = head; a != nullptr && a->next != nullptr && ordered; a = a->next)
         ordered = before(a->key, a->next->key);
@@ -201,6 +220,30 @@ class MapOf : public CObject {
     }
   }
 
+  // Calls f(key, value) for each association in iteration order.
+  template <class F>
+  void ForEachAssoc(F f) const {
+    for (const Assoc* head : UsedBuckets())
+      for (const Assoc* a = head; a != nullptr; a = a->next) f(a->key, a->value);
+  }
+
+  // Room for count associations in one block, and a lookup table for them
+  // when they are that many, for a map about to be filled with a count
+  // known ahead (a map being read). Only while the map has made no block
+  // yet; a count beyond what is entered costs only unused room.
+  void Reserve(INT_PTR count) {
+    if (count <= 0 || m_firstBlock || m_count != 0) return;
+    const auto wanted = std::min(static_cast<size_t>(count), kMaxReserve);
+    m_firstBlock = std::make_unique<Assoc[]>(wanted);
+    m_blockSize = wanted;
+    m_poolUsed = 0;
+    if (m_found.empty() && wanted >= 2 * static_cast<size_t>(m_hashSize)) {
+      size_t size = 16;
+      while (size <= wanted) size *= 2;
+      m_found.assign(size, nullptr);
+    }
+  }
+
   UINT GetHashTableSize() const { return m_hashSize; }
   // Sets the bucket count used from the next insertion on; only while the
   // map is empty, since entries are never moved between buckets.
@@ -208,19 +251,21 @@ class MapOf : public CObject {
     if (hashSize == 0) ThrowBadArgument("a hash table needs at least one bucket");
     if (m_count != 0) ThrowBadArgument("the hash table of a filled map cannot be resized");
     std::vector<Assoc*>().swap(m_table);
+    m_usedFrom = m_usedTo = 0;
     m_hashSize = hashSize;
     if (allocNow) m_table.assign(m_hashSize, nullptr);
   }
 
  protected:
-  // Calls f(key, value) for each association in iteration order.
-  template <class F>
-  void ForEachAssoc(F f) const {
-    for (const Assoc* head : m_table)
-      for (const Assoc* a = head; a != nullptr; a = a->next) f(a->key, a->value);
-  }
-
  private:
+  // The buckets from the first to the last that has held an association
+  // since the map was last emptied: every walk keeps to them (a map of a
+  // few keys uses a few of its 17).
+  std::span<Assoc* const> UsedBuckets() const {
+    return {m_table.data() + m_usedFrom, m_usedTo - m_usedFrom};
+  }
+  std::span<Assoc*> UsedBuckets() { return {m_table.data() + m_usedFrom, m_usedTo - m_usedFrom}; }
+
   Assoc* Find(ARG_KEY key, UINT hash) const {
     if (m_found.empty()) {
       // A small map: its bucket is short.
@@ -234,7 +279,8 @@ class MapOf : public CObject {
     return nullptr;
   }
   // A new association at the head of its bucket.
-  Assoc* Insert(ARG_KEY key, UINT hash) {
+  template <class K>
+  Assoc* Insert(const K& key, UINT hash) {
     if (m_table.empty()) m_table.assign(m_hashSize, nullptr);
     const size_t count = static_cast<size_t>(m_count);
     if (m_found.empty() ? count >= 2 * static_cast<size_t>(m_hashSize) : count >= m_found.size())
@@ -243,6 +289,13 @@ class MapOf : public CObject {
     assoc->hash = hash;
     assoc->bucket = hash % m_hashSize;
     assoc->key = KEY(key);
+    if (m_usedFrom == m_usedTo) {
+      m_usedFrom = assoc->bucket;
+      m_usedTo = assoc->bucket + 1;
+    } else {
+      m_usedFrom = std::min(m_usedFrom, assoc->bucket);
+      m_usedTo = std::max(m_usedTo, assoc->bucket + 1);
+    }
     Assoc*& head = m_table[assoc->bucket];
     assoc->next = head;
     if (head != nullptr) head->link = &assoc->next;
@@ -262,7 +315,7 @@ class MapOf : public CObject {
     while (size <= static_cast<size_t>(m_count)) size *= 2;
     std::vector<Assoc*> found(size, nullptr);
     const size_t mask = found.size() - 1;
-    for (Assoc* head : m_table)
+    for (Assoc* head : UsedBuckets())
       for (Assoc* a = head; a != nullptr; a = a->next) {
         a->nextFound = found[a->hash & mask];
         found[a->hash & mask] = a;
@@ -275,8 +328,9 @@ class MapOf : public CObject {
       m_free = assoc->next;
     } else {
       const size_t blocks = m_firstBlock ? 1 + m_pool.size() : 0;
-      if (blocks == 0 || m_poolUsed == BlockSize(blocks - 1)) {
-        auto block = std::make_unique<Assoc[]>(BlockSize(blocks));
+      if (blocks == 0 || m_poolUsed == m_blockSize) {
+        m_blockSize = BlockSize(blocks);
+        auto block = std::make_unique<Assoc[]>(m_blockSize);
         if (blocks == 0)
           m_firstBlock = std::move(block);
         else
@@ -318,8 +372,14 @@ class MapOf : public CObject {
   std::unique_ptr<Assoc[]> m_firstBlock;
   std::vector<std::unique_ptr<Assoc[]>> m_pool;  // the blocks after the first
   size_t m_poolUsed = 0;                         // in the last block
+  size_t m_blockSize = 0;                        // of the last block
+  // The most a reservation makes at once: a count read from a damaged
+  // file may promise far more than follows.
+  static constexpr size_t kMaxReserve = 1 << 16;
   Assoc* m_free = nullptr;
   std::vector<Assoc*> m_table;
+  UINT m_usedFrom = 0;  // UsedBuckets: [m_usedFrom, m_usedTo)
+  UINT m_usedTo = 0;
   std::vector<Assoc*> m_found;  // the lookup table of a large map: hash value -> associations
   UINT m_hashSize = kDefaultHashTableSize;
   INT_PTR m_count = 0;

@@ -400,6 +400,59 @@ TEST_F(TextTest, RoundTripAndCloneCompareEqual) {
   EXPECT_FALSE(back->IsDifferent(&properties));
 }
 
+// The box a text stores goes back to the file as it came, be it the plain
+// box measuring makes or one with a pen or a fill of its own; turning the
+// text turns it and keeps the rest.
+TEST_F(TextTest, TheStoredBoxComesBackAsItWasStored) {
+  struct Case {
+    const char* name;
+    int penStyle;
+    int lineWidth;
+    COLORREF lineColor;
+    BOOL filled;
+    COLORREF fillColor;
+  };
+  const Case cases[] = {
+      {"plain, as measured", 0, 1, 0, FALSE, 0},
+      {"a wide pen", 0, 3, 0, FALSE, 0},
+      {"a dashed coloured pen", 1, 1, 0x00FF00, FALSE, 0},
+      {"filled", 0, 1, 0, TRUE, 0x0000FF},
+      {"a fill colour without fill", 0, 1, 0, FALSE, 0x123456},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CVlRect box(-30, 90, 12, -7);  // normalised when stored
+    box.Set(-30, 90, 12, -7, c.penStyle, c.lineWidth, c.lineColor);
+    box.SetFillState(c.filled);
+    box.SetFillColor(c.fillColor);
+    CVlText text;
+    text.SetText("U1");
+    text.StoreBox(box);
+    CVlRect expected(box);
+    expected.Normalize();
+    EXPECT_TRUE(text.GetTextBox().IsEqual(expected));
+
+    const std::vector<BYTE> bytes = Store(text);
+    auto loaded = Load<CVlText>(bytes);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsBoxStale());
+    EXPECT_TRUE(loaded->GetTextBox().IsEqual(expected));
+    EXPECT_EQ(Store(*loaded), bytes);
+    std::unique_ptr<CSchemaPart> clone(loaded->Clone());
+    EXPECT_EQ(Store(*clone), bytes);
+
+    loaded->ApplyOrientation(2);  // half a turn about the origin
+    CVlRect turned(expected);
+    turned.Set(-12, -90, 30, 7, c.penStyle, c.lineWidth, c.lineColor);
+    EXPECT_TRUE(loaded->GetTextBox().IsEqual(turned));
+    loaded->ApplyInverseOrientation(2);
+    EXPECT_TRUE(loaded->GetTextBox().IsEqual(expected));
+    // A box measured afresh is the plain one again, pen and fill gone.
+    loaded->StoreBox(CVlRect(1, 2, 3, 4));
+    EXPECT_TRUE(loaded->GetTextBox().IsEqual(CVlRect(1, 2, 3, 4)));
+  }
+}
+
 TEST_F(TextTest, DamagedTextIsAnArchiveError) {
   const FontUses baseline = UsesOf(Fonts());
   CVlText text;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <string>
 #include <vector>
@@ -211,7 +213,8 @@ TEST(Maps, AMapFilledInAnothersOrderAndTurnedIteratesAsThatOne) {
     SCOPED_TRACE(c.name);
     CMapStringToString written;
     written.InitHashTable(c.tableSize);
-    for (int i = 0; i < c.keys; ++i) written.SetAt(("K" + std::to_string(i * 7 % c.keys)).c_str(), "v");
+    for (int i = 0; i < c.keys; ++i)
+      written.SetAt(("K" + std::to_string(i * 7 % c.keys)).c_str(), "v");
     CMapStringToString read;
     read.InitHashTable(c.tableSize);
     for (const std::string& key : Keys(written)) read.SetAt(key.c_str(), "v");
@@ -361,4 +364,155 @@ TEST(Maps, TypedPointerMap) {
   pairs.GetNextAssoc(p, k, item);
   EXPECT_EQ(k, &a);
   EXPECT_EQ(p, nullptr);
+}
+
+// Room reserved for the count a stream announces changes nothing a caller
+// sees: the same order, the same keys found, positions that stay put while
+// the map goes past the room, and entries removed and entered again.
+TEST(Maps, AMapWithRoomReservedActsAsOneWithout) {
+  const struct {
+    const char* name;
+    INT_PTR reserved;
+    int keys;
+  } cases[] = {
+      {"room for exactly the keys", 2, 2}, {"room for fewer than come", 3, 40},
+      {"room for more than come", 500, 7}, {"many keys, a lookup table made ahead", 3000, 3000},
+      {"nothing reserved", 0, 20},         {"a negative count", -5, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString plain, roomy;
+    roomy.Reserve(c.reserved);
+    auto key = [](int i) { return "K" + std::to_string(i * 37 % 1009) + "_" + std::to_string(i); };
+    for (int i = 0; i < c.keys; ++i) {
+      plain.SetAt(key(i).c_str(), key(i).c_str());
+      roomy.SetAt(key(i).c_str(), key(i).c_str());
+    }
+    EXPECT_EQ(Keys(roomy), Keys(plain));
+    for (int i = 0; i < c.keys; i += 3) {
+      plain.RemoveKey(key(i).c_str());
+      roomy.RemoveKey(key(i).c_str());
+    }
+    for (int i = c.keys; i < c.keys + 25; ++i) {
+      plain.SetAt(key(i).c_str(), "later");
+      roomy.SetAt(key(i).c_str(), "later");
+    }
+    EXPECT_EQ(Keys(roomy), Keys(plain));
+    for (const std::string& k : Keys(plain)) {
+      CString mine, theirs;
+      ASSERT_TRUE(roomy.Lookup(k.c_str(), mine)) << k;
+      plain.Lookup(k.c_str(), theirs);
+      EXPECT_EQ(mine, theirs);
+    }
+    CString value;
+    EXPECT_FALSE(roomy.Lookup(key(0).c_str(), value));
+    EXPECT_EQ(roomy.GetCount(), plain.GetCount());
+  }
+}
+
+TEST(Maps, ReservingAFilledMapOrAMapWithRoomChangesNothing) {
+  CMapStringToString m;
+  m.SetAt("A", "1");
+  m.Reserve(100);
+  m.SetAt("B", "2");
+  m.Reserve(1000);
+  CString value;
+  EXPECT_TRUE(m.Lookup("A", value));
+  EXPECT_TRUE(m.Lookup("B", value));
+  EXPECT_EQ(m.GetCount(), 2);
+
+  CMapStringToString twice, plain;
+  twice.Reserve(2);
+  twice.Reserve(5000);  // the first room stays
+  for (int i = 0; i < 60; ++i) {
+    twice.SetAt(std::to_string(i).c_str(), "v");
+    plain.SetAt(std::to_string(i).c_str(), "v");
+  }
+  EXPECT_EQ(Keys(twice), Keys(plain));
+  // Emptied, a map gives its room back and can reserve again.
+  for (int i = 0; i < 60; ++i) twice.RemoveKey(std::to_string(i).c_str());
+  EXPECT_TRUE(twice.IsEmpty());
+  twice.Reserve(3);
+  twice.SetAt("x", "y");
+  EXPECT_TRUE(twice.Lookup("x", value));
+}
+
+TEST(Maps, ForEachAssocWalksInIterationOrder) {
+  CMapStringToOb m;
+  CItem a(1), b(2), c(3);
+  m.SetAt("U1", &a);
+  m.SetAt("R7", &b);
+  m.SetAt("GND", &c);
+  std::vector<std::pair<std::string, CObject*>> walked, iterated;
+  m.ForEachAssoc(
+      [&](const CString& key, CObject* value) { walked.emplace_back(key.GetString(), value); });
+  CString key;
+  CObject* value = nullptr;
+  for (POSITION p = m.GetStartPosition(); p != nullptr;) {
+    m.GetNextAssoc(p, key, value);
+    iterated.emplace_back(key.GetString(), value);
+  }
+  EXPECT_EQ(walked, iterated);
+  EXPECT_EQ(walked.size(), 3u);
+}
+
+// Walks keep to the buckets a map has used: keys entered below and above
+// them, and the buckets at either end emptied, leave no key unwalked.
+TEST(Maps, WalksReachEveryBucketInUseAsTheUsedOnesMove) {
+  // One-letter keys: "A" to "C" fall in buckets 14 to 16, "D" to "F" in 0 to 2.
+  const struct {
+    const char* key;
+    bool enter;
+  } steps[] = {{"B", true},  {"E", true},  {"B", false}, {"C", true},  {"D", true}, {"A", true},
+               {"D", false}, {"C", false}, {"E", false}, {"A", false}, {"F", true}, {"B", true}};
+  CMapStringToString m;
+  ReferenceMap ref(17);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.enter ? "enter " : "remove ") + step.key);
+    if (step.enter) {
+      m.SetAt(step.key, "v");
+      ref.Set(step.key);
+    } else {
+      EXPECT_TRUE(m.RemoveKey(step.key));
+      ref.Remove(step.key);
+    }
+    EXPECT_EQ(Keys(m), ref.Order());
+    std::vector<std::string> walked;
+    m.ForEachAssoc([&](const CString& key, const CString&) { walked.push_back(key.GetString()); });
+    EXPECT_EQ(walked, ref.Order());
+    EXPECT_EQ(m.AllKeys([](const CString& key) { return key != "C"; }),
+              std::find(walked.begin(), walked.end(), "C") == walked.end());
+  }
+}
+
+// A key given as a string is entered as the same key given as characters:
+// up to a zero inside it, and found again either way.
+TEST(Maps, AStringKeyIsTheKeyItsCharactersMake) {
+  const struct {
+    const char* name;
+    std::string key;
+    const char* asCharacters;
+  } cases[] = {
+      {"a plain key", "U12", "U12"},
+      {"an empty key", "", ""},
+      {"a key longer than a string keeps inside", "A_KEY_OF_MORE_THAN_SIXTEEN_BYTES",
+       "A_KEY_OF_MORE_THAN_SIXTEEN_BYTES"},
+      {"a zero inside", std::string("R1\0X", 4), "R1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString byString, byCharacters;
+    const CString key(c.key);
+    byString.SetAt(key, "first");
+    byString.SetAt(key, "second");  // the same key: the value is replaced
+    byCharacters.SetAt(c.asCharacters, "second");
+    EXPECT_EQ(Keys(byString), Keys(byCharacters));
+    EXPECT_EQ(byString.GetCount(), 1);
+    byString.ForEachAssoc([&](const CString& held, const CString&) {
+      EXPECT_EQ(held.GetLength(), static_cast<int>(std::strlen(c.asCharacters)));
+    });
+    CString value;
+    EXPECT_TRUE(byString.Lookup(c.asCharacters, value));
+    EXPECT_EQ(value, CString("second"));
+  }
 }
