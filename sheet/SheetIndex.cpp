@@ -445,6 +445,22 @@ void CSheetIndex::ResetLines(const CUndoStorArray& store) {
     lines.push_back({line, entry});
   }
   m_lineCells.Reserve(cells);
+  // Lines next to each other in the store mostly lie next to each other:
+  // the last few cells filed are kept at hand. With the room taken above
+  // no cell moves while the lines are filed.
+  constexpr size_t kRecent = 4;
+  CellKey recentKeys[kRecent] = {};
+  LineList* recentLists[kRecent] = {};
+  size_t nextRecent = 0;
+  const auto cellList = [&](CellKey key) -> LineList& {
+    for (size_t r = 0; r < kRecent; ++r)
+      if (recentLists[r] != nullptr && recentKeys[r] == key) return *recentLists[r];
+    LineList& list = m_lineCells[key];
+    recentKeys[nextRecent] = key;
+    recentLists[nextRecent] = &list;
+    nextRecent = (nextRecent + 1) % kRecent;
+    return list;
+  };
   // From the list alone: the lines are not read again.
   for (const auto& [line, entry] : lines) {
     if (entry.OnLongList()) {
@@ -453,7 +469,7 @@ void CSheetIndex::ResetLines(const CUndoStorArray& store) {
     }
     for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
       for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy)
-        m_lineCells[Key(cx, cy)].push_back({line, entry.order});
+        cellList(Key(cx, cy)).push_back({line, entry.order});
   }
   m_lineCount += static_cast<int>(lines.size());
   m_storeSize = store.GetSize();

@@ -504,6 +504,13 @@ TEST_F(SheetIndexTest, AStoreFiledAtOnceAnswersAsLinesFiledOneByOne) {
       {"slanted wire", -200, -200, 200, 200},
       {"line of one point", 30, 30, 30, 30},
       {"negative cells", -129, -1, -65, -1},
+      {"first of five wires in cells of their own", 1000, 1000, 1010, 1000},
+      {"second of five", 1100, 1000, 1110, 1000},
+      {"third of five", 1200, 1000, 1210, 1000},
+      {"fourth of five", 1300, 1000, 1310, 1000},
+      {"fifth of five", 1400, 1000, 1410, 1000},
+      {"fifth wire in the crowded cell, five cells later", 15, 25, 35, 25},
+      {"back in the second cell of its own", 1105, 990, 1105, 1010},
   };
   std::vector<CWire*> entered;
   for (const Case& c : cases) {
