@@ -28,7 +28,8 @@ void CPardoDoc::CollectLabelOffers(const CConnection* point, PointLabelOffers& o
   for (int o = 0; o < point->GetObjectCount(); ++o) {
     CSchemaAttributePart* object = point->GetObject(o);
     if (object == nullptr) continue;
-    if (object->GetType() == QS_TYPE_SYMBOLPARTPIN) {
+    const BYTE type = object->GetType();
+    if (type == QS_TYPE_SYMBOLPARTPIN) {
       // As CSymbolPartPin::GetLabelInfos: its own list, for the sheet of
       // its point; nothing without point or logical pin. Most pins carry
       // no attributes of their own.
@@ -44,8 +45,7 @@ void CPardoDoc::CollectLabelOffers(const CConnection* point, PointLabelOffers& o
         if (kind == QS_NETNAME || kind == QS_SHEETNETNAME)
           offer(static_cast<CVlAttribute*>(element), sheet);
       }
-    } else if ((object->GetType() == QS_TYPE_WIRE || object->GetType() == QS_TYPE_BUS) &&
-               object->GetAttributeCount() > 0) {
+    } else if ((type == QS_TYPE_WIRE || type == QS_TYPE_BUS) && object->GetAttributeCount() > 0) {
       // A line's labels count for the sheet of its first point.
       CConnection* first = object->GetConnection(0);
       CSheet* sheet = first != nullptr ? first->GetSheet() : nullptr;

@@ -94,9 +94,9 @@ BOOL PartPinKeepsNet(const CPardoDoc* document, CSymbolPartPin* pin) {
 
 // The owner that must still be on the sheet for an object on a point.
 const CSchemaPart* SheetOwnerOf(CSchemaAttributePart* object) {
-  if (IsLine(object)) return object;
-  if (object->GetType() == QS_TYPE_SYMBOLPARTPIN)
-    return static_cast<CSymbolPartPin*>(object)->GetPart();
+  const BYTE type = object->GetType();
+  if (type == QS_TYPE_WIRE || type == QS_TYPE_BUS) return object;
+  if (type == QS_TYPE_SYMBOLPARTPIN) return static_cast<CSymbolPartPin*>(object)->GetPart();
   return nullptr;
 }
 
@@ -119,14 +119,18 @@ void PruneStrayObjects(CNet* net, CNetNumberList* dirty) {
     CConnection* point = net->GetConnection(i);
     CSheet* sheet = point ? point->GetSheet() : nullptr;
     if (sheet == nullptr || point->GetRouteUseCount() > 0) continue;
-    for (int k = point->GetObjectCount(); k-- > 0 && NetStillHolds(net, i, point);) {
+    // Only taking an object off may end the point and its place in the net.
+    bool holds = true;
+    for (int k = point->GetObjectCount(); k-- > 0 && holds;) {
       if (k >= point->GetObjectCount()) continue;
       CSchemaAttributePart* object = point->GetObject(k);
       const CSchemaPart* owner = SheetOwnerOf(object);
-      if (owner != nullptr && !sheet->HoldsLiveObject(*owner)) point->RemoveObject(object);
+      if (owner != nullptr && !sheet->HoldsLiveObject(*owner)) {
+        point->RemoveObject(object);
+        holds = NetStillHolds(net, i, point);
+      }
     }
-    if (NetStillHolds(net, i, point) && IsMidLinePoint(point))
-      point->GetObject(0)->Disconnect(point, dirty);
+    if (holds && IsMidLinePoint(point)) point->GetObject(0)->Disconnect(point, dirty);
   }
 }
 

@@ -207,13 +207,15 @@ BOOL CConnection::HasSymbolPin() const {
 }
 
 BOOL CConnection::AcceptsLine(const CSchemaAttributePart* line) const {
-  if (GetObjectCount() < 2) return TRUE;
-  if (HasOnlyBusObjects()) return TRUE;
-  const BOOL lineIsBus = IsBusLike(line);
+  const int count = GetObjectCount();
+  if (count < 2) return TRUE;
+  // One look at each object.
+  int plain = 0;
+  for (const CSchemaAttributePart* object : m_objects)
+    if (!IsBusLike(object)) ++plain;
+  if (plain == 0) return TRUE;
   // From here on at least one plain object lies on the point.
-  if (!lineIsBus) return !HasBusObject();
-  const auto plain = std::count_if(m_objects.begin(), m_objects.end(),
-                                   [](const CSchemaAttributePart* o) { return !IsBusLike(o); });
+  if (!IsBusLike(line)) return plain == count;
   return plain < 2;
 }
 

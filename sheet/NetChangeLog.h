@@ -44,8 +44,10 @@ class CNetChangeLog {
   void TouchWithDependents(CConnection* point, CSchemaAttributePart* leaving = nullptr);
   // The point ends: it is no longer pending anywhere.
   void Forget(CConnection* point);
-  // Every channel is to be walked whole.
-  void TouchAll() { m_whole = kAllChannels; }
+  // Every channel is to be walked whole. While a channel is whole, points
+  // are not listed for it: its step takes it whole before it takes its
+  // points.
+  void TouchAll();
   void TouchAll(Channel channel) { m_whole |= Bit(channel); }
 
   // Whether the channel's step must walk the whole design; taking it clears

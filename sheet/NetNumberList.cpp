@@ -1,5 +1,7 @@
 #include "sheet/NetNumberList.h"
 
+#include <algorithm>
+
 #include "sheet/Net.h"
 
 CNetNumberList::~CNetNumberList() {
@@ -16,18 +18,41 @@ void CNetNumberList::AddUnique(const CNet* net) {
 
 BOOL CNetNumberList::Contains(int number) const {
   Follow();
-  return m_listed.count(static_cast<DWORD>(number)) != 0 ? TRUE : FALSE;
+  const auto key = static_cast<DWORD>(number);
+  if (key < kDense) {
+    const size_t word = key >> 6;
+    return word < m_bits.size() && (m_bits[word] >> (key & 63) & 1) != 0 ? TRUE : FALSE;
+  }
+  return m_listed.count(key) != 0 ? TRUE : FALSE;
+}
+
+void CNetNumberList::Mark(DWORD number) const {
+  if (number >= kDense) {
+    m_listed.insert(number);
+    return;
+  }
+  const size_t word = number >> 6;
+  if (word >= m_bits.size()) m_bits.resize(word + 1);
+  m_bits[word] |= std::uint64_t{1} << (number & 63);
 }
 
 INT_PTR CNetNumberList::Add(DWORD number) {
   Follow();
   const INT_PTR at = CDWordArray::Add(number);
-  m_listed.insert(number);
+  Mark(number);
   m_followed = GetSize();
   return at;
 }
 
 void CNetNumberList::RemoveAll() {
+  // The bits kept are those of the numbers listed: clearing them keeps the
+  // words for the next edit.
+  if (m_followed <= GetSize()) {
+    for (INT_PTR i = 0; i < m_followed; ++i)
+      if (const DWORD number = GetAt(i); number < kDense) m_bits[number >> 6] = 0;
+  } else {
+    std::fill(m_bits.begin(), m_bits.end(), 0);
+  }
   CDWordArray::RemoveAll();
   m_listed.clear();
   m_followed = 0;
@@ -35,8 +60,9 @@ void CNetNumberList::RemoveAll() {
 
 void CNetNumberList::Follow() const {
   if (GetSize() < m_followed) {
+    std::fill(m_bits.begin(), m_bits.end(), 0);
     m_listed.clear();
     m_followed = 0;
   }
-  for (; m_followed < GetSize(); ++m_followed) m_listed.insert(GetAt(m_followed));
+  for (; m_followed < GetSize(); ++m_followed) Mark(GetAt(m_followed));
 }

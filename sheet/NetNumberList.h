@@ -2,7 +2,9 @@
 // must look at. The document keeps one as its dirty-net list.
 #pragma once
 
+#include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/mfc/Arrays.h"
 
@@ -38,7 +40,12 @@ class CNetNumberList : public CDWordArray {
   // Brings the set up to the list; a list emptied behind its back is
   // taken afresh.
   void Follow() const;
+  void Mark(DWORD number) const;
 
+  // Net numbers are small and dense: one bit each below kDense, the rest
+  // (a damaged design's) in the set.
+  static constexpr DWORD kDense = DWORD{1} << 20;
+  mutable std::vector<std::uint64_t> m_bits;
   mutable std::unordered_set<DWORD> m_listed;
   mutable INT_PTR m_followed = 0;  // entries of the list the set holds
 };

@@ -650,15 +650,6 @@ void CSheet::RemoveConnection(CConnection* point) {
   if (point && point->GetSheet() == this) point->SetSheet(nullptr);
 }
 
-std::uint64_t CSheet::GetPointOrder(const CConnection* point) const {
-  return m_pIndex->PointOrder(point);
-}
-
-CConnection* CSheet::GetPoint(int i) const {
-  if (i < 0 || i >= GetPointCount()) return nullptr;
-  return m_points[static_cast<size_t>(i)];
-}
-
 // --- Undo copies ---
 
 CSchemaPart* CSheet::CreateUndoCopy() const {

@@ -169,10 +169,13 @@ class CSheet : public CSymbol {
   // Every occurrence, from the end; the point then has no sheet.
   void RemoveConnection(CConnection* point) override;
   int GetPointCount() const { return static_cast<int>(m_points.size()); }
-  CConnection* GetPoint(int i) const;
+  // Null outside 0 .. count - 1.
+  CConnection* GetPoint(int i) const {
+    return static_cast<unsigned>(i) < m_points.size() ? m_points[static_cast<size_t>(i)] : nullptr;
+  }
   // Grows with the point's place in the list (see CSheetIndex); 0 for a
   // point the list does not hold.
-  std::uint64_t GetPointOrder(const CConnection* point) const;
+  std::uint64_t GetPointOrder(const CConnection* point) const { return m_pIndex->PointOrder(point); }
   // While RepairConnections walks the objects (lines neither move, come nor
   // go meanwhile), a number of its own; 0 otherwise.
   std::uint64_t GetRepairRun() const { return m_repairRun; }

@@ -57,7 +57,7 @@ const List* CSheetIndex::CellTable<List>::Find(CellKey key) const {
 
 template <typename List>
 List& CSheetIndex::CellTable<List>::operator[](CellKey key) {
-  if ((m_count + 1) * 2 > m_places.size()) Grow();
+  if ((m_count + 1) * 2 > m_places.size()) Grow(std::max<size_t>(16, m_places.size() * 2));
   const std::uint32_t hash = HashOf(key);
   Place& place = m_places[Probe(key, hash)];
   if (place.cell != kNoCell) return At(place.cell).list;
@@ -123,8 +123,16 @@ void CSheetIndex::CellTable<List>::clear() {
 }
 
 template <typename List>
-void CSheetIndex::CellTable<List>::Grow() {
-  std::vector<Place> places(std::max<size_t>(16, m_places.size() * 2), Place{0, kNoCell});
+void CSheetIndex::CellTable<List>::Reserve(size_t cells) {
+  size_t size = std::max<size_t>(16, m_places.size());
+  while ((cells + 1) * 2 > size) size *= 2;
+  if (size > m_places.size()) Grow(size);
+  m_first.reserve(std::min(kPage, cells));
+}
+
+template <typename List>
+void CSheetIndex::CellTable<List>::Grow(size_t size) {
+  std::vector<Place> places(size, Place{0, kNoCell});
   const size_t mask = places.size() - 1;
   for (const Place& place : m_places) {
     if (place.cell == kNoCell) continue;
@@ -263,7 +271,10 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
         if (const PointList* slots = m_pointCells.Find(Key(cx, cy))) take(*slots);
       }
   }
-  SortByOrder(hits);
+  // Mostly a hit or two, often in order already.
+  if (!std::is_sorted(hits.begin(), hits.end(),
+                      [](const PointSlot& a, const PointSlot& b) { return a.order < b.order; }))
+    SortByOrder(hits);
   out.reserve(hits.size());
   for (const PointSlot& slot : hits) out.push_back(slot.point);
 }
@@ -309,12 +320,7 @@ void CSheetIndex::PointsSharingPlaces(std::vector<CConnection*>& out) {
 
 // --- Lines ---
 
-void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
-  if (CSheetIndex* first = line->m_pLineIndex; first != nullptr && first != this) {
-    // In a second store: the first one files its store anew.
-    first->UnfileLine(line);
-    first->m_linesValid = false;
-  }
+CSheetIndex::LineEntry CSheetIndex::EntryOf(const CWire* line, std::uint64_t order) {
   LineEntry entry;
   entry.order = order;
   const CVlLine& geometry = line->GetLine();
@@ -326,6 +332,16 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
         RangeOf(widen(std::min(x0, x1), -kLineMargin), widen(std::min(y0, y1), -kLineMargin),
                 widen(std::max(x0, x1), kLineMargin), widen(std::max(y0, y1), kLineMargin));
   }
+  return entry;
+}
+
+void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
+  if (CSheetIndex* first = line->m_pLineIndex; first != nullptr && first != this) {
+    // In a second store: the first one files its store anew.
+    first->UnfileLine(line);
+    first->m_linesValid = false;
+  }
+  const LineEntry entry = EntryOf(line, order);
   if (entry.OnLongList()) {
     m_longLines.push_back({line, order});
   } else {
@@ -404,9 +420,58 @@ void CSheetIndex::RemoveLine(CWire* line) {
 
 void CSheetIndex::ResetLines(const CUndoStorArray& store) {
   ClearLines();
-  for (int i = 0; i < store.GetSize(); ++i)
-    if (CWire* line = AsLine(static_cast<CSchemaPart*>(store.GetObject(i))))
-      if (line->m_pLineIndex != this) FileLine(line, m_nextLineOrder++);
+  // Every line is known before the first is filed: the cell table takes its
+  // room once, and as the orders only grow, each cell's list grows at its
+  // end. A line the store holds twice is filed once, at its first place.
+  struct Filed {
+    CWire* line;
+    LineEntry entry;
+  };
+  std::vector<Filed> lines;
+  lines.reserve(static_cast<size_t>(store.GetSize()));
+  size_t cells = 0;
+  for (int i = 0; i < store.GetSize(); ++i) {
+    CWire* line = AsLine(static_cast<CSchemaPart*>(store.GetObject(i)));
+    if (line == nullptr || line->m_pLineIndex == this) continue;
+    if (CSheetIndex* first = line->m_pLineIndex) {
+      // In a second store: the first one files its store anew.
+      first->UnfileLine(line);
+      first->m_linesValid = false;
+    }
+    const LineEntry entry = EntryOf(line, m_nextLineOrder++);
+    if (!entry.OnLongList()) cells += static_cast<size_t>(entry.cells.Count());
+    line->m_lineEntry = entry;
+    line->m_pLineIndex = this;
+    lines.push_back({line, entry});
+  }
+  m_lineCells.Reserve(cells);
+  // Lines next to each other in the store mostly lie next to each other:
+  // the last few cells filed are kept at hand. With the room taken above
+  // no cell moves while the lines are filed.
+  constexpr size_t kRecent = 4;
+  CellKey recentKeys[kRecent] = {};
+  LineList* recentLists[kRecent] = {};
+  size_t nextRecent = 0;
+  const auto cellList = [&](CellKey key) -> LineList& {
+    for (size_t r = 0; r < kRecent; ++r)
+      if (recentLists[r] != nullptr && recentKeys[r] == key) return *recentLists[r];
+    LineList& list = m_lineCells[key];
+    recentKeys[nextRecent] = key;
+    recentLists[nextRecent] = &list;
+    nextRecent = (nextRecent + 1) % kRecent;
+    return list;
+  };
+  // From the list alone: the lines are not read again.
+  for (const auto& [line, entry] : lines) {
+    if (entry.OnLongList()) {
+      m_longLines.push_back({line, entry.order});
+      continue;
+    }
+    for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
+      for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy)
+        cellList(Key(cx, cy)).push_back({line, entry.order});
+  }
+  m_lineCount += static_cast<int>(lines.size());
   m_storeSize = store.GetSize();
   m_linesValid = true;
 }

@@ -180,6 +180,8 @@ class CSheetIndex {
     // The cell's list, a new empty one when the cell holds nothing. It
     // stays where it is until a cell is added or erased.
     List& operator[](CellKey key);
+    // Room for `cells` cells without growing while they are filed.
+    void Reserve(size_t cells);
     void Erase(CellKey key);
     // The cells that hold something.
     size_t size() const { return m_count; }
@@ -216,7 +218,7 @@ class CSheetIndex {
     const Cell& At(size_t i) const { return const_cast<CellTable*>(this)->At(i); }
     // The place of the key, or the free place where it would go.
     size_t Probe(CellKey key, std::uint32_t hash) const;
-    void Grow();
+    void Grow(size_t size);
     void ErasePlace(size_t at);
     std::vector<Place> m_places;
     std::vector<Cell> m_first;
@@ -225,10 +227,12 @@ class CSheetIndex {
   };
 
   // Inline: every query starts here.
+  static constexpr int kCellShift = 6;
+  static_assert(kCellSize == 1 << kCellShift);
   static std::int64_t CellOf(int v) {
-    // Rounds towards minus infinity, so that cells do not double up at 0.
-    const std::int64_t value = v;
-    return value >= 0 ? value / kCellSize : -((-value + kCellSize - 1) / kCellSize);
+    // Rounds towards minus infinity (the shift of a negative value does),
+    // so that cells do not double up at 0.
+    return std::int64_t{v} >> kCellShift;
   }
   static CellKey Key(std::int64_t cx, std::int64_t cy) {
     return (static_cast<CellKey>(static_cast<std::uint32_t>(cx)) << 32) |
@@ -245,6 +249,8 @@ class CSheetIndex {
   // Every filed point lets go of this index.
   void ReleasePoints();
   void FileLine(CWire* line, std::uint64_t order);
+  // The cells a line of the store is filed in, from its geometry.
+  static LineEntry EntryOf(const CWire* line, std::uint64_t order);
   void UnfileLine(const CWire* line);
   void ClearLines();
 

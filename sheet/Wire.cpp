@@ -84,10 +84,11 @@ class Scratch {
 
  private:
   static std::vector<T>& Spare() {
-    thread_local std::vector<T> spare;
+    // Of the initial-exec model: the library is loaded with the program,
+    // so the variable is found without a call.
+    __attribute__((tls_model("initial-exec"))) thread_local std::vector<T> spare;
     return spare;
   }
-  // Looked up once: a thread's own variable costs a call in a library.
   std::vector<T>& m_spare;
   std::vector<T> m_items;
 };
@@ -118,7 +119,7 @@ class RepairScratch {
 
  private:
   static RepairLists& Spare() {
-    thread_local RepairLists spare;
+    __attribute__((tls_model("initial-exec"))) thread_local RepairLists spare;
     return spare;
   }
   RepairLists& m_spare;
@@ -131,7 +132,8 @@ CVlRect LineBox(const CVlLine& line) {
   return box;
 }
 
-void AddUniqueNet(std::vector<CNet*>* nets, CNet* net) {
+// Asked for every point a repair meets: the test of the last net inline.
+inline void AddUniqueNet(std::vector<CNet*>* nets, CNet* net) {
   if (nets == nullptr || net == nullptr || (!nets->empty() && nets->back() == net)) return;
   if (std::find(nets->begin(), nets->end(), net) == nets->end())
     nets->push_back(net);
@@ -867,6 +869,7 @@ void CWire::RepairConnections(CSheet* sheet) {
   std::vector<CConnection*>& found = lists.found;
   std::vector<CNet*>& nets = lists.nets;
   std::vector<CConnection*>& hitting = lists.hitting;
+  bool letGo = false;
   for (int i = GetConnectionCount(); i-- > 0;) {
     if (i >= GetConnectionCount()) continue;
     CConnection* point = m_connections[static_cast<size_t>(i)];
@@ -876,6 +879,7 @@ void CWire::RepairConnections(CSheet* sheet) {
     }
     if (!m_line.HitTest(point->GetX(), point->GetY(), FALSE)) {
       Disconnect(point, dirty);
+      letGo = true;
       continue;
     }
     if (!point->HasObject(this)) point->AddObject(this);
@@ -883,7 +887,8 @@ void CWire::RepairConnections(CSheet* sheet) {
   }
   // Letting go of a point may end others the list had: only the points
   // still listed are known.
-  std::erase_if(hitting, [this](const CConnection* point) { return !ListsPoint(point); });
+  if (letGo)
+    std::erase_if(hitting, [this](const CConnection* point) { return !ListsPoint(point); });
   CollectPointsOnLine(found, &nets, sheet, &hitting);
   for (CConnection* point : found) {
     // Linked both ways already, taking the point again changes nothing.

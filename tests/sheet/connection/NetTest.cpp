@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "Fakes.h"
 #include "sheet/NetNumberList.h"
@@ -285,6 +288,49 @@ TEST(NetNumberList, ASetOfNumbers) {
   dirty.RemoveAll();
   EXPECT_EQ(dirty.GetSize(), 0);
   EXPECT_FALSE(dirty.Contains(3));
+}
+
+// Numbers of every size, a damaged design's too, are listed once each and
+// forgotten with the list; a number sharing a word with another stays apart.
+TEST(NetNumberList, EveryNumberOnceAndForgottenWithTheList) {
+  struct Case {
+    const char* name;
+    int number;
+  };
+  const Case cases[] = {
+      {"zero", 0},        {"last of a word", 63}, {"first of a word", 64},
+      {"large", 999'999}, {"very large", 1 << 22}, {"largest", 0x7fffffff},
+      {"negative", -1},   {"most negative", INT_MIN},
+  };
+  CNetNumberList dirty;
+  std::vector<std::unique_ptr<CNet>> nets;
+  for (const Case& c : cases) {
+    nets.push_back(std::make_unique<CNet>());
+    nets.back()->SetNumber(c.number);
+  }
+  // Twice over, not in a row: the second round adds nothing.
+  for (int round = 0; round < 2; ++round)
+    for (const auto& net : nets) dirty.AddUnique(net.get());
+  ASSERT_EQ(dirty.GetSize(), static_cast<INT_PTR>(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(dirty[static_cast<INT_PTR>(i)], static_cast<DWORD>(cases[i].number));
+    EXPECT_TRUE(dirty.Contains(cases[i].number));
+  }
+  for (const int absent : {1, 62, 65, 1 << 21, 0x7ffffffe, -2}) {
+    SCOPED_TRACE(absent);
+    EXPECT_FALSE(dirty.Contains(absent));
+  }
+  dirty.RemoveAll();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(dirty.Contains(c.number));
+  }
+  // Listed anew after the list was emptied: only what is added counts.
+  dirty.AddUnique(nets[2].get());
+  EXPECT_TRUE(dirty.Contains(64));
+  EXPECT_FALSE(dirty.Contains(63));
+  EXPECT_EQ(dirty.GetSize(), 1);
 }
 
 }  // namespace

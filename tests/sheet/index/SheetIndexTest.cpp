@@ -484,6 +484,70 @@ TEST_F(SheetIndexTest, AStoreChangedBehindTheSheetIsFiledAnew) {
   EXPECT_EQ(HitsAt(candidates, CPoint(100, 50)), std::vector<CWire*>{hidden});
 }
 
+// After a change behind the sheet the whole store is filed at once: it
+// must answer every query as the lines filed one at a time did, in store
+// order, with crowded cells, lines on the short list and a line of one
+// point among them.
+TEST_F(SheetIndexTest, AStoreFiledAtOnceAnswersAsLinesFiledOneByOne) {
+  CSheet& sheet = m_design.Sheet();
+  struct Case {
+    const char* what;
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {"short wire in one cell", 10, 10, 40, 10},
+      {"wire across a cell border", 40, 20, 90, 20},
+      {"second wire in the crowded cell", 10, 30, 50, 30},
+      {"third wire in the crowded cell", 20, 5, 20, 60},
+      {"fourth wire in the crowded cell", 5, 50, 60, 50},
+      {"long bus on the short list", -100000, 35, 100000, 35},
+      {"slanted wire", -200, -200, 200, 200},
+      {"line of one point", 30, 30, 30, 30},
+      {"negative cells", -129, -1, -65, -1},
+      {"first of five wires in cells of their own", 1000, 1000, 1010, 1000},
+      {"second of five", 1100, 1000, 1110, 1000},
+      {"third of five", 1200, 1000, 1210, 1000},
+      {"fourth of five", 1300, 1000, 1310, 1000},
+      {"fifth of five", 1400, 1000, 1410, 1000},
+      {"fifth wire in the crowded cell, five cells later", 15, 25, 35, 25},
+      {"back in the second cell of its own", 1105, 990, 1105, 1010},
+  };
+  std::vector<CWire*> entered;
+  for (const Case& c : cases) {
+    std::unique_ptr<CWire> line;
+    if (std::string(c.what).find("bus") != std::string::npos)
+      line = std::make_unique<CBus>();
+    else
+      line = std::make_unique<CWire>();
+    entered.push_back(Enter(std::move(line), c.x0, c.y0, c.x1, c.y1));
+  }
+  const auto answers = [&] {
+    std::vector<std::vector<CWire*>> all;
+    std::vector<CWire*> candidates;
+    for (const Case& c : cases) {
+      sheet.CollectLinesNear(c.x0, c.y0, c.x1, c.y1, candidates);
+      all.push_back(candidates);
+      for (const CPoint at : {CPoint(c.x0, c.y0), CPoint(c.x1, c.y1),
+                              CPoint((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2)}) {
+        sheet.CollectLinesAt(at, candidates);
+        all.push_back(candidates);
+      }
+    }
+    return all;
+  };
+  const std::vector<std::vector<CWire*>> oneByOne = answers();
+
+  auto* hidden = new CWire;
+  hidden->SetLine(5000, 5000, 5100, 5000);
+  sheet.GetStore().Add(hidden, -1);
+  EXPECT_EQ(answers(), oneByOne);
+  std::vector<CWire*> candidates;
+  sheet.CollectLinesAt(CPoint(5050, 5000), candidates);
+  EXPECT_EQ(HitsAt(candidates, CPoint(5050, 5000)), std::vector<CWire*>{hidden});
+  sheet.CollectLinesNear(-100000, -100000, 100000, 100000, candidates);
+  EXPECT_EQ(candidates, ScanLines(sheet)) << "every line once, in store order";
+}
+
 // Thousands of cells, emptied in random order and filled again: every
 // point and line stays found where it lies, in list and store order.
 TEST_F(SheetIndexTest, ThousandsOfCellsStayFoundAsTheyEmptyAndFillAgain) {
