@@ -20,30 +20,17 @@ CNetChangeLog::~CNetChangeLog() {
 
 void CNetChangeLog::Touch(CConnection* point) {
   if (point == nullptr) return;
-  // A whole channel's step walks every point and then drops what is
-  // pending on it: listing a point for it would only be undone.
-  const std::uint8_t channels = kAllChannels & static_cast<std::uint8_t>(~m_whole);
   if (point->m_pLog != this) {
     // A point is pending in one log at a time: the one of its sheet now.
     if (point->m_pLog != nullptr) point->m_pLog->Forget(point);
-    if (channels == 0) return;
     point->m_pLog = this;
     point->m_logSlot = m_pending.size();
     m_pending.push_back(point);
-    m_channels.push_back(channels);
+    m_channels.push_back(kAllChannels);
   } else {
-    m_channels[point->m_logSlot] |= channels;
+    m_channels[point->m_logSlot] = kAllChannels;
   }
-  m_any |= channels;
-}
-
-void CNetChangeLog::TouchAll() {
-  m_whole = kAllChannels;
-  // Every step walks whole next: nothing listed matters any more.
-  for (CConnection* point : m_pending) point->m_pLog = nullptr;
-  m_pending.clear();
-  m_channels.clear();
-  m_any = 0;
+  m_any = kAllChannels;
 }
 
 void CNetChangeLog::Unlist(CConnection* point) {

@@ -44,10 +44,8 @@ class CNetChangeLog {
   void TouchWithDependents(CConnection* point, CSchemaAttributePart* leaving = nullptr);
   // The point ends: it is no longer pending anywhere.
   void Forget(CConnection* point);
-  // Every channel is to be walked whole. While a channel is whole, points
-  // are not listed for it: its step takes it whole before it takes its
-  // points.
-  void TouchAll();
+  // Every channel is to be walked whole.
+  void TouchAll() { m_whole = kAllChannels; }
   void TouchAll(Channel channel) { m_whole |= Bit(channel); }
 
   // Whether the channel's step must walk the whole design; taking it clears

@@ -77,8 +77,6 @@ TEST_F(NetChangeLogTest, EachChannelHandsOutItsOwnPointsAsOthersLeaveAndMoveUp) 
   CConnection* c = made[2].get();
   CConnection* d = made[3].get();
   using Points = std::vector<CConnection*>;
-  // A fresh log is whole on every channel: walked once, it lists points.
-  for (const Channel channel : kChannels) log.TakeWhole(channel);
 
   // a keeps only the netless channel; b, c and d come after it.
   log.Touch(a);
@@ -105,45 +103,6 @@ TEST_F(NetChangeLogTest, EachChannelHandsOutItsOwnPointsAsOthersLeaveAndMoveUp) 
   log.Touch(c);
   log.Touch(d);
   EXPECT_EQ(log.Take(CNetChangeLog::kLabels), (Points{d, c}));
-}
-
-// A whole channel's step walks every point: what is touched meanwhile is
-// listed only for the channels that are not whole, and marking every channel
-// whole lets go of the listed points.
-TEST_F(NetChangeLogTest, PointsAreListedOnlyForChannelsThatAreNotWhole) {
-  CNetChangeLog log;
-  std::vector<CConnectionPtr> made;
-  for (int i = 0; i < 3; ++i) made.emplace_back(new CConnection);
-  CConnection* a = made[0].get();
-  CConnection* b = made[1].get();
-  CConnection* c = made[2].get();
-  using Points = std::vector<CConnection*>;
-
-  log.Touch(a);  // every channel whole: not listed
-  EXPECT_TRUE(log.TakeWhole(CNetChangeLog::kBusSplit));
-  EXPECT_TRUE(log.Take(CNetChangeLog::kBusSplit).empty());
-  log.Touch(b);  // listed for the bus split only
-  EXPECT_TRUE(log.TakeWhole(CNetChangeLog::kIdle));
-  log.Touch(c);  // listed for the bus split and the idle channel
-  log.Touch(b);  // and now b too
-  EXPECT_EQ(log.Take(CNetChangeLog::kIdle), (Points{b, c}));
-  for (const Channel channel : {CNetChangeLog::kLabels, CNetChangeLog::kNetless})
-    EXPECT_TRUE(log.TakeWhole(channel));
-  EXPECT_EQ(log.Take(CNetChangeLog::kBusSplit), (Points{b, c}));
-  for (const Channel channel : kChannels) EXPECT_FALSE(log.IsPending(channel));
-
-  // Whole again: the listed point is let go, a new touch lists nothing.
-  log.Touch(a);
-  EXPECT_TRUE(log.IsPending(CNetChangeLog::kIdle));
-  log.TouchAll();
-  log.Forget(a);  // not listed any more: nothing happens
-  log.Touch(b);
-  for (const Channel channel : kChannels) {
-    EXPECT_TRUE(log.TakeWhole(channel));
-    EXPECT_TRUE(log.Take(channel).empty());
-  }
-  log.Touch(c);
-  EXPECT_EQ(log.Take(CNetChangeLog::kNetless), Points{c});
 }
 
 TEST_F(NetChangeLogTest, APointThatEndsIsNoLongerPending) {
