@@ -182,10 +182,14 @@ void CNet::MergeInto(CNet* other, CPardoDoc* document) {
 BOOL CNet::ChooseName(CPardoDoc* document, const CString& preferred) {
   m_labelNames.RemoveAll();
   int bestDepth = INT_MAX;
+  // A wire comes up at both its ends, mostly one after the other; all its
+  // texts are listed after the first visit, so a second one adds nothing.
+  const CSchemaAttributePart* previous = nullptr;
   for (CConnection* point : m_connections) {
     for (int k = 0; point && document && k < point->GetObjectCount(); ++k) {
       CSchemaAttributePart* object = point->GetObject(k);
-      if (!object || object->GetType() == QS_TYPE_BUS) continue;
+      if (!object || object == previous || object->GetType() == QS_TYPE_BUS) continue;
+      previous = object;
       const CObArray* entries = document->FindLabelInfosOf(object);
       for (INT_PTR e = 0; entries && e < entries->GetSize(); ++e) {
         auto* entry = static_cast<CLabelInfo*>(entries->GetAt(e));

@@ -1,6 +1,7 @@
 #include "sheet/NetRegistry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -100,7 +101,7 @@ void CNetRegistry::Adopt(CNet* net) {
   for (INT_PTR i = 0; i < labels.GetSize(); ++i) entry.labels.push_back(Key(labels.GetAt(i)));
   for (const std::string& key : Distinct(entry.labels)) AddLabel(net, key);
   AddNumber(net, net->GetNumber());
-  AddName(Key(net->GetName()));
+  AddName(net->GetName());
   for (int channel = 0; channel < kChannelCount; ++channel) Mark(net, channel);
 }
 
@@ -108,7 +109,7 @@ void CNetRegistry::Release(CNet* net) {
   if (!Holds(net)) return;
   for (int channel = 0; channel < kChannelCount; ++channel) Unmark(net, channel);
   DropNumber(net, net->GetNumber());
-  DropName(Key(net->GetName()));
+  DropName(net->GetName());
   // What was filed goes, whatever the net's lists read now.
   Entry& entry = EntryOf(net);
   for (const std::string& key : Distinct(entry.labels)) DropLabel(net, key);
@@ -147,6 +148,7 @@ bool CNetRegistry::IsNumberUsed(int number) const {
 }
 
 bool CNetRegistry::IsNameUsed(const CString& name) const {
+  if (const auto counter = AutoCounterOf(name)) return m_autoRuns.Contains(*counter);
   return m_nameCounts.count(Key(name)) != 0;
 }
 
@@ -179,8 +181,8 @@ void CNetRegistry::NumberChanging(CNet* net, int from, int to) {
 void CNetRegistry::NameChanging(CNet* net, const CString& from, const CString& to) {
   if (!Holds(net) || from == to) return;
   // The new name first: a name held once and given again stays held.
-  AddName(Key(to));
-  DropName(Key(from));
+  AddName(to);
+  DropName(from);
   // A name given from outside may be one the net's labels overrule.
   Mark(net, kNaming);
 }
@@ -233,24 +235,32 @@ CNet* CNetRegistry::FirstLabelled(const CString& name, const CNet* except) const
   return nullptr;
 }
 
-std::optional<int> CNetRegistry::AutoCounterOf(const std::string& name) {
+std::optional<int> CNetRegistry::AutoCounterOf(const CString& text) {
   // "$$" and a decimal int that "%04d" gives back exactly.
-  if (name.size() < 3 || name.size() > 2 + 11 || name[0] != '$' || name[1] != '$') return {};
+  const char* name = text.GetString();
+  const size_t size = static_cast<size_t>(text.GetLength());
+  if (size < 3 || size > 2 + 11 || name[0] != '$' || name[1] != '$') return {};
   size_t at = 2;
   const bool negative = name[at] == '-';
   if (negative) ++at;
-  if (at == name.size()) return {};
+  if (at == size) return {};
   long long value = 0;
-  for (; at < name.size(); ++at) {
+  for (; at < size; ++at) {
     if (name[at] < '0' || name[at] > '9') return {};
     value = value * 10 + (name[at] - '0');
   }
   if (negative) value = -value;
   if (value < kMinInt || value > kMaxInt) return {};
+  // A counter >= 0 reads back exactly when it has four digits, or more
+  // without a leading zero.
+  const size_t digits = size - 2;
+  if (!negative) {
+    if (digits < 4 || (digits > 4 && name[2] == '0')) return {};
+    return static_cast<int>(value);
+  }
   char formatted[24];
   const int length = CNet::FormatAutoName(static_cast<int>(value), formatted);
-  if (name.compare(0, std::string::npos, formatted, static_cast<size_t>(length)) != 0)
-    return {};
+  if (static_cast<size_t>(length) != size || std::memcmp(name, formatted, size) != 0) return {};
   return static_cast<int>(value);
 }
 
@@ -275,16 +285,30 @@ void CNetRegistry::DropNumber(CNet* net, int number) {
   }
 }
 
-void CNetRegistry::AddName(const std::string& key) {
-  if (++m_nameCounts[key] != 1) return;
-  if (const auto counter = AutoCounterOf(key)) m_autoRuns.Insert(*counter);
+void CNetRegistry::AddName(const CString& name) {
+  if (const auto counter = AutoCounterOf(name)) {
+    if (m_autoRuns.Contains(*counter))
+      ++m_autoExtra[*counter];
+    else
+      m_autoRuns.Insert(*counter);
+    return;
+  }
+  ++m_nameCounts[Key(name)];
 }
 
-void CNetRegistry::DropName(const std::string& key) {
-  const auto found = m_nameCounts.find(key);
+void CNetRegistry::DropName(const CString& name) {
+  if (const auto counter = AutoCounterOf(name)) {
+    const auto extra = m_autoExtra.find(*counter);
+    if (extra == m_autoExtra.end()) {
+      m_autoRuns.Erase(*counter);
+    } else if (--extra->second == 0) {
+      m_autoExtra.erase(extra);
+    }
+    return;
+  }
+  const auto found = m_nameCounts.find(Key(name));
   if (found == m_nameCounts.end() || --found->second != 0) return;
   m_nameCounts.erase(found);
-  if (const auto counter = AutoCounterOf(key)) m_autoRuns.Erase(*counter);
 }
 
 CNetRegistry::Entry& CNetRegistry::EntryOf(const CNet* net) {

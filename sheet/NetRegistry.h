@@ -116,12 +116,12 @@ class CNetRegistry {
     return std::string(name.GetString(), static_cast<size_t>(name.GetLength()));
   }
   // The counter whose automatic name this is exactly.
-  static std::optional<int> AutoCounterOf(const std::string& name);
+  static std::optional<int> AutoCounterOf(const CString& name);
 
   void AddNumber(CNet* net, int number);
   void DropNumber(CNet* net, int number);
-  void AddName(const std::string& key);
-  void DropName(const std::string& key);
+  void AddName(const CString& name);
+  void DropName(const CString& name);
   void Mark(CNet* net, int channel);
   void Unmark(CNet* net, int channel);
   void FollowPoints(CNet* net);
@@ -155,9 +155,14 @@ class CNetRegistry {
   // The numbers >= 0 held (allocation never hands out negative ones).
   CIntRuns m_numberRuns;
   int m_sharedNumbers = 0;
+  // The names held other than automatic ones, with how many nets hold each.
   std::unordered_map<std::string, int> m_nameCounts;
-  // The counters of the automatic names held.
+  // The counters of the automatic names held, and for a name two or more
+  // nets hold how many beyond the first: a rebuild hands out and takes
+  // back an automatic name for many nets, and a run of counters costs no
+  // string and mostly no allocation.
   CIntRuns m_autoRuns;
+  std::unordered_map<int, int> m_autoExtra;
   // Each net keeps its place in every channel it is on.
   std::vector<CNet*> m_changed[kChannelCount];
 };

@@ -158,6 +158,31 @@ TEST_F(NetRegistryTest, FollowsNamesAndNumbersSetDirectlyOnTheNets) {
   EXPECT_EQ(Doc().FindNetByNumber(4), nullptr);
 }
 
+TEST_F(NetRegistryTest, AnAutomaticNameTwoNetsHoldStaysHeldUntilBothGo) {
+  CNet* a = AddNet(0, "$$0002");
+  CNet* b = AddNet(1, "$$0002");
+  AddNet(2, "$$0003");
+  a->SetName("$$0002");  // unchanged: nothing counted twice
+  a->SetName("CLK");
+  EXPECT_TRUE(Registry().IsNameUsed("$$0002"));
+  int counter = 2;
+  EXPECT_EQ(Doc().NewAutoNetName(counter), "$$0004");
+  b->SetName("$$0004");
+  EXPECT_FALSE(Registry().IsNameUsed("$$0002"));
+  counter = 2;
+  EXPECT_EQ(Doc().NewAutoNetName(counter), "$$0002");
+  // Names that only look automatic are plain names.
+  for (const char* name : {"$$002", "$$00002", "$$-0", "$$-0002"}) {
+    a->SetName(name);
+    EXPECT_TRUE(Registry().IsNameUsed(name)) << name;
+    counter = 2;
+    EXPECT_EQ(Doc().NewAutoNetName(counter), "$$0002") << name;
+  }
+  a->SetName("$$-002");
+  EXPECT_TRUE(Registry().IsNameUsed("$$-002"));
+  EXPECT_FALSE(Registry().IsNameUsed("$$-0002"));
+}
+
 TEST_F(NetRegistryTest, FreeStandingNetsAndCopiesStayOutside) {
   CNet templ;
   templ.SetNumber(5);
