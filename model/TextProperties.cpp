@@ -13,6 +13,7 @@
 #include "model/SubShape.h"
 #include "model/SymbolPart.h"
 #include "model/SymbolPartVariant.h"
+#include "model/VlPrimitive.h"
 #include "platform/gdi/DC.h"
 #include "platform/mfc/Arrays.h"
 #include "platform/qsgen/SerialFont.h"
@@ -71,6 +72,22 @@ bool IsPlainBox(const CVlRect& box) {
          box.CVlRect::GetFillColor() == 0;
 }
 
+// A plain box as a memory archive holds it after the box's class tag:
+// four corners, the pen and the fill. The bounds are those the drawing
+// objects' read checks; a box they would refuse is left to that read.
+constexpr UINT kPlainBoxBytes = 2 + 4 * 8 + 12 + 8;
+constexpr LONG kStoredCoordinateBound = 1 << 29;
+constexpr UINT kBoxSchemaBound = 1;
+
+LONG LongOf(const BYTE* at) {
+  return static_cast<LONG>(DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16 |
+                           DWORD(at[3]) << 24);
+}
+
+bool StoredCoordinate(LONG v) {
+  return v >= -kStoredCoordinateBound && v <= kStoredCoordinateBound;
+}
+
 LOGFONT DefaultTextFont() {
   LOGFONT font = Shell().Preferences().DefaultFont;
   font.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -123,9 +140,13 @@ void CTextProperties::Serialize(CArchive& ar) {
     // Read beside the text into a box kept for the purpose: one made and
     // ended per text costs more than its read (an object ending during a
     // read is looked up among those read).
-    static thread_local CVlRect box;
-    box.Serialize(ar);
-    KeepBox(box);
+    // A plain box (nearly every one) is taken from the bytes in place.
+    vl_primitive::SerializeBaseTag(ar, RUNTIME_CLASS(CRectangle));
+    if (!ReadPlainBox(ar)) {
+      static thread_local CVlRect box;
+      box.CRectangle::Serialize(ar);
+      KeepBox(box);
+    }
     // x, y; kind, alignment, display; colour, vertical flag: three reads
     // of the stream's little-endian fields instead of seven.
     ULONGLONG position = 0, look = 0;
@@ -305,6 +326,31 @@ void CTextProperties::KeepBox(const CVlRect& box) const {
   } else {
     m_pOtherBox = std::make_unique<CVlRect>(box);
   }
+}
+
+bool CTextProperties::ReadPlainBox(CArchive& ar) {
+  const BYTE* at = ar.PeekInPlace(kPlainBoxBytes);
+  if (at == nullptr || at[0] != 4 || at[1] != 0) return false;
+  LONG v[13];
+  for (int i = 0; i < 13; ++i) v[i] = LongOf(at + 2 + 4 * i);
+  // Corners 0 to 3, then pen style, width and colour, fill state and colour.
+  const bool plain = v[2] == v[4] && v[3] == v[1] && v[6] == v[0] && v[7] == v[5] && v[8] == 0 &&
+                     v[9] == 1 && v[10] == 0 && v[11] == 0 && v[12] == 0;
+  if (!plain || !StoredCoordinate(v[0]) || !StoredCoordinate(v[1]) ||
+      !StoredCoordinate(v[4]) || !StoredCoordinate(v[5]))
+    return false;
+  const UINT schema = ar.GetObjectSchema();
+  if (schema != NO_SCHEMA && (schema & ~VERSIONABLE_SCHEMA) > kBoxSchemaBound) {
+    ar.SetObjectSchema(schema);
+    return false;
+  }
+  ar.SkipInPlace(kPlainBoxBytes);
+  m_boxLeft = v[0];
+  m_boxTop = v[1];
+  m_boxRight = v[4];
+  m_boxBottom = v[5];
+  m_pOtherBox.reset();
+  return true;
 }
 
 BOOL CTextProperties::HiddenItemsShown() {

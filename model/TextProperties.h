@@ -179,6 +179,9 @@ class CTextProperties : public CSchemaPart {
   friend class CSchemaAttributePart;
   // Alignment, vertical flag and escapement after the points were turned.
   void TurnProperties(int code);
+  // The box read where a memory archive holds a plain one after the box's
+  // class tag; false, nothing read, otherwise.
+  bool ReadPlainBox(CArchive& ar);
   void ReleaseOwnFont();
 
   // The measured box is a cache: const measuring refreshes it. Every text

@@ -96,6 +96,16 @@ class CArchive {
   // Looks at the next 32-bit value without consuming it; FALSE when fewer
   // than four bytes are left.
   BOOL PeekDword(DWORD& value);
+  // Reading from memory: the next count bytes where they stand, not
+  // consumed; null otherwise or when fewer are left. SkipInPlace consumes
+  // bytes so looked at.
+  const BYTE* PeekInPlace(UINT count) const {
+    if (m_memory == nullptr) return nullptr;
+    size_t left = 0;
+    const BYTE* at = m_memory->Unread(left);
+    return left >= count ? at : nullptr;
+  }
+  void SkipInPlace(UINT count) { m_memory->Consume(count); }
   // Bytes left to read in the underlying file (for sanity checks of counts).
   ULONGLONG BytesRemaining() const {
     if (m_memory != nullptr) return m_memory->Left();

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "TextFixture.h"
@@ -450,6 +452,64 @@ TEST_F(TextTest, TheStoredBoxComesBackAsItWasStored) {
     // A box measured afresh is the plain one again, pen and fill gone.
     loaded->StoreBox(CVlRect(1, 2, 3, 4));
     EXPECT_TRUE(loaded->GetTextBox().IsEqual(CVlRect(1, 2, 3, 4)));
+  }
+}
+
+// The corners of a stored box as the file holds them: a box off the plain
+// shape is kept whole, a corner beyond the stored range refuses the text.
+TEST_F(TextTest, TheStoredBoxCornersAreReadAsTheyStand) {
+  constexpr LONG kLeft = 0x010203, kTop = 0x040506, kRight = 0x070809, kBottom = 0x0A0B0C;
+  constexpr LONG kBound = 1 << 29;
+  struct Case {
+    const char* name;
+    int corner;  // 0 to 3
+    bool y;
+    LONG value;
+    bool alsoOpposite;  // the same change at the corner sharing the field
+    bool loads;
+  };
+  const Case cases[] = {
+      {"corner 1 off the box's top edge", 1, true, kTop + 5, false, true},
+      {"corner 3 off the box's left edge", 3, false, kLeft - 5, false, true},
+      {"a plain box at the range's edge", 0, false, -kBound, true, true},
+      {"a plain box beyond the range", 0, false, -kBound - 1, true, false},
+      {"a plain box beyond the range, y", 2, true, kBound + 1, true, false},
+      {"an odd corner beyond the range", 1, false, kBound + 1, false, false},
+  };
+  CVlText text;
+  text.SetText("U1");
+  text.StoreBox(CVlRect(kLeft, kTop, kRight, kBottom));
+  const std::vector<BYTE> stored = Store(text);
+  const BYTE corner0[8] = {0x03, 0x02, 0x01, 0, 0x06, 0x05, 0x04, 0};
+  const auto found = std::search(stored.begin(), stored.end(), std::begin(corner0), std::end(corner0));
+  ASSERT_NE(found, stored.end());
+  const size_t points = static_cast<size_t>(found - stored.begin());
+  ASSERT_LE(points + 32, stored.size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> bytes = stored;
+    auto change = [&](int corner) {
+      const size_t at = points + 8 * static_cast<size_t>(corner) + (c.y ? 4 : 0);
+      for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<BYTE>(static_cast<DWORD>(c.value) >> (8 * i));
+    };
+    change(c.corner);
+    // Corners 0 and 3 share x, as do 1 and 2; 0 and 1 share y, as do 2 and 3.
+    const int partner = c.y ? c.corner ^ 1 : c.corner ^ 3;
+    if (c.alsoOpposite) change(partner);
+    if (!c.loads) {
+      EXPECT_THROW(Load<CVlText>(bytes), CArchiveException);
+      continue;
+    }
+    auto loaded = Load<CVlText>(bytes);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Store(*loaded), bytes);
+    const CVlRect box = loaded->GetTextBox();
+    ASSERT_EQ(box.GetPointCount(), 4);
+    const CDrawPoint changed = box.GetPoint(c.corner);
+    EXPECT_EQ(c.y ? changed.y : changed.x, c.value);
+    const CDrawPoint other = box.GetPoint(partner);
+    EXPECT_EQ(c.y ? other.y : other.x, c.alsoOpposite ? c.value : (c.y ? kTop : kLeft));
   }
 }
 
