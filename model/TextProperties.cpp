@@ -76,8 +76,8 @@ bool IsPlainBox(const CVlRect& box) {
 // four corners, the pen and the fill. The bounds are those the drawing
 // objects' read checks; a box they would refuse is left to that read.
 constexpr UINT kPlainBoxBytes = 2 + 4 * 8 + 12 + 8;
-constexpr LONG kStoredCoordinateBound = 1 << 29;
-constexpr UINT kBoxSchemaBound = 1;
+constexpr LONG kStoredCoordinateBound = CDrawObject::kMaxStoredCoordinate;
+constexpr UINT kBoxSchemaBound = CDrawObject::kStoredSchema;
 
 LONG LongOf(const BYTE* at) {
   return static_cast<LONG>(DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16 |

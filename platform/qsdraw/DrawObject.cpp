@@ -17,13 +17,12 @@ namespace {
 //   point count (CArchive count), then per point LONG x, LONG y;
 //   LONG pen style, LONG line width, DWORD line colour;
 //   filled kinds then LONG fill state, DWORD fill colour.
-constexpr UINT kDrawSchema = 1;
+constexpr UINT kDrawSchema = CDrawObject::kStoredSchema;
 // Far more points than any drawing holds; a larger count is damage.
 constexpr DWORD_PTR kMaxStoredPoints = 1u << 20;
 constexpr UINT kStoredPointSize = 8;
-// Design coordinates and pen widths stay far inside these; larger values
-// can only come from a damaged file and would overflow the geometry.
-constexpr LONG kMaxStoredCoordinate = 1 << 29;
+// Pen widths stay far inside this; a larger one is damage.
+constexpr LONG kMaxStoredCoordinate = CDrawObject::kMaxStoredCoordinate;
 constexpr LONG kMaxStoredWidth = 1 << 20;
 
 // A little-endian 32-bit value of the stream.

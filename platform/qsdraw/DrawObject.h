@@ -43,6 +43,12 @@ class CDrawObject : public CUndoableObject {
   DECLARE_DYNAMIC(CDrawObject)
 
  public:
+  // The stored layout's schema, and the bound on a stored coordinate: a
+  // larger one can only come from a damaged file and would overflow the
+  // geometry.
+  static constexpr UINT kStoredSchema = 1;
+  static constexpr LONG kMaxStoredCoordinate = 1 << 29;
+
   ~CDrawObject() override = default;
 
   // Points and pen of the other object (not its fill, not its selection).
