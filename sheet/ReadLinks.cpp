@@ -234,8 +234,8 @@ void NameHeld(LinkTally& tally, Relation relation, const CSymbol* owner,
     }
     case Kind::wire: {
       const auto* wire = static_cast<const CWire*>(object);
-      for (int k = 0; k < wire->GetConnectionCount(); ++k)
-        tally.Name(pointObject, 1, wire->GetConnection(k), wire);
+      for (auto at = wire->ConnectionsBegin(); at != wire->ConnectionsEnd(); ++at)
+        tally.Name(pointObject, 1, *at, wire);
       break;
     }
     case Kind::partPin: {
