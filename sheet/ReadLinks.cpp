@@ -141,25 +141,25 @@ enum Relation {
 
 // Every link both sides keep in step appears once from each side: what
 // each side names, tallied as a sum of pairs hashed under a key of this
-// pass, with their number. Sides that name the same pairs give the same
-// tallies; a link given on one side only, twice on one side, or naming an
-// object that ended or was never read, tallies on one side alone and tips
-// the sums apart (sums agreeing by chance are about one in 2^64, and the key
-// changes at each pass, so no stream can aim at it).
+// pass (a pair hashes to every value alike, so a pair more or less moves
+// the sum as surely as a different pair would). Sides that name the same
+// pairs give the same tallies; a link given on one side only, twice on one
+// side, or naming an object that ended or was never read, tallies on one
+// side alone and tips the sums apart (sums agreeing by chance are about one
+// in 2^64, and the key changes at each pass, so no stream can aim at it).
 class LinkTally {
  public:
   explicit LinkTally(std::uint64_t key) : m_keyA(Mix(key)), m_keyB(Mix(~key)) {}
   void Name(Relation relation, int side, const CObject* a, const CObject* b) {
-    Side& tally = m_sides[relation][side];
+    std::uint64_t& tally = m_sides[relation][side];
     // Both halves of a full product of the keyed pair: every bit of each
     // side reaches the middle of it.
     const auto product = static_cast<unsigned __int128>(Bits(a) ^ m_keyA) * (Bits(b) ^ m_keyB);
-    tally.sum += static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-    ++tally.count;
+    tally += static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
   }
   bool Agree() const {
     for (const auto& sides : m_sides)
-      if (sides[0].sum != sides[1].sum || sides[0].count != sides[1].count) return false;
+      if (sides[0] != sides[1]) return false;
     return true;
   }
   static std::uint64_t Mix(std::uint64_t x) {
@@ -173,11 +173,7 @@ class LinkTally {
 
  private:
   static std::uint64_t Bits(const CObject* p) { return reinterpret_cast<std::uintptr_t>(p); }
-  struct Side {
-    std::uint64_t sum = 0;
-    std::uint64_t count = 0;
-  };
-  Side m_sides[relations][2];
+  std::uint64_t m_sides[relations][2] = {};
   std::uint64_t m_keyA;
   std::uint64_t m_keyB;
 };
@@ -204,7 +200,9 @@ void NameHeld(LinkTally& tally, Relation relation, const CSymbol* owner,
 }
 
 // What one object names, told to the tally.
-void TellLinks(LinkTally& tally, const CObject* object, Kind kind) {
+// Inlined into the one loop that calls it, which keeps the tally in
+// registers.
+[[gnu::always_inline]] inline void TellLinks(LinkTally& tally, const CObject* object, Kind kind) {
   switch (kind) {
     case Kind::sheet: {
       const auto* sheet = static_cast<const CSheet*>(object);
@@ -236,8 +234,8 @@ void TellLinks(LinkTally& tally, const CObject* object, Kind kind) {
     }
     case Kind::wire: {
       const auto* wire = static_cast<const CWire*>(object);
-      for (int k = 0; k < wire->GetConnectionCount(); ++k)
-        tally.Name(pointObject, 1, wire->GetConnection(k), wire);
+      for (auto at = wire->ConnectionsBegin(); at != wire->ConnectionsEnd(); ++at)
+        tally.Name(pointObject, 1, *at, wire);
       break;
     }
     case Kind::partPin: {
@@ -284,29 +282,22 @@ void TellLinks(LinkTally& tally, const CObject* object, Kind kind) {
 // no partner.
 bool EveryLinkTwoSided(const CArchive& ar, KindsByClass& kindsByClass, std::uint64_t key) {
   LinkTally tally(key);
-  // The archive gives its objects a piece at a time; those with links are
-  // asked for a few ahead of their turn (the fields looked at span the
-  // first two lines of an object).
+  // The archive gives its objects a piece at a time; each is asked for a
+  // few ahead of its turn (the fields looked at span the first two lines of
+  // an object; fetching those without links too costs less than sorting
+  // them out first), in the one pass that tells the links of each.
   constexpr size_t kPiece = 256;
   CArchive::LiveObject piece[kPiece];
-  struct Linked {
-    const CObject* object;
-    Kind kind;
-  } linked[kPiece];
   size_t next = 0;
   while (const size_t given = ar.LiveObjectsAndClasses(&next, piece, kPiece)) {
-    size_t count = 0;
     for (size_t i = 0; i < given; ++i) {
-      const Kind kind = kindsByClass.Of(piece[i].cls);
-      if (kind != Kind::other) linked[count++] = {piece[i].object, kind};
-    }
-    for (size_t i = 0; i < count; ++i) {
-      if (i + kFetchAhead < count) {
-        const char* ahead = reinterpret_cast<const char*>(linked[i + kFetchAhead].object);
+      if (i + kFetchAhead < given) {
+        const char* ahead = reinterpret_cast<const char*>(piece[i + kFetchAhead].object);
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + 64);
       }
-      TellLinks(tally, linked[i].object, linked[i].kind);
+      const Kind kind = kindsByClass.Of(piece[i].cls);
+      if (kind != Kind::other) TellLinks(tally, piece[i].object, kind);
     }
   }
   return tally.Agree();

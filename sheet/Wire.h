@@ -105,6 +105,10 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   int ForgetConnectionsIf(Drop drop) {
     return static_cast<int>(m_connections.EraseIf(drop));
   }
+  // The points in order, read in place: for passes over every line of a
+  // load, where a call for each point would cost more than the look.
+  const CConnection* const* ConnectionsBegin() const { return m_connections.begin(); }
+  const CConnection* const* ConnectionsEnd() const { return m_connections.end(); }
   // The sheet's active points on the line (made where another line passes
   // an end without a point); their nets go to `nets` when given, each once.
   // `hitting`, when given, holds points known to pass the line's hit test
