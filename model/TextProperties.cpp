@@ -79,11 +79,6 @@ constexpr UINT kPlainBoxBytes = 2 + 4 * 8 + 12 + 8;
 constexpr LONG kStoredCoordinateBound = CDrawObject::kMaxStoredCoordinate;
 constexpr UINT kBoxSchemaBound = CDrawObject::kStoredSchema;
 
-LONG LongOf(const BYTE* at) {
-  return static_cast<LONG>(DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16 |
-                           DWORD(at[3]) << 24);
-}
-
 bool StoredCoordinate(LONG v) {
   return v >= -kStoredCoordinateBound && v <= kStoredCoordinateBound;
 }
@@ -332,7 +327,7 @@ bool CTextProperties::ReadPlainBox(CArchive& ar) {
   const BYTE* at = ar.PeekInPlace(kPlainBoxBytes);
   if (at == nullptr || at[0] != 4 || at[1] != 0) return false;
   LONG v[13];
-  for (int i = 0; i < 13; ++i) v[i] = LongOf(at + 2 + 4 * i);
+  for (int i = 0; i < 13; ++i) v[i] = CArchive::FromLE<LONG>(at + 2 + 4 * i);
   // Corners 0 to 3, then pen style, width and colour, fill state and colour.
   const bool plain = v[2] == v[4] && v[3] == v[1] && v[6] == v[0] && v[7] == v[5] && v[8] == 0 &&
                      v[9] == 1 && v[10] == 0 && v[11] == 0 && v[12] == 0;

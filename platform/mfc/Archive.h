@@ -294,6 +294,21 @@ class CArchive {
     return *this;
   }
 
+  // A little-endian value of the stream's layout, from bytes looked at in
+  // place (PeekInPlace).
+  template <typename T>
+  static T FromLE(const BYTE* in) {
+    if constexpr (std::endian::native == std::endian::little) {
+      T v;
+      std::memcpy(&v, in, sizeof v);
+      return v;
+    } else {
+      T v = 0;
+      for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<T>(in[i]) << (8 * i));
+      return v;
+    }
+  }
+
   CDocument* m_pDocument = nullptr;
 
   // Implementation state is private; see Archive.cpp.
@@ -308,18 +323,6 @@ class CArchive {
     BYTE bytes[sizeof(T)];
     LoadSlow(bytes, sizeof(T));
     return FromLE<T>(bytes);
-  }
-  template <typename T>
-  static T FromLE(const BYTE* in) {
-    if constexpr (std::endian::native == std::endian::little) {
-      T v;
-      std::memcpy(&v, in, sizeof v);
-      return v;
-    } else {
-      T v = 0;
-      for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<T>(in[i]) << (8 * i));
-      return v;
-    }
   }
   void LoadSlow(BYTE* out, UINT count);
   ULONGLONG BytesRemainingInFile() const;

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 
 #include "platform/qsdraw/Draw.h"
@@ -24,18 +23,6 @@ constexpr UINT kStoredPointSize = 8;
 // Pen widths stay far inside this; a larger one is damage.
 constexpr LONG kMaxStoredCoordinate = CDrawObject::kMaxStoredCoordinate;
 constexpr LONG kMaxStoredWidth = 1 << 20;
-
-// A little-endian 32-bit value of the stream.
-LONG LongAt(const BYTE* at) {
-  if constexpr (std::endian::native == std::endian::little) {
-    LONG v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-  } else {
-    return static_cast<LONG>(DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16 |
-                             DWORD(at[3]) << 24);
-  }
-}
 
 bool InRange(LONG v, LONG limit) {
   return v >= -limit && v <= limit;
@@ -137,15 +124,15 @@ void CDrawObject::Serialize(CArchive& ar) {
     CDrawPoint& p = points[i];
     if constexpr (std::endian::native != std::endian::little) {
       const auto* at = reinterpret_cast<const BYTE*>(&p);
-      p = CDrawPoint(LongAt(at), LongAt(at + 4));
+      p = CDrawPoint(CArchive::FromLE<LONG>(at), CArchive::FromLE<LONG>(at + 4));
     }
     if (!InRange(p.x, kMaxStoredCoordinate) || !InRange(p.y, kMaxStoredCoordinate))
       AfxThrowArchiveException(CArchiveException::genericException, "point out of range");
   }
   const auto* pen = reinterpret_cast<const BYTE*>(points + count);
-  const LONG style = LongAt(pen);
-  const LONG width = LongAt(pen + 4);
-  const auto color = static_cast<DWORD>(LongAt(pen + 8));
+  const LONG style = CArchive::FromLE<LONG>(pen);
+  const LONG width = CArchive::FromLE<LONG>(pen + 4);
+  const auto color = static_cast<DWORD>(CArchive::FromLE<LONG>(pen + 8));
   if (!InRange(width, kMaxStoredWidth))
     AfxThrowArchiveException(CArchiveException::genericException, "line width out of range");
   m_points.assign(points, points + count);
