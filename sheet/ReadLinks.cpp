@@ -141,25 +141,26 @@ enum Relation {
 
 // Every link both sides keep in step appears once from each side: what
 // each side names, tallied as a sum of pairs hashed under a key of this
-// pass (a pair hashes to every value alike, so a pair more or less moves
-// the sum as surely as a different pair would). Sides that name the same
-// pairs give the same tallies; a link given on one side only, twice on one
-// side, or naming an object that ended or was never read, tallies on one
-// side alone and tips the sums apart (sums agreeing by chance are about one
-// in 2^64, and the key changes at each pass, so no stream can aim at it).
+// pass, with their number. Sides that name the same pairs give the same
+// tallies; a link given on one side only, twice on one side, or naming an
+// object that ended or was never read, tallies on one side alone and tips
+// the sums apart (sums agreeing by chance are about one in 2^64, and the key
+// changes at each pass, so no stream can aim at it); a pair more or less
+// tips the counts whatever the key.
 class LinkTally {
  public:
   explicit LinkTally(std::uint64_t key) : m_keyA(Mix(key)), m_keyB(Mix(~key)) {}
   void Name(Relation relation, int side, const CObject* a, const CObject* b) {
-    std::uint64_t& tally = m_sides[relation][side];
+    Side& tally = m_sides[relation][side];
     // Both halves of a full product of the keyed pair: every bit of each
     // side reaches the middle of it.
     const auto product = static_cast<unsigned __int128>(Bits(a) ^ m_keyA) * (Bits(b) ^ m_keyB);
-    tally += static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    tally.sum += static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    ++tally.count;
   }
   bool Agree() const {
     for (const auto& sides : m_sides)
-      if (sides[0] != sides[1]) return false;
+      if (sides[0].sum != sides[1].sum || sides[0].count != sides[1].count) return false;
     return true;
   }
   static std::uint64_t Mix(std::uint64_t x) {
@@ -173,7 +174,11 @@ class LinkTally {
 
  private:
   static std::uint64_t Bits(const CObject* p) { return reinterpret_cast<std::uintptr_t>(p); }
-  std::uint64_t m_sides[relations][2] = {};
+  struct Side {
+    std::uint64_t sum = 0;
+    std::uint64_t count = 0;
+  };
+  Side m_sides[relations][2];
   std::uint64_t m_keyA;
   std::uint64_t m_keyB;
 };
