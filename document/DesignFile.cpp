@@ -158,20 +158,35 @@ void CPardoDoc::RemoveSymbolsWithoutParts() {
 }
 
 void CPardoDoc::PurgeUnplacedSymbols() {
+  // The symbols in map order, so that each and its parts can be fetched a
+  // few ahead: every one is a cache miss in a large design.
+  std::vector<CSymbol*> symbols;
+  symbols.reserve(static_cast<size_t>(m_symbolMap.GetCount()));
+  m_symbolMap.ForEachAssoc(
+      [&symbols](const CString&, CObject* symbol) { symbols.push_back(static_cast<CSymbol*>(symbol)); });
+  // The sheets' stores, for a part that only one store can hold.
+  std::unordered_set<const CUndoStorArray*> stores;
+  for (const auto& sheet : m_sheets) stores.insert(&sheet->GetStore());
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < std::min(kAhead, symbols.size()); ++i) __builtin_prefetch(symbols[i]);
   std::vector<CSymbol*> emptied;
-  POSITION position = m_symbolMap.GetStartPosition();
-  while (position != nullptr) {
-    CString key;
-    CObject* object = nullptr;
-    m_symbolMap.GetNextAssoc(position, key, object);
-    auto* symbol = static_cast<CSymbol*>(object);
+  for (size_t s = 0; s < symbols.size(); ++s) {
+    if (s + kAhead < symbols.size()) __builtin_prefetch(symbols[s + kAhead]);
+    if (s + kAhead / 2 < symbols.size()) {
+      const CSymbol* ahead = symbols[s + kAhead / 2];
+      for (int i = std::min(ahead->GetPartCount(), 4); i-- > 0;) __builtin_prefetch(ahead->GetPart(i));
+    }
+    CSymbol* symbol = symbols[s];
     for (int i = symbol->GetPartCount(); i-- > 0;) {
       CSymbolPart* part = symbol->GetPart(i);
       if (part == nullptr || part->GetOwner() == nullptr) continue;
       // The part exists (its symbol holds it): the sheets answer from it.
-      const bool placed = std::any_of(m_sheets.begin(), m_sheets.end(), [part](const auto& sheet) {
-        return sheet->HoldsLiveObject(*part);
-      });
+      bool several = false;
+      const CUndoStorArray* holder = CUndoStorArray::SoleHolder(*part, several);
+      const bool placed =
+          several ? std::any_of(m_sheets.begin(), m_sheets.end(),
+                                [part](const auto& sheet) { return sheet->HoldsLiveObject(*part); })
+                  : holder != nullptr && stores.count(holder) != 0;
       if (!placed) part->SetOwner(nullptr);
     }
     if (!symbol->HasOwnParts()) emptied.push_back(symbol);

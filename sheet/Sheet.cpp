@@ -441,7 +441,13 @@ void CSheet::DetachConnectionsFromNets(CNetNumberList* dirtyNets) {
 void CSheet::SetDocRecursive(CPardoDoc* document) {
   m_pDocument = document;
   m_store.SetDocument(document);
-  for (int i = 0; i < GetObjectCount(); ++i) {
+  // Every object is asked its type: fetched a few ahead, as each is a cache
+  // miss in a large sheet.
+  constexpr int kAhead = 8;
+  const int count = GetObjectCount();
+  for (int i = 0; i < std::min(kAhead, count); ++i) __builtin_prefetch(GetObjectAt(i));
+  for (int i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(GetObjectAt(i + kAhead));
     CSchemaPart* object = GetObjectAt(i);
     if (object != nullptr && object->GetType() == QS_TYPE_SHEET && object != this)
       static_cast<CSheet*>(object)->SetDocRecursive(document);
