@@ -597,3 +597,34 @@ TEST(Maps, OrderIsTheBucketsOrderAtEverySize) {
     expectSame("entered again");
   }
 }
+
+// The one walk that tells a map read back needs no reordering: every key
+// passes, and keys next to each other in one bucket are in order; keys of
+// different buckets are not compared.
+TEST(Maps, AllKeysAndEachBucketOrderedLooksWithinBucketsOnly) {
+  // "A" is in bucket 14, "B" in 15; "AB" and "R1" share bucket 1.
+  const struct {
+    const char* name;
+    std::vector<std::string> entered;  // each goes to the head of its bucket
+    bool upperOnly;
+    bool expected;
+  } cases[] = {
+      {"empty", {}, true, true},
+      {"one key", {"A"}, true, true},
+      {"buckets in any order of their keys", {"B", "A"}, true, true},
+      {"a shared bucket, larger key first", {"AB", "R1"}, true, true},
+      {"a shared bucket, smaller key first", {"R1", "AB"}, true, false},
+      {"a key that fails", {"A", "b"}, true, false},
+      {"a key that fails, asked for none", {"A", "b"}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString m;
+    for (const std::string& k : c.entered) m.SetAt(k.c_str(), "v");
+    const bool upperOnly = c.upperOnly;
+    EXPECT_EQ(m.AllKeysAndEachBucketOrdered(
+                  [&](const CString& k) { return !upperOnly || k.IsUpperCase(); },
+                  [](const CString& a, const CString& b) { return b < a; }),
+              c.expected);
+  }
+}
