@@ -77,7 +77,10 @@ void ReadOwnedMap(CArchive& ar, CMapStringToOb& into, const CRuntimeClass* cls, 
   Enter(0, type);
   const DWORD_PTR count = ar.ReadCount(ar.BytesRemaining(), kMinObjectBytes + 1);
   into.Reserve(static_cast<INT_PTR>(count));
-  std::unordered_set<std::string> fromFile;
+  // The names made before reading (a few, if any) that no entry of the file
+  // has replaced yet: any other name the map holds came from the file.
+  std::vector<CString> madeBefore;
+  into.ForEachAssoc([&](const CString& key, CObject*) { madeBefore.push_back(key); });
   for (DWORD_PTR i = 0; i < count; ++i) {
     Enter(static_cast<int>(i + 1), type);
     CString key;
@@ -85,7 +88,10 @@ void ReadOwnedMap(CArchive& ar, CMapStringToOb& into, const CRuntimeClass* cls, 
     CObject* value = ar.ReadOwned(cls, TRUE);
     CObject* old = nullptr;
     if (into.Lookup(key, old)) {
-      if (fromFile.count(key.GetString()) == 0) {
+      const auto made = std::find_if(madeBefore.begin(), madeBefore.end(),
+                                     [&](const CString& name) { return name == key.GetString(); });
+      if (made != madeBefore.end()) {
+        madeBefore.erase(made);
         delete old;
       } else {
         CString spare = key;
@@ -96,7 +102,6 @@ void ReadOwnedMap(CArchive& ar, CMapStringToOb& into, const CRuntimeClass* cls, 
       }
     }
     into.SetAt(key, value);
-    fromFile.insert(key.GetString());
   }
   // Written in the map's order: turned, it is in that order again, which
   // MapToUpper then finds as it would make it.

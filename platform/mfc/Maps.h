@@ -1,24 +1,24 @@
 // The framework's hash maps, with its exact iteration order: callers act on
 // "the first entry" of a map and the design file stores maps in this order.
-// The bucket table (17 buckets unless InitHashTable says otherwise) is made
-// at the first insertion and never grows; a new association goes to the head
-// of its bucket; iteration walks the buckets upwards, each from head to tail.
+// A key's bucket (of 17 unless InitHashTable says otherwise) is fixed while
+// it is in the map; a new association goes to the head of its bucket;
+// iteration walks the buckets upwards, each from head to tail.
 // Strings hash as h = h * 33 + byte; pointers and words as their low 32 bits
 // shifted right by four. The maps do not own the objects they point to.
 //
-// The fixed table keeps the order; once the map holds more than two keys a
-// bucket, finding a key goes through a second table that grows with the
-// map (keyed by the full hash value), so a large map still costs a constant
-// per lookup, insertion and removal. A small map (most of a design's: a
-// symbol's pins and variants) searches its short bucket and keeps no
-// second table.
+// The associations form one chain in iteration order, bucket after bucket.
+// A small map (most of a design's: a symbol's pins and variants) keeps just
+// that chain and searches it; from kSmall entries on, a table of each
+// bucket's first association finds where a key goes, and once the map holds
+// more than two keys a bucket, finding a key goes through a second table
+// that grows with the map (keyed by the full hash value), so a large map
+// still costs a constant per lookup, insertion and removal.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -48,8 +48,8 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE, UINT (*HASH)(A
 class MapOf : public CObject {
  protected:
   struct Assoc {
-    Assoc* next = nullptr;
-    Assoc** link = nullptr;      // what points to this one in its bucket
+    Assoc* next = nullptr;       // the next one in iteration order
+    Assoc** link = nullptr;      // what points to this one: the chain's start or the one before
     Assoc* nextFound = nullptr;  // in the lookup table's slot
     UINT hash = 0;
     UINT bucket = 0;
@@ -92,13 +92,13 @@ class MapOf : public CObject {
   // SetAt for a key held as a string already: a new association copies it
   // as it is instead of measuring it again.
   void SetAt(const KEY& key, ARG_VALUE value) requires(!std::is_same_v<KEY, ARG_KEY>) {
+    UINT hash = 0;
     // A string with a zero inside is the key up to that zero, as ever.
-    if (std::memchr(key.GetString(), '\0', static_cast<size_t>(key.GetLength())) != nullptr) {
+    if (!HashWholeString(key.GetString(), static_cast<size_t>(key.GetLength()), hash)) {
       SetAt(static_cast<ARG_KEY>(key), value);
       return;
     }
     VALUE copy(value);
-    const UINT hash = HASH(key);
     Assoc* assoc = Find(key, hash);
     if (assoc == nullptr) assoc = Insert(key, hash);
     assoc->value = std::move(copy);
@@ -113,10 +113,9 @@ class MapOf : public CObject {
   BOOL RemoveKey(ARG_KEY key) {
     Assoc* assoc = Find(key, HASH(key));
     if (assoc == nullptr) return FALSE;
-    *assoc->link = assoc->next;
-    if (assoc->next != nullptr) assoc->next->link = assoc->link;
-    if (!m_found.empty()) {
-      Assoc** slot = &m_found[assoc->hash & (m_found.size() - 1)];
+    Unlink(assoc);
+    if (m_foundSize != 0) {
+      Assoc** slot = &m_found[assoc->hash & (m_foundSize - 1)];
       while (*slot != assoc) slot = &(*slot)->nextFound;
       *slot = assoc->nextFound;
     }
@@ -125,10 +124,13 @@ class MapOf : public CObject {
   }
   // Keeps the table size for the next insertion.
   void RemoveAll() {
-    std::vector<Assoc*>().swap(m_table);
-    m_usedFrom = m_usedTo = 0;
-    std::vector<Assoc*>().swap(m_found);
-    m_pool.clear();
+    m_first = nullptr;
+    m_tail = &m_first;
+    m_heads.reset();
+    m_usedTo = 0;
+    m_found.reset();
+    m_foundSize = 0;
+    m_pool.reset();
     m_firstBlock.reset();
     m_poolUsed = 0;
     m_blockSize = 0;
@@ -142,16 +144,14 @@ class MapOf : public CObject {
   void GetNextAssoc(POSITION& position, KEY& key, VALUE& value) const {
     const Assoc* assoc = nullptr;
     if (position == BEFORE_START_POSITION) {
-      for (UINT b = m_usedFrom; b < m_usedTo && assoc == nullptr; ++b) assoc = m_table[b];
+      assoc = m_first;
       if (assoc == nullptr) ThrowBadArgument("the map is empty");
     } else {
       assoc = reinterpret_cast<const Assoc*>(position);
       if (assoc == nullptr || assoc->owner != this)
         ThrowBadArgument("map position that is not an entry of this map");
     }
-    const Assoc* next = assoc->next;
-    for (UINT b = assoc->bucket + 1; next == nullptr && b < m_usedTo; ++b) next = m_table[b];
-    position = reinterpret_cast<POSITION>(const_cast<Assoc*>(next));
+    position = reinterpret_cast<POSITION>(assoc->next);
     key = assoc->key;
     value = assoc->value;
   }
@@ -160,30 +160,47 @@ class MapOf : public CObject {
   // chain, so a map filled in another's iteration order iterates the other
   // way round within each bucket; turned, it iterates as that map did.
   void ReverseBucketOrder() {
-    for (Assoc*& head : UsedBuckets()) {
+    Assoc** link = &m_first;
+    while (*link != nullptr) {
+      Assoc* const first = *link;
+      const UINT bucket = first->bucket;
       Assoc* reversed = nullptr;
-      for (Assoc* a = head; a != nullptr;) {
-        Assoc* next = a->next;
-        a->next = reversed;
-        reversed = a;
-        a = next;
+      Assoc* after = first;  // the first of the next bucket
+      while (after != nullptr && after->bucket == bucket) {
+        Assoc* next = after->next;
+        after->next = reversed;
+        reversed = after;
+        after = next;
       }
-      head = reversed;
-      Assoc** link = &head;
-      for (Assoc* a = head; a != nullptr; a = a->next) {
+      first->next = after;
+      *link = reversed;
+      if (m_heads) m_heads[bucket] = reversed;
+      for (Assoc* a = reversed; a != after; a = a->next) {
         a->link = link;
         link = &a->next;
       }
     }
+    m_tail = link;
   }
 
   // Whether keep(key) holds for every key, asked in iteration order up to
   // the first that fails.
   template <class Keep>
   bool AllKeys(Keep keep) const {
-    for (const Assoc* head : UsedBuckets())
-      for (const Assoc* a = head; a != nullptr; a = a->next)
-        if (!keep(a->key)) return false;
+    for (const Assoc* a = m_first; a != nullptr; a = a->next)
+      if (!keep(a->key)) return false;
+    return true;
+  }
+  // Whether keep(key) holds for every key and before(a, b) for every two
+  // keys next to each other in one bucket: one walk, up to the first that
+  // fails.
+  template <class Keep, class Before>
+  bool AllKeysAndEachBucketOrdered(Keep keep, Before before) const {
+    for (const Assoc* a = m_first; a != nullptr; a = a->next) {
+      if (!keep(a->key)) return false;
+      const Assoc* next = a->next;
+      if (next != nullptr && next->bucket == a->bucket && !before(a->key, next->key)) return false;
+    }
     return true;
   }
   // Puts each bucket's chain in the order `before` (a strict order of the
@@ -200,31 +217,40 @@ class MapOf : public CObject {
     };
     if (m_count < 2) return;
     std::vector<Ranked> chain;
-    for (Assoc*& head : UsedBuckets()) {
+    Assoc** link = &m_first;
+    while (*link != nullptr) {
+      Assoc* const first = *link;
+      const UINT bucket = first->bucket;
       bool ordered = true;
-      for (const Assoc* a = head; a != nullptr && a->next != nullptr && ordered; a = a->next)
-        ordered = before(a->key, a->next->key);
-      if (ordered) continue;
+      Assoc* last = first;
+      Assoc* after = first->next;  // the first of the next bucket
+      for (; after != nullptr && after->bucket == bucket; last = after, after = after->next)
+        ordered = ordered && before(last->key, after->key);
+      if (ordered) {
+        link = &last->next;
+        continue;
+      }
       chain.clear();
-      for (Assoc* a = head; a != nullptr; a = a->next) chain.push_back({rank(a->key), a});
+      for (Assoc* a = first; a != after; a = a->next) chain.push_back({rank(a->key), a});
       std::sort(chain.begin(), chain.end(), [&](const Ranked& x, const Ranked& y) {
         return x.rank != y.rank ? x.rank < y.rank : before(x.assoc->key, y.assoc->key);
       });
-      Assoc** link = &head;
+      if (m_heads) m_heads[bucket] = chain.front().assoc;
       for (const Ranked& r : chain) {
         *link = r.assoc;
         r.assoc->link = link;
         link = &r.assoc->next;
       }
-      *link = nullptr;
+      *link = after;
+      if (after != nullptr) after->link = link;
     }
+    m_tail = link;
   }
 
   // Calls f(key, value) for each association in iteration order.
   template <class F>
   void ForEachAssoc(F f) const {
-    for (const Assoc* head : UsedBuckets())
-      for (const Assoc* a = head; a != nullptr; a = a->next) f(a->key, a->value);
+    for (const Assoc* a = m_first; a != nullptr; a = a->next) f(a->key, a->value);
   }
 
   // Room for count associations in one block, and a lookup table for them
@@ -235,109 +261,151 @@ class MapOf : public CObject {
     if (count <= 0 || m_firstBlock || m_count != 0) return;
     const auto wanted = std::min(static_cast<size_t>(count), kMaxReserve);
     m_firstBlock = std::make_unique<Assoc[]>(wanted);
-    m_blockSize = wanted;
+    m_blockSize = static_cast<UINT>(wanted);
     m_poolUsed = 0;
-    if (m_found.empty() && wanted >= 2 * static_cast<size_t>(m_hashSize)) {
+    if (m_foundSize == 0 && wanted >= 2 * static_cast<size_t>(m_hashSize)) {
       size_t size = 16;
       while (size <= wanted) size *= 2;
-      m_found.assign(size, nullptr);
+      m_found = std::make_unique<Assoc*[]>(size);
+      m_foundSize = size;
     }
   }
 
   UINT GetHashTableSize() const { return m_hashSize; }
   // Sets the bucket count used from the next insertion on; only while the
-  // map is empty, since entries are never moved between buckets.
+  // map is empty, since entries are never moved between buckets. The table
+  // itself is made once the map holds enough to need it.
   void InitHashTable(UINT hashSize, BOOL allocNow = TRUE) {
     if (hashSize == 0) ThrowBadArgument("a hash table needs at least one bucket");
     if (m_count != 0) ThrowBadArgument("the hash table of a filled map cannot be resized");
-    std::vector<Assoc*>().swap(m_table);
-    m_usedFrom = m_usedTo = 0;
+    m_heads.reset();
+    m_usedTo = 0;
     m_hashSize = hashSize;
-    if (allocNow) m_table.assign(m_hashSize, nullptr);
   }
 
- protected:
  private:
-  // The buckets from the first to the last that has held an association
-  // since the map was last emptied: every walk keeps to them (a map of a
-  // few keys uses a few of its 17).
-  std::span<Assoc* const> UsedBuckets() const {
-    return {m_table.data() + m_usedFrom, m_usedTo - m_usedFrom};
-  }
-  std::span<Assoc*> UsedBuckets() { return {m_table.data() + m_usedFrom, m_usedTo - m_usedFrom}; }
+  // Up to this many entries a map keeps no table of buckets: its chain is
+  // as short as a bucket would be.
+  static constexpr size_t kSmall = 8;
 
-  Assoc* Find(ARG_KEY key, UINT hash) const {
-    if (m_found.empty()) {
-      // A small map: its bucket is short.
-      if (m_table.empty()) return nullptr;
-      for (Assoc* a = m_table[hash % m_hashSize]; a != nullptr; a = a->next)
+  // The key's hash over its length; false when a zero is inside it.
+  static bool HashWholeString(const char* text, size_t length, UINT& hash) {
+    UINT h = 0;
+    for (size_t i = 0; i < length; ++i) {
+      const char c = text[i];
+      if (c == '\0') return false;
+      h = (h << 5) + h + static_cast<UINT>(static_cast<int>(static_cast<signed char>(c)));
+    }
+    hash = h;
+    return true;
+  }
+
+  template <class K>
+  Assoc* Find(const K& key, UINT hash) const {
+    if (m_foundSize != 0) {
+      for (Assoc* a = m_found[hash & (m_foundSize - 1)]; a != nullptr; a = a->nextFound)
         if (a->hash == hash && a->key == key) return a;
       return nullptr;
     }
-    for (Assoc* a = m_found[hash & (m_found.size() - 1)]; a != nullptr; a = a->nextFound)
+    if (m_heads) {
+      const UINT bucket = hash % m_hashSize;
+      for (Assoc* a = m_heads[bucket]; a != nullptr && a->bucket == bucket; a = a->next)
+        if (a->hash == hash && a->key == key) return a;
+      return nullptr;
+    }
+    // A small map: its whole chain is short.
+    for (Assoc* a = m_first; a != nullptr; a = a->next)
       if (a->hash == hash && a->key == key) return a;
     return nullptr;
+  }
+  // Where an association of bucket goes: at the head of its bucket, which
+  // is in front of the first association of a later bucket.
+  Assoc** PlaceFor(UINT bucket) {
+    if (!m_heads) {
+      Assoc** at = &m_first;
+      while (*at != nullptr && (*at)->bucket < bucket) at = &(*at)->next;
+      return at;
+    }
+    for (UINT b = bucket; b < m_usedTo; ++b)
+      if (m_heads[b] != nullptr) return m_heads[b]->link;
+    return m_tail;
   }
   // A new association at the head of its bucket.
   template <class K>
   Assoc* Insert(const K& key, UINT hash) {
-    if (m_table.empty()) m_table.assign(m_hashSize, nullptr);
     const size_t count = static_cast<size_t>(m_count);
-    if (m_found.empty() ? count >= 2 * static_cast<size_t>(m_hashSize) : count >= m_found.size())
+    if (!m_heads && count >= kSmall) MakeHeads();
+    if (m_foundSize == 0 ? count >= 2 * static_cast<size_t>(m_hashSize) : count >= m_foundSize)
       GrowFound();
     Assoc* assoc = NewAssoc();
     assoc->hash = hash;
     assoc->bucket = hash % m_hashSize;
     assoc->key = KEY(key);
-    if (m_usedFrom == m_usedTo) {
-      m_usedFrom = assoc->bucket;
-      m_usedTo = assoc->bucket + 1;
-    } else {
-      m_usedFrom = std::min(m_usedFrom, assoc->bucket);
-      m_usedTo = std::max(m_usedTo, assoc->bucket + 1);
-    }
-    Assoc*& head = m_table[assoc->bucket];
-    assoc->next = head;
-    if (head != nullptr) head->link = &assoc->next;
-    assoc->link = &head;
-    head = assoc;
-    if (!m_found.empty()) {
-      Assoc*& slot = m_found[hash & (m_found.size() - 1)];
+    Assoc** at = PlaceFor(assoc->bucket);
+    assoc->next = *at;
+    assoc->link = at;
+    if (*at != nullptr)
+      (*at)->link = &assoc->next;
+    else
+      m_tail = &assoc->next;
+    *at = assoc;
+    m_usedTo = std::max(m_usedTo, assoc->bucket + 1);
+    if (m_heads) m_heads[assoc->bucket] = assoc;
+    if (m_foundSize != 0) {
+      Assoc*& slot = m_found[hash & (m_foundSize - 1)];
       assoc->nextFound = slot;
       slot = assoc;
     }
     return assoc;
   }
+  void Unlink(Assoc* assoc) {
+    Assoc* next = assoc->next;
+    *assoc->link = next;
+    if (next != nullptr)
+      next->link = assoc->link;
+    else
+      m_tail = assoc->link;
+    if (m_heads && m_heads[assoc->bucket] == assoc)
+      m_heads[assoc->bucket] = next != nullptr && next->bucket == assoc->bucket ? next : nullptr;
+  }
+  // Each bucket's first association, from the chain.
+  void MakeHeads() {
+    m_heads = std::make_unique<Assoc*[]>(m_hashSize);
+    for (Assoc* a = m_first; a != nullptr; a = a->next)
+      if (m_heads[a->bucket] == nullptr) m_heads[a->bucket] = a;
+  }
   // Twice the slots (a power of two, at least 16 and more than the map
   // holds), every association filed again.
   void GrowFound() {
-    size_t size = std::max<size_t>(16, m_found.size() * 2);
+    size_t size = std::max<size_t>(16, m_foundSize * 2);
     while (size <= static_cast<size_t>(m_count)) size *= 2;
-    std::vector<Assoc*> found(size, nullptr);
-    const size_t mask = found.size() - 1;
-    for (Assoc* head : UsedBuckets())
-      for (Assoc* a = head; a != nullptr; a = a->next) {
-        a->nextFound = found[a->hash & mask];
-        found[a->hash & mask] = a;
-      }
-    m_found.swap(found);
+    auto found = std::make_unique<Assoc*[]>(size);
+    const size_t mask = size - 1;
+    for (Assoc* a = m_first; a != nullptr; a = a->next) {
+      a->nextFound = found[a->hash & mask];
+      found[a->hash & mask] = a;
+    }
+    m_found = std::move(found);
+    m_foundSize = size;
   }
   Assoc* NewAssoc() {
     Assoc* assoc = m_free;
     if (assoc != nullptr) {
       m_free = assoc->next;
     } else {
-      const size_t blocks = m_firstBlock ? 1 + m_pool.size() : 0;
+      const size_t blocks = !m_firstBlock ? 0 : m_pool ? 1 + m_pool->size() : 1;
       if (blocks == 0 || m_poolUsed == m_blockSize) {
-        m_blockSize = BlockSize(blocks);
+        m_blockSize = static_cast<UINT>(BlockSize(blocks));
         auto block = std::make_unique<Assoc[]>(m_blockSize);
-        if (blocks == 0)
+        if (blocks == 0) {
           m_firstBlock = std::move(block);
-        else
-          m_pool.push_back(std::move(block));
+        } else {
+          if (!m_pool) m_pool = std::make_unique<std::vector<std::unique_ptr<Assoc[]>>>();
+          m_pool->push_back(std::move(block));
+        }
         m_poolUsed = 0;
       }
-      Assoc* last = m_pool.empty() ? m_firstBlock.get() : m_pool.back().get();
+      Assoc* last = m_pool && !m_pool->empty() ? m_pool->back().get() : m_firstBlock.get();
       assoc = &last[m_poolUsed++];
     }
     assoc->owner = this;
@@ -367,21 +435,27 @@ class MapOf : public CObject {
   static size_t BlockSize(size_t block) {
     return block < 3 ? size_t(2) << block : kPoolBlock;  // 2, 4, 8, then 16 each
   }
+  Assoc* m_first = nullptr;   // the chain, in iteration order
+  Assoc** m_tail = &m_first;  // the null at its end
+  // Each bucket's first association, or null; made from kSmall entries on.
+  std::unique_ptr<Assoc*[]> m_heads;
+  // The lookup table of a large map (hash value -> associations), of
+  // m_foundSize slots, a power of two; none below that.
+  std::unique_ptr<Assoc*[]> m_found;
   // The first block apart, so that a map of a few entries (most of them)
-  // makes no list of blocks as well.
+  // makes no list of blocks as well. A design holds thousands of small
+  // maps: each member here is paid thousands of times.
   std::unique_ptr<Assoc[]> m_firstBlock;
-  std::vector<std::unique_ptr<Assoc[]>> m_pool;  // the blocks after the first
-  size_t m_poolUsed = 0;                         // in the last block
-  size_t m_blockSize = 0;                        // of the last block
+  std::unique_ptr<std::vector<std::unique_ptr<Assoc[]>>> m_pool;  // the blocks after the first
+  UINT m_poolUsed = 0;   // in the last block
+  UINT m_blockSize = 0;  // of the last block
   // The most a reservation makes at once: a count read from a damaged
   // file may promise far more than follows.
   static constexpr size_t kMaxReserve = 1 << 16;
   Assoc* m_free = nullptr;
-  std::vector<Assoc*> m_table;
-  UINT m_usedFrom = 0;  // UsedBuckets: [m_usedFrom, m_usedTo)
-  UINT m_usedTo = 0;
-  std::vector<Assoc*> m_found;  // the lookup table of a large map: hash value -> associations
   UINT m_hashSize = kDefaultHashTableSize;
+  UINT m_usedTo = 0;  // past the last bucket used since the map was last emptied
+  size_t m_foundSize = 0;
   INT_PTR m_count = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,22 @@ constexpr UpperTable MakeUpperTable() {
   return table;
 }
 constexpr UpperTable kUpper = MakeUpperTable();
+
+// Eight letters at a time while eight are left: a word of ASCII bytes
+// needs no table. Most texts are shorter and go by the table alone.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
+// The high bit of each byte of w that is an ASCII lower-case letter; w holds
+// bytes below 0x80 only, so no sum carries into the next byte.
+constexpr std::uint64_t LowerLetters(std::uint64_t w) {
+  return (w + kOnes * (0x80 - 'a')) & ~(w + kOnes * (0x80 - 'z' - 1)) & kHighBits;
+}
+
+std::uint64_t LoadWord(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
 
 }  // namespace
 
@@ -201,13 +218,35 @@ CString CString::SpanExcluding(const char* set) const {
 }
 
 CString& CString::MakeUpper() {
-  for (char& c : m_s) c = kUpper.of[static_cast<unsigned char>(c)];
+  char* p = m_s.data();
+  const size_t n = m_s.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t w = LoadWord(p + i);
+    if ((w & kHighBits) != 0) {
+      for (size_t j = i; j < i + 8; ++j) p[j] = kUpper.of[static_cast<unsigned char>(p[j])];
+      continue;
+    }
+    const std::uint64_t lower = LowerLetters(w);
+    if (lower == 0) continue;
+    const std::uint64_t upper = w - (lower >> 2);  // 0x80 >> 2: 'a' - 'A'
+    std::memcpy(p + i, &upper, sizeof upper);
+  }
+  for (; i < n; ++i) p[i] = kUpper.of[static_cast<unsigned char>(p[i])];
   return *this;
 }
 
 bool CString::IsUpperCase() const {
-  for (const char c : m_s)
-    if (kUpper.of[static_cast<unsigned char>(c)] != c) return false;
+  const char* p = m_s.data();
+  const size_t n = m_s.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t w = LoadWord(p + i);
+    if ((w & kHighBits) != 0) break;  // a Windows-1252 letter: the table tells
+    if (LowerLetters(w) != 0) return false;
+  }
+  for (; i < n; ++i)
+    if (kUpper.of[static_cast<unsigned char>(p[i])] != p[i]) return false;
   return true;
 }
 

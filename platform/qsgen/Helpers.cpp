@@ -51,9 +51,12 @@ int RebuildUpper(Map& map, CStringArray* renamed) {
   // can meet, and the rebuild below would only enter them again in byte
   // order, each at the head of its bucket, so each bucket from the largest
   // key down. That order is made in place.
+  // A map read from a file this program wrote is in that order already:
+  // one walk finds so.
+  auto largerFirst = [](const CString& a, const CString& b) { return b < a; };
+  if (map.AllKeysAndEachBucketOrdered(IsUpper, largerFirst)) return 0;
   if (map.AllKeys(IsUpper)) {
-    map.OrderEachBucket([](const CString& key) { return ~Prefix(key); },
-                        [](const CString& a, const CString& b) { return b < a; });
+    map.OrderEachBucket([](const CString& key) { return ~Prefix(key); }, largerFirst);
     return 0;
   }
   struct Entry {
@@ -69,8 +72,8 @@ int RebuildUpper(Map& map, CStringArray* renamed) {
     CString key;
     Value value{};
     map.GetNextAssoc(pos, key, value);
-    CString upper = Upper(key);
-    const bool isUpper = upper == key;
+    const bool isUpper = key.IsUpperCase();
+    CString upper = isUpper ? key : Upper(key);
     entries.push_back({std::move(key), std::move(upper), std::move(value), isUpper});
   }
   // Keys that are upper-case already first, then the others; byte order

@@ -325,6 +325,69 @@ TEST_F(DesignFileTest, DamagedFilesGiveTheLoadErrorAndLeaveAUsableDesign) {
   }
 }
 
+// The shapes a file lists by name: one under the built-in shape's name
+// replaces it, two under one name make the file damaged (without a leak),
+// and names that differ only by case are both kept.
+TEST_F(DesignFileTest, AShapeUnderTheBuiltInNameReplacesItAndANameListedTwiceIsDamaged) {
+  const struct {
+    const char* name;
+    const char* second;
+    bool loads;
+    const char* secondFoundAs;
+  } cases[] = {
+      {"two names", "OTHER", true, "OTHER"},
+      {"one name twice", "QS_SHEETSHAPE", false, nullptr},
+      {"one name twice by case", "qs_sheetshape", true, "QS_SHEETSHAPE_1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes;
+    {
+      CPardoDoc written;
+      CShape* builtIn = written.FindShape("QS_SHEETSHAPE");
+      ASSERT_NE(builtIn, nullptr);
+      CShape second;
+      second.SetName(c.second);
+      bytes = Build([&](CArchive& ar) {
+        ar << DWORD(560) << CString("5") << CString("33");
+        ar.WriteCount(written.m_variants.size());
+        for (const auto& v : written.m_variants) ar.WriteObject(v.get());
+        written.m_attribFonts.Serialize(ar);
+        ar.WriteCount(0);
+        ar.WriteCount(2);
+        ar << CString("QS_SHEETSHAPE");
+        ar.WriteObject(builtIn);
+        ar << CString(c.second);
+        ar.WriteObject(&second);
+        written.m_symbolMap.Serialize(ar);
+        ar.WriteCount(written.m_sheets.size());
+        for (const auto& s : written.m_sheets) ar.WriteObject(s.get());
+        ar << DWORD(0);
+        ar.WriteCount(0);
+        ar << DWORD(0);
+      });
+    }
+    m_shell.ClearBoxes();
+    CPardoDoc doc;
+    const CShape* before = doc.FindShape("QS_SHEETSHAPE");
+    if (!c.loads) {
+      EXPECT_THROW(Load(doc, bytes), CException);
+      EXPECT_TRUE(LoadErrorShown());
+      EXPECT_NE(doc.FindShape("QS_SHEETSHAPE"), nullptr);
+      continue;
+    }
+    ASSERT_NO_THROW(Load(doc, bytes));
+    EXPECT_FALSE(LoadErrorShown());
+    const CShape* read = doc.FindShape("QS_SHEETSHAPE");
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read, before) << "the file's shape replaces the built-in one";
+    const CShape* other = doc.FindShape(c.secondFoundAs);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, read);
+    EXPECT_EQ(doc.m_shapes.GetCount(), 2);
+  }
+}
+
 TEST_F(DesignFileTest, OlderSchemaDropsNegativeNetsAndRunsTheConversions) {
   Bytes bytes;
   {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ struct ReferenceMap {
     b.push_front(key);
   }
   void Remove(const std::string& key) { Bucket(key).remove(key); }
+  void ReverseEachBucket() {
+    for (auto& b : buckets) b.reverse();
+  }
+  void SortEachBucketDescending() {
+    for (auto& b : buckets) b.sort(std::greater<>());
+  }
   std::vector<std::string> Order() const {
     std::vector<std::string> order;
     for (const auto& b : buckets) order.insert(order.end(), b.begin(), b.end());
@@ -514,5 +521,110 @@ TEST(Maps, AStringKeyIsTheKeyItsCharactersMake) {
     CString value;
     EXPECT_TRUE(byString.Lookup(c.asCharacters, value));
     EXPECT_EQ(value, CString("second"));
+  }
+}
+
+// A map of a few keys keeps them in one chain and a larger one adds tables;
+// neither shows: at every size on the way up, across removals, and through
+// the reorderings a read makes, the order is the one buckets give.
+TEST(Maps, OrderIsTheBucketsOrderAtEverySize) {
+  const struct {
+    const char* name;
+    UINT tableSize;
+    int keys;
+  } cases[] = {
+      {"empty", 17, 0},           {"one key", 17, 1},         {"two keys", 17, 2},
+      {"seven", 17, 7},           {"eight", 17, 8},           {"nine", 17, 9},
+      {"as many as buckets", 17, 17}, {"one more than buckets", 17, 18},
+      {"many", 17, 300},          {"one bucket", 1, 12},      {"a large table", 4099, 40},
+  };
+  // Keys a design uses: part and pin names, with some sharing a bucket.
+  auto key = [](int i) {
+    static const char* const stems[] = {"U", "R", "PIN", "GND", "VCC_", "C"};
+    return std::string(stems[i % 6]) + std::to_string(i * 13 % 97) + "_" + std::to_string(i);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString m;
+    m.InitHashTable(c.tableSize);
+    ReferenceMap ref(c.tableSize);
+    auto expectSame = [&](const char* step) {
+      SCOPED_TRACE(step);
+      ASSERT_EQ(Keys(m), ref.Order());
+      std::vector<std::string> walked;
+      m.ForEachAssoc([&](const CString& k, const CString&) { walked.push_back(k.GetString()); });
+      EXPECT_EQ(walked, ref.Order());
+      for (const std::string& k : ref.Order()) {
+        CString value;
+        ASSERT_TRUE(m.Lookup(k.c_str(), value)) << k;
+        EXPECT_EQ(value.str(), "v" + k);
+      }
+      EXPECT_EQ(m.GetCount(), static_cast<INT_PTR>(ref.Order().size()));
+    };
+    for (int i = 0; i < c.keys; ++i) {
+      m.SetAt(key(i).c_str(), ("v" + key(i)).c_str());
+      ref.Set(key(i));
+      if (i < 20) expectSame("filling");
+    }
+    expectSame("filled");
+    for (int i = 0; i < c.keys; i += 2) {
+      m.RemoveKey(key(i).c_str());
+      ref.Remove(key(i));
+    }
+    expectSame("every other removed");
+    for (int i = c.keys; i < c.keys + 5; ++i) {
+      m.SetAt(key(i).c_str(), ("v" + key(i)).c_str());
+      ref.Set(key(i));
+    }
+    expectSame("more entered");
+    m.ReverseBucketOrder();
+    ref.ReverseEachBucket();
+    expectSame("each bucket turned");
+    m.OrderEachBucket([](const CString& k) { return ~static_cast<std::uint64_t>(k.GetAt(0)); },
+                      [](const CString& a, const CString& b) { return b < a; });
+    ref.SortEachBucketDescending();
+    expectSame("each bucket ordered");
+    for (int i = 0; i < 3; ++i) {
+      m.SetAt(key(1000 + i).c_str(), ("v" + key(1000 + i)).c_str());
+      ref.Set(key(1000 + i));
+    }
+    expectSame("entered after reordering");
+    for (const std::string& k : ref.Order()) m.RemoveKey(k.c_str());
+    ref = ReferenceMap(c.tableSize);
+    expectSame("emptied");
+    m.SetAt("again", "vagain");
+    ref.Set("again");
+    expectSame("entered again");
+  }
+}
+
+// The one walk that tells a map read back needs no reordering: every key
+// passes, and keys next to each other in one bucket are in order; keys of
+// different buckets are not compared.
+TEST(Maps, AllKeysAndEachBucketOrderedLooksWithinBucketsOnly) {
+  // "A" is in bucket 14, "B" in 15; "AB" and "R1" share bucket 1.
+  const struct {
+    const char* name;
+    std::vector<std::string> entered;  // each goes to the head of its bucket
+    bool upperOnly;
+    bool expected;
+  } cases[] = {
+      {"empty", {}, true, true},
+      {"one key", {"A"}, true, true},
+      {"buckets in any order of their keys", {"B", "A"}, true, true},
+      {"a shared bucket, larger key first", {"AB", "R1"}, true, true},
+      {"a shared bucket, smaller key first", {"R1", "AB"}, true, false},
+      {"a key that fails", {"A", "b"}, true, false},
+      {"a key that fails, asked for none", {"A", "b"}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString m;
+    for (const std::string& k : c.entered) m.SetAt(k.c_str(), "v");
+    const bool upperOnly = c.upperOnly;
+    EXPECT_EQ(m.AllKeysAndEachBucketOrdered(
+                  [&](const CString& k) { return !upperOnly || k.IsUpperCase(); },
+                  [](const CString& a, const CString& b) { return b < a; }),
+              c.expected);
   }
 }

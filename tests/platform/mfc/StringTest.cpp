@@ -204,6 +204,39 @@ TEST(CStringTest, IsUpperCaseTellsWhetherMakeUpperWouldChangeTheText) {
   }
 }
 
+// Texts are upper-cased several bytes at a time: one byte that matters,
+// put at each place of texts of each length, is found and cased as the byte
+// rule says, and the bytes around it stay as they were.
+TEST(CStringTest, UpperCasingHoldsForEveryByteAtEveryPlaceAndLength) {
+  const struct {
+    const char* name;
+    char planted;
+  } cases[] = {
+      {"a", 'a'},           {"z", 'z'},           {"just below a", '`'},
+      {"just above z", '{'}, {"upper A", 'A'},    {"e acute", '\xE9'},
+      {"y diaeresis", '\xFF'}, {"sharp s", '\xDF'}, {"s caron", '\x9A'},
+      {"upper E acute", '\xC9'}, {"division sign, w above 0x80", '\xF7'},
+  };
+  // Upper-case ASCII around the planted byte, with signs and digits.
+  const std::string filler = "QS_NET-1=Z0@[AB]^_9";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t length = 1; length <= 19; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text = filler.substr(0, length);
+        text[at] = c.planted;
+        std::string expected = text;
+        for (char& ch : expected) ch = VlToUpper(ch);
+        CString upper(text);
+        upper.MakeUpper();
+        ASSERT_EQ(upper.str(), expected) << "length " << length << " at " << at;
+        ASSERT_EQ(CString(text).IsUpperCase(), expected == text)
+            << "length " << length << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(CStringTest, CompareNoCaseUsesTheCasingRule) {
   struct Case {
     const char* a;
