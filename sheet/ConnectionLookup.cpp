@@ -227,7 +227,7 @@ BOOL CSheet::IsPointOnLine(const CVlLine& line, const CPoint& point, BOOL endsOn
     const CPoint b(line.GetPoint(1).x, line.GetPoint(1).y);
     if (point != a && point != b) return FALSE;
   }
-  return line.HitTest(point.x, point.y, FALSE);
+  return CWire::HitsLine(line, point.x, point.y);
 }
 
 void CSheet::AttachLinesAtConnection(CConnection* point) {

@@ -162,11 +162,6 @@ void CSheetIndex::ReleasePoints() {
 
 // --- Cells ---
 
-int CSheetIndex::Widen(int v, int by) {
-  const std::int64_t w = std::int64_t(v) + by;
-  return static_cast<int>(std::clamp<std::int64_t>(w, INT32_MIN, INT32_MAX));
-}
-
 // --- Points ---
 
 void CSheetIndex::FilePoint(CConnection* point, std::uint64_t order) {
@@ -255,12 +250,18 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
   if (minX > maxX) std::swap(minX, maxX);
   if (minY > maxY) std::swap(minY, maxY);
   const CellRange range = RangeOf(minX, minY, maxX, maxY);
-  std::vector<PointSlot>& hits = m_pointHits;
-  hits.clear();
+  // Mostly a hit or two, often in order already: taken straight into the
+  // answer, sorted only when out of order.
+  std::uint64_t last = 0;
+  bool sorted = true;
   const auto take = [&](const PointList& slots) {
     for (const PointSlot& slot : slots) {
       const int x = slot.x, y = slot.y;
-      if (minX <= x && x <= maxX && minY <= y && y <= maxY) hits.push_back(slot);
+      if (minX <= x && x <= maxX && minY <= y && y <= maxY) {
+        sorted = sorted && last < slot.order;
+        last = slot.order;
+        out.push_back(slot.point);
+      }
     }
   };
   if (range.Count() > static_cast<std::int64_t>(m_pointCells.size())) {
@@ -271,12 +272,11 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
         if (const PointList* slots = m_pointCells.Find(Key(cx, cy))) take(*slots);
       }
   }
-  // Mostly a hit or two, often in order already.
-  if (!std::is_sorted(hits.begin(), hits.end(),
-                      [](const PointSlot& a, const PointSlot& b) { return a.order < b.order; }))
-    SortByOrder(hits);
-  out.reserve(hits.size());
-  for (const PointSlot& slot : hits) out.push_back(slot.point);
+  // A filed point keeps its slot's order.
+  if (!sorted)
+    std::sort(out.begin(), out.end(), [](const CConnection* a, const CConnection* b) {
+      return a->m_indexOrder < b->m_indexOrder;
+    });
 }
 
 CConnection* CSheetIndex::NextPointAt(int x, int y, std::uint64_t& order) {
@@ -495,6 +495,15 @@ void CSheetIndex::LineEnded(const CWire* line) {
 
 std::uint64_t CSheetIndex::OrderOf(const CWire* line) const {
   return line->m_pLineIndex == this ? line->m_lineEntry.order : 0;
+}
+
+bool CSheetIndex::LinesAtInPlace(int x, int y, std::span<const LineSlot>& lines) const {
+  if (!m_longLines.empty()) return false;
+  // One cell, whose lines are in order already, each once.
+  const LineList* slots = m_lineCells.Find(Key(CellOf(x), CellOf(y)));
+  lines = slots != nullptr ? std::span<const LineSlot>(slots->begin(), slots->size())
+                           : std::span<const LineSlot>();
+  return true;
 }
 
 void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,

@@ -22,9 +22,11 @@
 // (InvalidateLines) and files the store anew once the replay is over.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/qsgen/InlineList.h"
@@ -48,7 +50,10 @@ class CSheetIndex {
   CSheetIndex& operator=(const CSheetIndex&) = delete;
 
   // v + by, kept inside int.
-  static int Widen(int v, int by);
+  static int Widen(int v, int by) {
+    const std::int64_t w = std::int64_t{v} + by;
+    return static_cast<int>(w < INT32_MIN ? INT32_MIN : w > INT32_MAX ? INT32_MAX : w);
+  }
 
   // Comparison runs: the sheets scan their lists as if there were no index
   // (the index is still kept up to date).
@@ -100,6 +105,15 @@ class CSheetIndex {
   static void LineMoved(const CWire* line);
   static void LineEnded(const CWire* line);
 
+  // A filed line as a cell lists it.
+  struct LineSlot {
+    CWire* line;
+    std::uint64_t order;
+  };
+  // What LinesNear gives for the one place (x, y), read in the cell's own
+  // list: it stays valid while no line is filed or unfiled. False when the
+  // answer is more than one cell's list (lines are on the short list).
+  bool LinesAtInPlace(int x, int y, std::span<const LineSlot>& lines) const;
   // Filed lines whose widened box meets the box, in store order.
   void LinesNear(int minX, int minY, int maxX, int maxY, std::vector<CWire*>& out) const;
   // The order of a filed line; 0 when it is not filed.
@@ -135,10 +149,6 @@ class CSheetIndex {
     std::uint64_t order;
     int x;
     int y;
-  };
-  struct LineSlot {
-    CWire* line;
-    std::uint64_t order;
   };
 
   // A cell's list. Most cells hold one point, or a line or two (points lie
@@ -268,9 +278,8 @@ class CSheetIndex {
   int m_lineCount = 0;
   CellTable<LineList> m_lineCells;
   std::vector<LineSlot> m_longLines;
-  // What a query gathers before sorting, kept between queries so that
-  // each does not allocate anew.
-  std::vector<PointSlot> m_pointHits;
+  // What a line query gathers before sorting, kept between queries so
+  // that each does not allocate anew.
   mutable std::vector<LineSlot> m_lineHits;
 
   static bool s_bypassed;

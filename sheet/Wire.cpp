@@ -132,6 +132,13 @@ CVlRect LineBox(const CVlLine& line) {
   return box;
 }
 
+template <typename T>
+bool Holds(const std::vector<T*>& list, const T* item) {
+  for (const T* held : list)
+    if (held == item) return true;
+  return false;
+}
+
 // Asked for every point a repair meets: the test of the last net inline.
 inline void AddUniqueNet(std::vector<CNet*>* nets, CNet* net) {
   if (nets == nullptr || net == nullptr || (!nets->empty() && nets->back() == net)) return;
@@ -687,26 +694,38 @@ void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
     if (by == this || (point->HasObject(by) && by->ListsPoint(point))) return;
   }
   const CPoint at = point->GetPosition();
-  Scratch<CWire*> scratch;
-  std::vector<CWire*>& lines = *scratch;
-  sheet->CollectLinesAt(at, lines);
   bool plainLines = true;
-  for (CWire* line : lines) {
-    if (line == this) continue;
+  const auto attach = [&](CWire* line) {
+    if (line == this) return;
     const CVlLine& geometry = line->m_line;
     plainLines = plainLines && !line->IsEndsOnly() && geometry.GetPointCount() >= 2 &&
-                 (geometry.IsVertical() || geometry.IsHorizontal());
+                 IsStraight(geometry);
     // Linked both ways already: taking the point again changes nothing.
-    if (point->HasObject(line) && line->ListsPoint(point)) continue;
-    if (!PlainBox(geometry).Contains(at.x, at.y)) continue;
-    if (!CSheet::IsPointOnLine(geometry, at, line->IsEndsOnly())) continue;
+    if (point->HasObject(line) && line->ListsPoint(point)) return;
+    if (!PlainBox(geometry).Contains(at.x, at.y)) return;
+    if (!CSheet::IsPointOnLine(geometry, at, line->IsEndsOnly())) return;
     if (point->AcceptsLine(line)) line->AddConnection(point);
+  };
+  // In a repair run no line is filed or unfiled: the cell's list is read
+  // where it is.
+  std::span<const CSheetIndex::LineSlot> cell;
+  const CSheetIndex* index = run != 0 ? sheet->GetLineIndex() : nullptr;
+  if (index != nullptr && index->LinesAtInPlace(at.x, at.y, cell)) {
+    for (const CSheetIndex::LineSlot& slot : cell) attach(slot.line);
+  } else {
+    Scratch<CWire*> scratch;
+    std::vector<CWire*>& lines = *scratch;
+    sheet->CollectLinesAt(at, lines);
+    for (CWire* line : lines) attach(line);
   }
   if (run != 0) attached = {run, point->GetObjectsVersion(), plainLines, this};
 }
 
 bool CWire::ListsPoint(const CConnection* point) const {
-  return std::find(m_connections.begin(), m_connections.end(), point) != m_connections.end();
+  // Mostly two points: a plain look costs less than an unrolled search.
+  for (const CConnection* listed : m_connections)
+    if (listed == point) return true;
+  return false;
 }
 
 bool CWire::LinesThroughAttached(CConnection* point, const CSheet& sheet) {
@@ -761,10 +780,11 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
     if (!point || !point->IsActive()) continue;
     const CPoint at = point->GetPosition();
     if (!box.Contains(at.x, at.y)) continue;
-    if (std::find(found.begin(), found.end(), point) != found.end()) continue;
+    // The lists hold a point or two: looked through plainly.
+    if (Holds(found, point)) continue;
     // A point known to hit the line is on it unless only the ends count.
-    const bool knownHit = hitting != nullptr && m_line.GetPointCount() >= 2 &&
-                          std::find(hitting->begin(), hitting->end(), point) != hitting->end();
+    const bool knownHit =
+        hitting != nullptr && m_line.GetPointCount() >= 2 && Holds(*hitting, point);
     const bool onLine = knownHit ? (!IsEndsOnly() || at == e0 || at == e1)
                                  : CSheet::IsPointOnLine(m_line, at, IsEndsOnly());
     if (!onLine || !point->AcceptsLine(this)) continue;
@@ -877,7 +897,7 @@ void CWire::RepairConnections(CSheet* sheet) {
       RemoveConnectionAt(i);
       continue;
     }
-    if (!m_line.HitTest(point->GetX(), point->GetY(), FALSE)) {
+    if (!HitsLine(m_line, point->GetX(), point->GetY())) {
       Disconnect(point, dirty);
       letGo = true;
       continue;

@@ -122,6 +122,19 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   // with its objects as they are now, among lines where every through-test
   // agrees: then every line through it that it accepts holds it both ways.
   static bool LinesThroughAttached(CConnection* point, const CSheet& sheet);
+  // The line's hit test without its width (CVlLine::HitTest(x, y, FALSE)),
+  // a straight line's inline: the repair asks it for every point it meets.
+  static bool HitsLine(const CVlLine& line, int x, int y) {
+    const CDrawPoint& a = line.GetPoint(0);
+    const CDrawPoint& b = line.GetPoint(1);
+    if (a.x == b.x) return x == a.x && (a.y < b.y ? a.y <= y && y <= b.y : b.y <= y && y <= a.y);
+    if (a.y == b.y) return y == a.y && (a.x < b.x ? a.x <= x && x <= b.x : b.x <= x && x <= a.x);
+    return line.HitTest(x, y, FALSE) != FALSE;
+  }
+  // Whether the line runs straight across or down.
+  static bool IsStraight(const CVlLine& line) {
+    return line.GetPoint(0).x == line.GetPoint(1).x || line.GetPoint(0).y == line.GetPoint(1).y;
+  }
   // One entry per QS_NETNAME label, with the sheet of the first point.
   BOOL GetLabelInfos(std::vector<CLabelInfo>& infos) const;
   // A 45-degree line with a bus on one of its ends.

@@ -20,6 +20,7 @@
 #include "model/SymbolPart.h"
 #include "model/VlAttribute.h"
 #include "platform/mfc/File.h"
+#include "sheet/Bus.h"
 #include "sheet/Connection.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/Net.h"
@@ -43,6 +44,9 @@ struct DesignKind {
   bool netPasses;   // a net pass after every edit (a design saved with nets)
   int labelEvery;   // one wire in this many is labelled
   int twins = 0;    // points doubled where they lie before saving, per sheet
+  // Buses, slanted wires and wires longer than the index files in cells
+  // (on its short list, which every line query reads) among the lines.
+  bool oddLines = false;
 };
 
 const DesignKind kKinds[] = {
@@ -54,6 +58,8 @@ const DesignKind kKinds[] = {
     // merges them, and nets fall apart and join.
     {"one crowded sheet with doubled points", 1, 120, 10, false, 4, 12},
     {"four sheets with nets and doubled points", 4, 60, 14, true, 3, 6},
+    {"one crowded sheet of buses, slants and long lines", 1, 120, 10, false, 4, 6, true},
+    {"two sheets with nets, buses, slants and long lines", 2, 80, 14, true, 3, 0, true},
 };
 
 class Builder {
@@ -99,10 +105,16 @@ class Builder {
       sheet->SetTransactionHandle(-2);
       part->AddToSheet(sheet, FALSE);
     } else {
-      const int length = (1 + Below(4)) * kGrid;
+      int length = (1 + Below(4)) * kGrid;
       const bool horizontal = Below(2) == 0;
-      auto* wire = new CWire;
-      wire->SetLine(x, y, x + (horizontal ? length : 0), y + (horizontal ? 0 : length));
+      const int odd = m_kind.oddLines ? Below(10) : -1;
+      // Across the whole board and far beyond, crossing the rest.
+      if (odd == 0) length = 400 * CSheetIndex::kCellSize;
+      CWire* wire = odd == 1 || odd == 2 ? new CBus : new CWire;
+      if (odd == 3 || odd == 4)
+        wire->SetLine(x, y, x + length, y + (odd == 3 ? length : -length));
+      else
+        wire->SetLine(x, y, x + (horizontal ? length : 0), y + (horizontal ? 0 : length));
       if (Below(m_kind.labelEvery) == 0) {
         CVlAttribute label;
         label.SetKeywordAndType("QS_NETNAME", QS_NETNAME);

@@ -714,3 +714,47 @@ TEST(SheetIndexRepairTest, ARepairOfDamagedLinksGivesWhatTheScansGive) {
 }
 
 }  // namespace
+
+// The repair's inline hit test answers what the line's own test does,
+// across, along, off the ends and off by one, whichever way the line runs.
+TEST(SheetIndexHitTest, TheInlineLineTestAgreesWithTheLineOwnTest) {
+  struct Case {
+    const char* name;
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {"across", 0, 100, 200, 100},       {"across backwards", 200, 100, 0, 100},
+      {"down", 50, -20, 50, 300},         {"up", 50, 300, 50, -20},
+      {"one place", 70, 70, 70, 70},      {"slanted", 0, 0, 100, 100},
+      {"slanted backwards", 100, 0, 0, 100}, {"shallow", 0, 0, 300, 7},
+      {"at the int limits", INT32_MIN + 1, 5, INT32_MAX - 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CVlLine line;
+    line.Set(c.x0, c.y0, c.x1, c.y1);
+    std::vector<CPoint> probes;
+    for (const CPoint& end : {CPoint(c.x0, c.y0), CPoint(c.x1, c.y1)})
+      for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy) {
+          const long long x = static_cast<long long>(end.x) + dx;
+          const long long y = static_cast<long long>(end.y) + dy;
+          if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) continue;
+          probes.emplace_back(static_cast<int>(x), static_cast<int>(y));
+        }
+    const CPoint mid(static_cast<int>((static_cast<long long>(c.x0) + c.x1) / 2),
+                     static_cast<int>((static_cast<long long>(c.y0) + c.y1) / 2));
+    for (int d = -3; d <= 3; ++d) {
+      probes.emplace_back(mid.x + d, mid.y);
+      probes.emplace_back(mid.x, mid.y + d);
+    }
+    int hits = 0;
+    for (const CPoint& at : probes) {
+      const bool expected = line.HitTest(at.x, at.y, FALSE) != FALSE;
+      EXPECT_EQ(CWire::HitsLine(line, at.x, at.y), expected) << at.x << ", " << at.y;
+      hits += expected ? 1 : 0;
+    }
+    EXPECT_GT(hits, 0);
+    EXPECT_LT(hits, static_cast<int>(probes.size()));
+  }
+}
