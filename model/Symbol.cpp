@@ -165,14 +165,18 @@ void CSymbol::LoadSymbolData(CArchive& ar) {
     // What the maps hold, the symbol owns, whatever the entries say.
     // Everything inside is read by now, so lists naming objects that name
     // something else can be put right.
-    for (CSymbolPin* pin : MapValues<CSymbolPin>(m_pinMap)) {
+    // Neither step changes the map (an owner set keeps its object), so
+    // the map is walked in place.
+    m_pinMap.ForEachAssoc([this](const CString&, CObject* value) {
+      auto* pin = static_cast<CSymbolPin*>(value);
       pin->SetOwner(this);
       pin->DropStrayPartPins();
-    }
-    for (CSymbolVariant* variant : MapValues<CSymbolVariant>(m_variantMap)) {
+    });
+    m_variantMap.ForEachAssoc([this](const CString&, CObject* value) {
+      auto* variant = static_cast<CSymbolVariant*>(value);
       variant->SetOwner(this);
       variant->DropStrayPartVariants();
-    }
+    });
     m_refText.SetOwner(this);
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));

@@ -82,7 +82,7 @@ void CConnection::Retire() {
   m_pNet = nullptr;
 }
 
-void CConnection::Changed(CSchemaAttributePart* leaving) {
+void CConnection::TellChange(CSchemaAttributePart* leaving) {
   // An ending point that left its sheet's index may outlive the sheet.
   const bool sheetAlive = m_pSheet != nullptr && (!m_beingDestroyed || m_pIndex != nullptr);
   CNetChangeLog* log = sheetAlive ? m_pSheet->GetNetChangeLog() : m_pLog;

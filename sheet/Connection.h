@@ -197,7 +197,12 @@ class CConnection : public CObject {
   // Tells the net update that what meets here may have changed (`leaving`:
   // an object that is just leaving); for changes made through the objects,
   // such as a line taking a new shape.
-  void Changed(CSchemaAttributePart* leaving = nullptr);
+  void Changed(CSchemaAttributePart* leaving = nullptr) {
+    // A point on no sheet and in no log has no one to tell: most points a
+    // line read meets are still being read themselves.
+    if (leaving == nullptr && m_pSheet == nullptr && m_pLog == nullptr) return;
+    TellChange(leaving);
+  }
 
  protected:
   // Tells the objects, as Destroy does. Protected: see the file comment.
@@ -206,6 +211,8 @@ class CConnection : public CObject {
  private:
   // Empties the point as deletion would, for a point that still has holds.
   void Retire();
+  // Changed past its quick answer.
+  void TellChange(CSchemaAttributePart* leaving);
 
   // The members are ordered so that no padding lies between them: a design
   // has many points.

@@ -20,6 +20,10 @@ CNetChangeLog::~CNetChangeLog() {
 
 void CNetChangeLog::Touch(CConnection* point) {
   if (point == nullptr) return;
+  TouchListed(point);
+}
+
+void CNetChangeLog::TouchListed(CConnection* point) {
   if (point->m_pLog != this) {
     // A point is pending in one log at a time: the one of its sheet now.
     if (point->m_pLog != nullptr) point->m_pLog->Forget(point);
@@ -48,15 +52,20 @@ namespace {
 
 // Whether a point holding only a part pin keeps its net reads the other
 // part pins' points; a point holding the logical pin reads them all.
+// By the runtime class (a failed dynamic_cast compares type names), asked
+// only of what gives the part pin's type: this runs for every object of
+// every point a line read tells of, mostly lines, whose class chain is
+// long. Nothing derives from the part pin, but other objects may give its
+// type.
+CSymbolPin* LogicalPinOf(const CSchemaAttributePart* object) {
+  if (object == nullptr || object->GetType() != QS_TYPE_SYMBOLPARTPIN ||
+      !object->IsKindOf(RUNTIME_CLASS(CSymbolPartPin)))
+    return nullptr;
+  return static_cast<const CSymbolPartPin*>(object)->GetSymbolPin();
+}
+
 template <class Visit>
-void VisitReaders(CSchemaAttributePart* object, Visit visit) {
-  // By the runtime class: this runs for every object of a point read, and
-  // a failed dynamic_cast compares type names.
-  auto* partPin = object != nullptr && object->IsKindOf(RUNTIME_CLASS(CSymbolPartPin))
-                      ? static_cast<CSymbolPartPin*>(object)
-                      : nullptr;
-  CSymbolPin* logical = partPin != nullptr ? partPin->GetSymbolPin() : nullptr;
-  if (logical == nullptr) return;
+void VisitReaders(CSymbolPin* logical, Visit visit) {
   for (int c = 0; c < logical->GetConnectionCount(); ++c) visit(logical->GetConnection(c));
   for (int i = 0; i < logical->GetPartPinCount(); ++i)
     if (CSymbolPartPin* other = logical->GetPartPin(i)) visit(other->GetConnectionPoint());
@@ -66,12 +75,13 @@ void VisitReaders(CSchemaAttributePart* object, Visit visit) {
 
 void CNetChangeLog::TouchWithDependents(CConnection* point, CSchemaAttributePart* leaving) {
   if (point == nullptr) return;
-  if (!point->IsBeingDestroyed()) Touch(point);
+  if (!point->IsBeingDestroyed()) TouchListed(point);
   const auto touch = [this](CConnection* reader) {
-    if (reader != nullptr && !reader->IsBeingDestroyed()) Touch(reader);
+    if (reader != nullptr && !reader->IsBeingDestroyed()) TouchListed(reader);
   };
-  for (int k = 0; k < point->GetObjectCount(); ++k) VisitReaders(point->GetObject(k), touch);
-  if (leaving != nullptr) VisitReaders(leaving, touch);
+  for (int k = 0; k < point->GetObjectCount(); ++k)
+    if (CSymbolPin* logical = LogicalPinOf(point->GetObject(k))) VisitReaders(logical, touch);
+  if (CSymbolPin* logical = LogicalPinOf(leaving)) VisitReaders(logical, touch);
 }
 
 void CNetChangeLog::Forget(CConnection* point) {

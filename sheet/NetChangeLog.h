@@ -97,6 +97,8 @@ class CNetChangeLog {
   std::vector<std::uint8_t> m_channels;
   // Takes the point off the list (the last one moves into its slot).
   void Unlist(CConnection* point);
+  // Touch of a point known not to be null.
+  void TouchListed(CConnection* point);
   // Channels pending for at least one point.
   std::uint8_t m_any = 0;
   std::uint8_t m_whole = kAllChannels;

@@ -24,7 +24,10 @@ static_assert(CNetRegistry::kChannelCount == 2, "CNet keeps one slot per channel
 // --- CIntRuns ---
 
 void CIntRuns::Insert(int value) {
-  auto after = m_runs.upper_bound(value);
+  // Values mostly come in rising order (a load files its nets' names and
+  // numbers so): past the last run the search is over at once.
+  auto after = !m_runs.empty() && value > m_runs.rbegin()->first ? m_runs.end()
+                                                                  : m_runs.upper_bound(value);
   const bool joinsBefore =
       after != m_runs.begin() && value != kMinInt && std::prev(after)->second == value - 1;
   const bool joinsAfter = after != m_runs.end() && value != kMaxInt && after->first == value + 1;
@@ -38,7 +41,7 @@ void CIntRuns::Insert(int value) {
     node.key() = value;
     m_runs.insert(std::move(node));
   } else {
-    m_runs.emplace(value, value);
+    m_runs.emplace_hint(after, value, value);
   }
 }
 
@@ -94,9 +97,10 @@ void CNetRegistry::Adopt(CNet* net) {
   m_nets.push_back(net);
   Entry& entry = m_entries.emplace_back();
   entry.order = m_nextOrder++;
-  m_inOrder.emplace(entry.order, net);
+  // Each order is the largest yet.
+  m_inOrder.emplace_hint(m_inOrder.end(), entry.order, net);
   entry.withoutPoints = net->GetConnectionCount() == 0;
-  if (entry.withoutPoints) m_withoutPoints.emplace(entry.order, net);
+  if (entry.withoutPoints) m_withoutPoints.emplace_hint(m_withoutPoints.end(), entry.order, net);
   const CStringArray& labels = net->GetLabelNames();
   for (INT_PTR i = 0; i < labels.GetSize(); ++i) entry.labels.push_back(Key(labels.GetAt(i)));
   for (const std::string& key : Distinct(entry.labels)) AddLabel(net, key);

@@ -638,7 +638,8 @@ void CSheet::AddConnection(CConnection* point) {
   if (!point || m_pIndex->PointOrder(point) != 0) return;
   m_points.push_back(point);
   m_pIndex->AddPoint(point);
-  point->SetSheet(this);
+  // A point read names its sheet already.
+  if (point->GetSheet() != this) point->SetSheet(this);
 }
 
 void CSheet::RemoveConnection(CConnection* point) {

@@ -156,9 +156,8 @@ CString LoadText(UINT id, const char* fallback) {
 
 // --- Life ---
 
-CWire::CWire() {
-  m_line.Set(0, 0, 1, 1);
-}
+// The line starts as (0,0)-(1,1) already.
+CWire::CWire() = default;
 
 CWire::~CWire() {
   CSheetIndex::LineEnded(this);

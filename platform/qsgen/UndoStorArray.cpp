@@ -180,8 +180,12 @@ void CUndoStorArray::ForgetRecordsOf(const CUndoableObject* object) {
 }
 
 void CUndoStorArray::InsertLive(std::unique_ptr<CUndoableObject> object, int index) {
-  index = std::clamp(index, 0, GetSize());
   m_live.insert(object.get());
+  PlaceLive(std::move(object), index);
+}
+
+void CUndoStorArray::PlaceLive(std::unique_ptr<CUndoableObject> object, int index) {
+  index = std::clamp(index, 0, GetSize());
   if (object->m_liveIn != nullptr && object->m_liveIn != this) object->m_liveInSeveral = true;
   object->m_liveIn = this;
   m_objects.insert(m_objects.begin() + index, std::move(object));
@@ -521,9 +525,17 @@ void CUndoStorArray::Load(CArchive& ar) {
   m_redo.swap(old.m_redo);
 
   m_objects.reserve(objects.items.size());
-  m_live.reserve(objects.items.size());
-  for (const auto& item : objects.items)
-    InsertLive(std::unique_ptr<CUndoableObject>(item.object), GetSize());
+  if (historyObjects.items.empty()) {
+    // Then the objects seen are exactly the live ones: their set serves
+    // the lookups as it is.
+    m_live.swap(seen);
+    for (const auto& item : objects.items)
+      PlaceLive(std::unique_ptr<CUndoableObject>(item.object), GetSize());
+  } else {
+    m_live.reserve(objects.items.size());
+    for (const auto& item : objects.items)
+      InsertLive(std::unique_ptr<CUndoableObject>(item.object), GetSize());
+  }
   for (const auto& item : historyObjects.items) m_history[item.object] = HistoryPtr(item.object);
   objects.items.clear();
   historyObjects.items.clear();

@@ -173,6 +173,8 @@ class CUndoStorArray : public CObject {
   void ForgetRecordsOf(const CUndoableObject* object);
   std::uint64_t CurrentState() const;
   void InsertLive(std::unique_ptr<CUndoableObject> object, int index);
+  // The same for an object the lookup set holds already.
+  void PlaceLive(std::unique_ptr<CUndoableObject> object, int index);
   std::unique_ptr<CUndoableObject> TakeLive(int index);
   std::unique_ptr<CUndoableObject> AdoptFromHistory(CUndoableObject* object);
   void MoveToHistory(int index);

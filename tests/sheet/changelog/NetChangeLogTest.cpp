@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "document/DesignFileIO.h"
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPin.h"
+#include "platform/mfc/File.h"
 #include "sheet/NetChangeLog.h"
 #include "tests/support/DesignFixture.h"
 
@@ -207,6 +211,63 @@ TEST_F(NetChangeLogTest, APinWhoseLabelGoesLetsGoOfItsNet) {
   NetPass(TRUE);
   EXPECT_EQ(point->GetNet(), nullptr);
   ExpectNetsNameTheirPoints();
+}
+
+// A read tells the log of the points its lines meet as they come in (and
+// of the points reading a part pin there), in the order the stream brings
+// them; then every channel is to be walked whole. A step that asks for its
+// points before taking its channel whole gets exactly those, each once.
+TEST_F(NetChangeLogTest, ADesignReadListsThePointsItsLinesToldOfInTheirOrder) {
+  auto symbol = DualWithSupply();
+  CSymbolPart* first = symbol->GetPart(0);
+  CSymbolPart* second = symbol->GetPart(1);
+  ASSERT_TRUE(m_doc->AddSymbol(symbol, "U1"));
+  second->Offset(1000, 0);
+  m_sheet->SetTransactionHandle(-2);
+  first->AddToSheet(m_sheet, FALSE);
+  m_sheet->SetTransactionHandle(-2);
+  second->AddToSheet(m_sheet, FALSE);
+  NetPass(TRUE);
+  const CPoint supply = first->FindPartPinByNumber("14")->GetConnectionPoint()->GetPosition();
+  const CPoint input = first->FindPartPinByNumber("1")->GetConnectionPoint()->GetPosition();
+  AddWire(m_sheet, supply.x, supply.y, supply.x, supply.y + 200);
+  AddWire(m_sheet, input.x, input.y, input.x - 300, input.y);
+  AddWire(m_sheet, input.x - 300, input.y, input.x - 300, input.y + 400);
+  AddWire(m_sheet, 5000, 0, 5400, 0);
+  AddWire(m_sheet, 5400, 0, 5400, 300, "A");
+  AddWire(m_sheet, 5200, 0, 5200, -300);
+
+  CMemFile saved;
+  WriteDesignContents(*m_doc, saved);
+  const std::vector<BYTE> bytes = saved.Data();
+  CPardoDoc read;
+  {
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    ReadDesignContents(read, file);
+  }
+  m_shell.SetActiveDocument(m_doc.get());
+  // Each point as where it lies and how many objects meet there.
+  auto listed = [](const std::vector<CConnection*>& points) {
+    std::ostringstream out;
+    for (const CConnection* point : points)
+      out << point->GetPosition().x << "," << point->GetPosition().y << "/"
+          << point->GetObjectCount() << " ";
+    return out.str();
+  };
+  CNetChangeLog& log = read.GetNetChangeLog();
+  const std::string labels = listed(log.Take(CNetChangeLog::kLabels));
+  // Which points follows from the order the stream brings the objects in:
+  // a point still being read when its line came in was not told, and a
+  // point holding a part pin told the points that read that pin.
+  EXPECT_EQ(labels,
+            "-300,420/1 -300,20/2 100,100/2 1000,20/1 5200,-300/1 5400,300/1 5400,0/2 "
+            "5200,0/2 ");
+  for (const Channel channel : kChannels) {
+    SCOPED_TRACE(static_cast<int>(channel));
+    if (channel != CNetChangeLog::kLabels) EXPECT_EQ(listed(log.Take(channel)), labels);
+    EXPECT_TRUE(log.TakeWhole(channel));
+  }
+  read.ClearDesign();
 }
 
 }  // namespace
