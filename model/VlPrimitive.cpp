@@ -22,12 +22,6 @@ void Transform(CDrawObject& primitive, const CPoint& before, const CPoint& after
   OffsetDrawObject(primitive, after.x, after.y);
 }
 
-void SerializeBaseTag(CArchive& ar, const CRuntimeClass* baseClass) {
-  if (ar.IsLoading()) ar.GetObjectSchema();
-  const UINT schema = SerializeClassTag(ar, baseClass);
-  if (ar.IsLoading()) ar.SetObjectSchema(schema);
-}
-
 CSchemaDraw* BatchingContext(CDraw& draw) {
   auto* context = dynamic_cast<CSchemaDraw*>(&draw);
   return context != nullptr && context->m_bBatching ? context : nullptr;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "model/ClassTag.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Geometry.h"
 #include "platform/qsdraw/DrawObject.h"
@@ -26,7 +27,15 @@ void Transform(CDrawObject& primitive, const CPoint& before, const CPoint& after
 // Writes or reads the base class's tag, ahead of the base's data. The
 // primitive adds no data, so its own schema is only taken off the archive;
 // the base's stored schema is handed on to the base's Serialize.
-void SerializeBaseTag(CArchive& ar, const CRuntimeClass* baseClass);
+// Inline: every text and primitive read takes one.
+inline void SerializeBaseTag(CArchive& ar, const CRuntimeClass* baseClass) {
+  if (ar.IsStoring()) {
+    SerializeClassTag(ar, baseClass);
+    return;
+  }
+  ar.GetObjectSchema();
+  ar.SetObjectSchema(SerializeClassTag(ar, baseClass));
+}
 
 // The design's draw context when it is collecting batches, else null.
 CSchemaDraw* BatchingContext(CDraw& draw);

@@ -219,9 +219,9 @@ struct CArchive::Impl {
     adopted,     // an owner has it
     gone,        // deleted when its reading failed
   };
-  explicit Impl(std::vector<Slot>& entries) : slots(entries) {}
+  explicit Impl(CArchive& ar) : entries(ar.m_entries), kindClasses(ar.m_kindClasses) {}
 
-  // The rest of an entry (what a tag names is the archive's Slot).
+  // The rest of an entry (what a tag names is the archive's Entry).
   struct State {
     WORD schema = NO_SCHEMA;  // a class's stored schema
     Own own = Own::none;
@@ -229,43 +229,131 @@ struct CArchive::Impl {
     bool endsWithUsers : 1 = false;  // see LeaveToUsers
     bool ownerOptional : 1 = false;
     bool ended : 1 = false;  // deleted since, by whoever held it (see SettleEnds)
+    // The rest of the byte, named so that a new state is written whole:
+    // the bits of a fresh entry are not read first.
+    BYTE spare : 4 = 0;
   };
+  static_assert(sizeof(State) == 4);
 
   // Storing.
   std::vector<BYTE> buffer;
   size_t used = 0;
   std::unordered_map<const CObject*, DWORD> objectIndex;
   std::unordered_map<const CRuntimeClass*, DWORD> classIndex;
-  // Loading; entry 0 stands for null. Both halves (the archive's slots
+  // Loading; entry 0 stands for null. Both halves (the archive's entries
   // and the states here) have room reserved for as many entries as the
   // stream could name (see Reserve), so that they are not copied as they
   // grow.
-  std::vector<Slot>& slots;
+  std::vector<Entry>& entries;
+  const CRuntimeClass** kindClasses;  // the archive's, kKinds of them
   mutable std::vector<State> states{State{}};
+  // Entries of kAsideKind, whole.
+  struct Whole {
+    const void* ptr;
+    const CRuntimeClass* cls;  // null for a class
+  };
+  std::unordered_map<DWORD, Whole> aside;
+  // What entry i names: the address, the class of an object (null for a
+  // class or a null object), whether it is a class.
+  const void* Ptr(size_t i) const {
+    const Entry entry = entries[i];
+    if ((entry >> kKindShift) == kAsideKind) return AsidePtr(i);
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(entry & kAddressMask & ~kClassBit));
+  }
+  const CRuntimeClass* Cls(size_t i) const {
+    const size_t kind = entries[i] >> kKindShift;
+    if (kind == kAsideKind) return AsideClass(i);
+    return kindClasses[kind];
+  }
+  bool IsClass(size_t i) const { return (entries[i] & kClassBit) != 0; }
+  // Whether entry i names the object at obj (not null) in its word: false
+  // for one kept aside.
+  bool NamesObjectAt(size_t i, const void* obj) const {
+    return (entries[i] & kAddressMask) == reinterpret_cast<std::uintptr_t>(obj);
+  }
+  [[gnu::noinline]] const void* AsidePtr(size_t i) const {
+    return aside.find(static_cast<DWORD>(i))->second.ptr;
+  }
+  [[gnu::noinline]] const CRuntimeClass* AsideClass(size_t i) const {
+    return aside.find(static_cast<DWORD>(i))->second.cls;
+  }
+  // Kinds: each class entry hands out one to the objects made as its
+  // class, kept above the class's address with kClassKind set (so that
+  // no reference to the class matches it); kinds run out at kObjectKinds.
+  static constexpr size_t kObjectKinds = 0x7F;
+  static constexpr size_t kClassKind = 0x80;
+  size_t kindsUsed = 1;  // kinds 1 to kindsUsed - 1 are handed out
+  // A kind of its own for a class, 0 once they ran out.
+  size_t NewKind(const CRuntimeClass* cls) {
+    if (kindsUsed == kObjectKinds) return 0;
+    kindClasses[kindsUsed] = cls;
+    return kindsUsed++;
+  }
+  // The kind of a class (not null): one handed out before, else a new
+  // one, 0 once they ran out. A stream that names a class anew many times
+  // uses up one kind.
+  [[gnu::noinline]] size_t KindFor(const CRuntimeClass* cls) {
+    for (size_t kind = 1; kind < kindsUsed; ++kind)
+      if (kindClasses[kind] == cls) return kind;
+    return NewKind(cls);
+  }
+  // The kind of an object of a class (not null) where its class entry
+  // gave none: kAsideKind once they ran out.
+  size_t KindOf(const CRuntimeClass* cls) {
+    const size_t kind = KindFor(cls);
+    return kind != 0 ? kind : kAsideKind;
+  }
+  // Appends an entry: an object of class cls and its kind (null and 0
+  // with a null object), or the class ptr with the kind it gives its
+  // objects.
+  void PushEntry(const void* ptr, const CRuntimeClass* cls, size_t kind, bool isClass) {
+    const auto at = reinterpret_cast<std::uintptr_t>(ptr);
+    const Entry classBit = isClass ? kClassBit : 0;
+    const size_t top = isClass ? kClassKind | kind : kind;
+    // Kept aside: past the kinds, an address above the word's, or odd.
+    if (top != kAsideKind && (at & (~kAddressMask | kClassBit)) == 0) {
+      entries.push_back((Entry{top} << kKindShift) | at | classBit);
+      return;
+    }
+    PushAside(ptr, cls, isClass);
+  }
+  [[gnu::noinline]] void PushAside(const void* ptr, const CRuntimeClass* cls, bool isClass) {
+    aside.emplace(static_cast<DWORD>(entries.size()), Whole{ptr, cls});
+    entries.push_back((Entry{kAsideKind} << kKindShift) | (isClass ? kClassBit : 0));
+  }
   // The class an object was created as, where the object names another
   // one as its own (for messages).
   std::unordered_map<DWORD, const CRuntimeClass*> madeAs;
   const CRuntimeClass* MadeClass(DWORD index) const {
     if (!madeAs.empty())
       if (const auto it = madeAs.find(index); it != madeAs.end()) return it->second;
-    return slots[index].cls;
+    return Cls(index);
   }
-  size_t EntryCount() const { return slots.size(); }
-  const CRuntimeClass* KnownClass(DWORD full, UINT& storedSchema) const;
-  DWORD AddEntry(const void* ptr, const CRuntimeClass* cls, State state) {
+  size_t EntryCount() const { return entries.size(); }
+  const CRuntimeClass* KnownClass(DWORD full, UINT& storedSchema, size_t& kind) const;
+  // An object's entry, with its class and the class's kind (null and 0
+  // for a null object).
+  DWORD AddEntry(const void* ptr, const CRuntimeClass* cls, size_t kind, State state) {
     const DWORD index = NextIndex();
-    slots.push_back({ptr, cls});
+    PushEntry(ptr, cls, kind, false);
     states.push_back(state);
     return index;
   }
-  DWORD AddEntry(const void* ptr, const CRuntimeClass* cls) { return AddEntry(ptr, cls, State()); }
+  DWORD AddClassEntry(const CRuntimeClass* cls, WORD schema) {
+    const DWORD index = NextIndex();
+    PushEntry(cls, nullptr, KindFor(cls), true);
+    State state;
+    state.schema = schema;
+    states.push_back(state);
+    return index;
+  }
   // Room for the entries a stream of `bytes` more bytes can name: every
   // new object or class takes a tag of two bytes at least. Address space
   // only, up to a bound: pages are touched as entries fill them.
   static constexpr size_t kMaxReservedEntries = size_t{1} << 24;
   void Reserve(ULONGLONG bytes) {
     const size_t want = static_cast<size_t>(std::min<ULONGLONG>(bytes / 2, kMaxReservedEntries)) + 1;
-    slots.reserve(slots.size() + want);
+    entries.reserve(entries.size() + want);
     states.reserve(states.size() + want);
   }
   // Index ranges [first, end) of objects made while an object that then
@@ -285,30 +373,46 @@ struct CArchive::Impl {
   // Objects that ended while loading, noted as they end and sorted out
   // when the index is next asked: most loads ask only once, at their end,
   // and most ends are of objects no entry names. With each, how many
-  // entries there were then (an address freed may be used again later).
-  struct PendingEnd {
-    const void* ptr;
+  // entries there were then (an address freed may be used again later),
+  // noted once for each run of ends with the same count.
+  mutable std::vector<const void*> pendingEnds;
+  struct EndRun {
+    size_t first;  // the first end of the run, in pendingEnds
     size_t entriesThen;
   };
-  mutable std::vector<PendingEnd> pendingEnds;
+  mutable std::vector<EndRun> endRuns;
+  void NoteEnd(const void* ptr) {
+    const size_t entriesNow = EntryCount();
+    if (endRuns.empty() || endRuns.back().entriesThen != entriesNow)
+      endRuns.push_back({pendingEnds.size(), entriesNow});
+    // Mostly the ends of what the load made, when its result is dropped
+    // with the archive still open: room for as many at once, so that the
+    // list is not copied as it grows.
+    if (pendingEnds.capacity() == 0) pendingEnds.reserve(std::max<size_t>(entriesNow, 64));
+    pendingEnds.push_back(ptr);
+  }
   void EnterUpTo(size_t upTo) const {
     for (; createdUpTo < upTo; ++createdUpTo)
       if (states[createdUpTo].made)
-        created.Set(slots[createdUpTo].ptr, static_cast<DWORD>(createdUpTo));
+        created.Set(Ptr(createdUpTo), static_cast<DWORD>(createdUpTo));
   }
   // Marks the entries of the ends noted: an entry's `ended` holds only
   // once this ran. Only through Created(), which enters the rest after it:
   // an end settled leaves the bits of the addresses entered so far.
   void SettleEnds() const {
     if (pendingEnds.empty()) return;
-    for (const PendingEnd& end : pendingEnds) {
-      EnterUpTo(end.entriesThen);
-      const DWORD index = created.Find(end.ptr);
+    size_t run = 0;
+    for (size_t i = 0; i < pendingEnds.size(); ++i) {
+      while (run + 1 < endRuns.size() && endRuns[run + 1].first <= i) ++run;
+      EnterUpTo(endRuns[run].entriesThen);
+      const void* ended = pendingEnds[i];
+      const DWORD index = created.Find(ended);
       if (index == AddressIndex::kNone) continue;
       states[index].ended = true;
-      created.Erase(end.ptr);
+      created.Erase(ended);
     }
     pendingEnds.clear();
+    endRuns.clear();
   }
   AddressIndex& Created() const {
     SettleEnds();
@@ -321,7 +425,7 @@ struct CArchive::Impl {
   // names its object; after, Created() must have run.
   bool NamesLive(size_t i, bool anyEnded) const {
     if (!states[i].made || states[i].ended) return false;
-    return !anyEnded || created.Find(slots[i].ptr) == i;
+    return !anyEnded || created.Find(Ptr(i)) == i;
   }
   // A load this large marks its objects' addresses as they are made.
   static constexpr size_t kMarkFrom = 4096;
@@ -341,7 +445,7 @@ struct CArchive::Impl {
     std::vector<const void*> live;
     live.reserve(EntryCount());
     for (size_t i = 1; i < EntryCount(); ++i)
-      if (NamesLive(i, anyEnded)) live.push_back(slots[i].ptr);
+      if (NamesLive(i, anyEnded)) live.push_back(Ptr(i));
     created.StartMarking();
     for (const void* each : live) created.Mark(each);
   }
@@ -362,7 +466,7 @@ struct CArchive::Impl {
       if (hint == 0 || hint >= EntryCount()) continue;
       const State& state = states[hint];
       // Made here and neither ended nor dropped: the address still names it.
-      if (slots[hint].ptr == obj && state.made && !state.ended && state.own != Own::gone)
+      if (NamesObjectAt(hint, obj) && state.made && !state.ended && state.own != Own::gone)
         return hint;
     }
     return Created().Find(obj);
@@ -375,19 +479,14 @@ struct CArchive::Impl {
    public:
     explicit EndWatch(Impl& impl) : m_impl(impl) {}
     void ObjectEnded(const CObject* object) override {
-      // An object whose address no entry has had is none of the archive's.
-      if (!m_impl.created.MayHold(object)) return;
-      // Nor is a temporary on the stack the load runs on: the archive
-      // makes its objects on the heap.
-      const char* at = reinterpret_cast<const char*>(object);
+      // A temporary on the stack the load runs on is none of the
+      // archive's: it makes its objects on the heap.
+      const auto at = reinterpret_cast<std::uintptr_t>(object);
       const VlStackExtent& stack = m_impl.stack;
-      if (stack.size != 0 && at >= stack.low && at < stack.low + stack.size) return;
-      std::vector<PendingEnd>& ends = m_impl.pendingEnds;
-      // Mostly the ends of what the load made, when its result is dropped
-      // with the archive still open: room for as many at once, so that the
-      // list is not copied as it grows.
-      if (ends.capacity() == 0) ends.reserve(std::max<size_t>(m_impl.EntryCount(), 64));
-      ends.push_back({object, m_impl.EntryCount()});
+      if (at - reinterpret_cast<std::uintptr_t>(stack.low) < stack.size) return;
+      // Nor is an object whose address no entry has had.
+      if (!m_impl.created.MayHold(object)) return;
+      m_impl.NoteEnd(object);
     }
 
    private:
@@ -518,7 +617,7 @@ class NestingLevel {
 }  // namespace
 
 CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buf: the archive keeps its own*/)
-    : m_impl(std::make_unique<Impl>(m_slots)), m_file(file), m_mode(mode) {
+    : m_impl(std::make_unique<Impl>(*this)), m_file(file), m_mode(mode) {
   if (file == nullptr) throw CInvalidArgException(CString("An archive needs a file."));
   if (IsStoring()) m_impl->buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
   if (IsLoading()) {
@@ -849,8 +948,7 @@ void CArchive::WriteClass(const CRuntimeClass* cls) {
     Fail(CArchiveException::badSchema, "class %s stored with schema %u, reads only %u",
          cls->m_lpszClassName, wSchema, current);
   storedSchema = wSchema;
-  const DWORD index = d.AddEntry(cls, nullptr);
-  d.states[index].schema = wSchema;
+  d.AddClassEntry(cls, wSchema);
   return cls;
 }
 
@@ -858,11 +956,17 @@ void CArchive::WriteClass(const CRuntimeClass* cls) {
 // tag in the long form, kBigClassTag | index; 0 for a new class). Null for
 // any other, which the caller then reads out of line (and which fails there
 // should the tag name no class).
-inline const CRuntimeClass* CArchive::Impl::KnownClass(DWORD full, UINT& storedSchema) const {
+inline const CRuntimeClass* CArchive::Impl::KnownClass(DWORD full, UINT& storedSchema,
+                                                        size_t& kind) const {
   const DWORD index = full & ~kBigClassTag;
-  if (full == 0 || index >= EntryCount() || !slots[index].IsClass()) return nullptr;
+  if (full == 0 || index >= EntryCount()) return nullptr;
+  const Entry entry = entries[index];
+  // A class kept aside goes the long way.
+  if (!(entry & kClassBit) || (entry >> kKindShift) == kAsideKind) return nullptr;
   storedSchema = states[index].schema;
-  return static_cast<const CRuntimeClass*>(slots[index].ptr);
+  kind = (entry >> kKindShift) & ~kClassKind;
+  return reinterpret_cast<const CRuntimeClass*>(
+      static_cast<std::uintptr_t>(entry & kAddressMask & ~kClassBit));
 }
 
 bool CArchive::IsA(const CRuntimeClass* cls, const CRuntimeClass* base) {
@@ -891,7 +995,8 @@ const CRuntimeClass* CArchive::ReadClassTagged(WORD tag, const CRuntimeClass* ex
     full = LongClassTag(tag);
   }
   UINT storedSchema = NO_SCHEMA;
-  const CRuntimeClass* cls = d.KnownClass(full, storedSchema);
+  size_t kind = 0;
+  const CRuntimeClass* cls = d.KnownClass(full, storedSchema, kind);
   if (cls == nullptr || (expected != nullptr && !IsA(cls, expected)))
     cls = ClassOfTag(full, expected, storedSchema);
   if (tag != kNewClassTag && tag != kBigObjectTag)
@@ -923,9 +1028,9 @@ const CRuntimeClass* CArchive::ReadClassTagged(WORD tag, const CRuntimeClass* ex
     cls = ReadNewClass(storedSchema);
   } else {
     const DWORD index = full & ~kBigClassTag;
-    if (index == 0 || index >= d.EntryCount() || !d.slots[index].IsClass())
+    if (index == 0 || index >= d.EntryCount() || !d.IsClass(index))
       Fail(CArchiveException::badIndex, "class reference %u names no class", index);
-    cls = static_cast<const CRuntimeClass*>(d.slots[index].ptr);
+    cls = static_cast<const CRuntimeClass*>(d.Ptr(index));
     storedSchema = d.states[index].schema;
   }
   if (expected != nullptr && !cls->IsDerivedFrom(expected))
@@ -947,7 +1052,8 @@ void CArchive::MapObject(const CObject* obj) {
   if (IsStoring()) {
     d.objectIndex[obj] = d.NextIndex();
   } else {
-    d.AddEntry(obj, obj != nullptr ? obj->GetRuntimeClass() : nullptr);
+    const CRuntimeClass* cls = obj != nullptr ? obj->GetRuntimeClass() : nullptr;
+    d.AddEntry(obj, cls, cls != nullptr ? d.KindOf(cls) : 0, Impl::State());
   }
 }
 
@@ -1005,15 +1111,15 @@ CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
   if (tag >= d.EntryCount())
     Fail(CArchiveException::badIndex, "object reference %u beyond the %zu entries read", tag,
          d.EntryCount() - 1);
-  const Slot& entry = d.slots[tag];
-  if (entry.IsClass()) Fail(CArchiveException::badIndex, "object reference %u names a class", tag);
+  if (d.IsClass(tag)) Fail(CArchiveException::badIndex, "object reference %u names a class", tag);
   if (d.HasFailed(tag))
     Fail(CArchiveException::badIndex, "object reference %u names an object that failed to load",
          tag);
-  auto* obj = static_cast<CObject*>(const_cast<void*>(entry.ptr));
-  if (obj != nullptr && cls != nullptr && !IsA(entry.cls, cls))
+  auto* obj = static_cast<CObject*>(const_cast<void*>(d.Ptr(tag)));
+  const CRuntimeClass* entryClass = d.Cls(tag);
+  if (obj != nullptr && cls != nullptr && !IsA(entryClass, cls))
     Fail(CArchiveException::badClass, "object %u is a %s where %s was expected", tag,
-         entry.cls->m_lpszClassName, cls->m_lpszClassName);
+         entryClass->m_lpszClassName, cls->m_lpszClassName);
   if (use == ReadUse::owned || use == ReadUse::ownedExact) {
     if (obj == nullptr) Fail(CArchiveException::badIndex, "a missing %s", ClassName(cls));
     if (use == ReadUse::ownedExact && obj->GetRuntimeClass() != cls)
@@ -1034,9 +1140,12 @@ CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
   Impl& d = *m_impl;
   m_lastWasNew = false;
   UINT schema = NO_SCHEMA;
-  const CRuntimeClass* found = d.KnownClass(full, schema);
-  if (found == nullptr || (cls != nullptr && !IsA(found, cls)))
+  size_t kind = 0;
+  const CRuntimeClass* found = d.KnownClass(full, schema, kind);
+  if (found == nullptr || (cls != nullptr && !IsA(found, cls))) {
     found = ClassOfTag(full, cls, schema);
+    kind = 0;
+  }
   if (use == ReadUse::ownedExact) {
     if (found != cls)
       Fail(CArchiveException::badClass, "found %s where %s was expected", found->m_lpszClassName,
@@ -1054,7 +1163,8 @@ CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
   state.own = use == ReadUse::owned       ? Impl::Own::claimed
               : use == ReadUse::reference ? Impl::Own::referenced
                                           : Impl::Own::received;
-  const DWORD index = d.AddEntry(obj.get(), made, state);
+  if (made != found || kind == 0) kind = d.KindOf(made);
+  const DWORD index = d.AddEntry(obj.get(), made, kind, state);
   if (made != found) d.madeAs.emplace(index, found);
   d.NoteMade(obj.get());
   if (use == ReadUse::reference) d.referenced.push_back(index);
@@ -1142,10 +1252,16 @@ size_t CArchive::LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t roo
   if (anyEnded) d.Created();
   size_t given = 0;
   size_t i = std::max<size_t>(*next, 1);
-  for (; i < d.EntryCount() && given < room; ++i) {
+  for (const size_t count = d.EntryCount(); i < count && given < room; ++i) {
     if (!d.NamesLive(i, anyEnded)) continue;
-    const Slot& entry = d.slots[i];
-    out[given++] = {static_cast<CObject*>(const_cast<void*>(entry.ptr)), entry.cls};
+    const Entry entry = d.entries[i];
+    const size_t kind = entry >> kKindShift;
+    // A made entry is an object's: no class bit to take off.
+    if (kind != kAsideKind)
+      out[given++] = {reinterpret_cast<CObject*>(static_cast<std::uintptr_t>(entry & kAddressMask)),
+                      m_kindClasses[kind]};
+    else
+      out[given++] = {static_cast<CObject*>(const_cast<void*>(d.Ptr(i))), d.Cls(i)};
   }
   *next = i;
   return given;
@@ -1204,7 +1320,7 @@ std::vector<CObject*> CArchive::TakeUnadopted() {
     if (entry.own != Impl::Own::referenced) continue;
     entry.own = Impl::Own::adopted;  // the caller's now
     if (entry.endsWithUsers || entry.ended) continue;
-    out.push_back(static_cast<CObject*>(const_cast<void*>(d.slots[*it].ptr)));
+    out.push_back(static_cast<CObject*>(const_cast<void*>(d.Ptr(*it))));
   }
   d.referenced.clear();
   return out;

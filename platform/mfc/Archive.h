@@ -364,12 +364,14 @@ class CArchive {
   // owner; the rest goes through ReadKnown.
   CObject* ReadIndexed(DWORD index, const CRuntimeClass* cls, ReadUse use) {
     if (use == ReadUse::plain || use == ReadUse::reference)
-      if (index < m_slots.size() && m_noneFailed) {
-        const Slot& entry = m_slots[index];
-        if (index == 0 || (cls != nullptr && (entry.cls == cls || KnownDerived(entry.cls, cls)))) {
+      if (index < m_entries.size() && m_noneFailed) {
+        const Entry entry = m_entries[index];
+        // Null for a class, a null object or one kept aside: none matches.
+        const CRuntimeClass* kind = m_kindClasses[entry >> kKindShift];
+        if (index == 0 || (cls != nullptr && (kind == cls || KnownDerived(kind, cls)))) {
           m_lastWasNew = false;
           m_lastRead = index;
-          return static_cast<CObject*>(const_cast<void*>(entry.ptr));
+          return reinterpret_cast<CObject*>(static_cast<std::uintptr_t>(entry & kAddressMask));
         }
       }
     return ReadKnown(index, cls, use);
@@ -418,18 +420,25 @@ class CArchive {
   static constexpr size_t kClassHits = 64;
   ClassHit m_classHits[kClassHits] = {{1, 0, nullptr}};
   friend CArchive& operator>>(CArchive& ar, CString& s);
-  // What a tag names while loading, entry 0 standing for null: an object
-  // with its class (so that a reference is checked without reaching into
-  // the object), or a class (ptr) with no class beside it. The rest of an
-  // entry, which only questions of ownership ask, is kept apart (see
-  // Archive.cpp); the reads of references and classes, most of a load,
-  // touch 16 bytes an entry.
-  struct Slot {
-    const void* ptr;
-    const CRuntimeClass* cls;
-    bool IsClass() const { return ptr != nullptr && cls == nullptr; }
-  };
-  std::vector<Slot> m_slots{Slot{nullptr, nullptr}};
+  // What a tag names while loading, one word an entry, entry 0 standing
+  // for null: the address of an object or of a class in the low 56 bits
+  // (a class's with its lowest bit set) and the object's kind above them.
+  // A kind is a number the load gave the object's class (in
+  // m_kindClasses), so that a reference is checked without reaching into
+  // the object; 0 for a null object; a class's word carries the kind it
+  // gives, marked so that it names no class there; kAsideKind for an entry
+  // kept whole apart (past the kinds, an address above 56 bits). The rest
+  // of an entry, which only questions of ownership ask, is kept apart too
+  // (see Archive.cpp): the reads of references touch 8 bytes an entry.
+  using Entry = std::uint64_t;
+  static constexpr int kKindShift = 56;
+  static constexpr Entry kAddressMask = (Entry{1} << kKindShift) - 1;
+  static constexpr Entry kClassBit = 1;
+  static constexpr size_t kKinds = 256;
+  static constexpr size_t kAsideKind = kKinds - 1;
+  std::vector<Entry> m_entries{Entry{0}};
+  // The class of each kind; null for every other number.
+  const CRuntimeClass* m_kindClasses[kKinds] = {};
   // Until an object's reading fails, no entry names one that failed.
   bool m_noneFailed = true;
   bool m_lastWasNew = false;  // see LastReadWasNew

@@ -26,10 +26,6 @@ const CRuntimeClass CObject::classCObject = {"CObject", sizeof(CObject), NO_SCHE
 
 static const vl_detail::ClassRegistrar vl_registrar_CObject(&CObject::classCObject);
 
-CObject* CRuntimeClass::CreateObject() const {
-  return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
-}
-
 const CRuntimeClass* CRuntimeClass::FromName(const char* className) {
   if (className == nullptr) return nullptr;
   Registry& r = GetRegistry();
@@ -52,12 +48,9 @@ void CRuntimeClass::Register(const CRuntimeClass* cls) {
   r.byName.emplace(cls->m_lpszClassName, cls);
 }
 
-namespace {
-// Asked at the end of every object: kept where the thread finds it without
-// a call into the loader (the program loads this library at its start).
-__attribute__((tls_model("initial-exec"))) thread_local vl_detail::ObjectEndWatch* t_endWatches =
-    nullptr;
-}  // namespace
+// Kept where the thread finds it without a call into the loader (the
+// program loads this library at its start).
+__thread vl_detail::ObjectEndWatch* vl_detail::t_endWatches = nullptr;
 
 vl_detail::ObjectEndWatch::ObjectEndWatch() : m_next(t_endWatches) {
   t_endWatches = this;
@@ -85,9 +78,9 @@ void vl_detail::DeleteEachOnce(std::vector<std::unique_ptr<CObject>>& objects) {
   objects.clear();
 }
 
-CObject::~CObject() {
-  for (vl_detail::ObjectEndWatch* watch = t_endWatches; watch != nullptr; watch = watch->m_next)
-    watch->ObjectEnded(this);
+void vl_detail::TellObjectEnded(const CObject* object) {
+  for (ObjectEndWatch* watch = t_endWatches; watch != nullptr; watch = watch->m_next)
+    watch->ObjectEnded(object);
 }
 
 const CRuntimeClass* CObject::GetRuntimeClass() const {
@@ -95,10 +88,6 @@ const CRuntimeClass* CObject::GetRuntimeClass() const {
 }
 
 void CObject::Serialize(CArchive&) {}
-
-BOOL CObject::IsKindOf(const CRuntimeClass* cls) const {
-  return GetRuntimeClass()->IsDerivedFrom(cls);
-}
 
 BOOL CObject::IsSerializable() const {
   const CRuntimeClass* cls = GetRuntimeClass();

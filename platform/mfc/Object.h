@@ -25,7 +25,8 @@ struct CRuntimeClass {
   CObject* (*m_pfnCreateObject)();
   const CRuntimeClass* m_pBaseClass;
 
-  CObject* CreateObject() const;  // null when the class is not creatable
+  // Null when the class is not creatable.
+  CObject* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
   BOOL IsDerivedFrom(const CRuntimeClass* base) const {
     if (base == nullptr) return FALSE;
     for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass)
@@ -39,15 +40,25 @@ struct CRuntimeClass {
   static void Register(const CRuntimeClass* cls);
 };
 
+namespace vl_detail {
+class ObjectEndWatch;
+// The watches of this thread (see ObjectEndWatch), asked at the end of
+// every object: mostly none, which the destructor tells without a call.
+extern __thread ObjectEndWatch* t_endWatches __attribute__((tls_model("initial-exec")));
+void TellObjectEnded(const CObject* object);
+}  // namespace vl_detail
+
 class CObject {
  public:
-  virtual ~CObject();
+  virtual ~CObject() {
+    if (vl_detail::t_endWatches != nullptr) vl_detail::TellObjectEnded(this);
+  }
   virtual const CRuntimeClass* GetRuntimeClass() const;
   virtual void Serialize(CArchive& ar);
   virtual void AssertValid() const {}
   virtual void Dump(CDumpContext&) const {}
 
-  BOOL IsKindOf(const CRuntimeClass* cls) const;
+  BOOL IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
   BOOL IsSerializable() const;
 
   static const CRuntimeClass classCObject;
@@ -72,7 +83,7 @@ class ObjectEndWatch {
   virtual void ObjectEnded(const CObject* object) = 0;
 
  private:
-  friend class ::CObject;
+  friend void TellObjectEnded(const CObject* object);
   ObjectEndWatch* m_next = nullptr;
 };
 

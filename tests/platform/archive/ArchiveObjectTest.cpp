@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/mfc/Archive.h"
 #include "tests/platform/archive/ArchiveTestClasses.h"
@@ -27,8 +30,52 @@ class CArTiny2 : public CArTiny {
   DECLARE_SERIAL(CArTiny2)
 };
 
+// A family of classes, more of them than a load numbers among the classes
+// it meets; each object refers to an earlier one of another class.
+class CArKindBase : public CObject {
+  DECLARE_SERIAL(CArKindBase)
+ public:
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar << m_n << m_ref;
+    } else {
+      ar >> m_n;
+      m_ref = static_cast<CArKindBase*>(ar.ReadObject(RUNTIME_CLASS(CArKindBase)));
+    }
+  }
+  WORD m_n = 0;
+  CArKindBase* m_ref = nullptr;
+};
+
 IMPLEMENT_SERIAL(CArTiny, CObject, 1)
 IMPLEMENT_SERIAL(CArTiny2, CArTiny, 2)
+IMPLEMENT_SERIAL(CArKindBase, CObject, 1)
+
+template <int N>
+class CArKind : public CArKindBase {
+ public:
+  static const CRuntimeClass& Class() {
+    static const std::string name = "CArKind" + std::to_string(N);
+    static const CRuntimeClass cls = {name.c_str(), sizeof(CArKind), 1, &Create,
+                                      RUNTIME_CLASS(CArKindBase)};
+    return cls;
+  }
+  const CRuntimeClass* GetRuntimeClass() const override { return &Class(); }
+
+ private:
+  static CObject* Create() { return new CArKind; }
+};
+
+constexpr int kKindCount = 300;
+
+// One object of each class, each class registered for reading.
+template <int... N>
+std::vector<std::unique_ptr<CArKindBase>> OneOfEachKind(std::integer_sequence<int, N...>) {
+  std::vector<std::unique_ptr<CArKindBase>> objects;
+  (CRuntimeClass::Register(&CArKind<N>::Class()), ...);
+  (objects.push_back(std::make_unique<CArKind<N>>()), ...);
+  return objects;
+}
 
 namespace {
 
@@ -196,6 +243,48 @@ TEST_F(ArchiveObjects, ClassChecksHoldAfterAKindWasAccepted) {
       FAIL() << "read a CArTiny as a CArTiny2";
     } catch (const CArchiveException& e) {
       EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+    }
+  });
+}
+
+TEST_F(ArchiveObjects, ReferencesAreCheckedInALoadOfManyClasses) {
+  auto objects = OneOfEachKind(std::make_integer_sequence<int, kKindCount>());
+  for (int i = 0; i < kKindCount; ++i) {
+    objects[i]->m_n = static_cast<WORD>(i);
+    if (i > 0) objects[i]->m_ref = objects[(i * 7) % i].get();
+  }
+  const Bytes bytes = StoreBytes([&](CArchive& ar) {
+    for (const auto& each : objects) ar << each.get();
+    // Each again, to be read once as its own class and once as the next.
+    for (const auto& each : objects) ar << each.get() << each.get();
+  });
+  LoadBytes(bytes, [&](CArchive& ar) {
+    std::vector<std::unique_ptr<CObject>> read;
+    for (int i = 0; i < kKindCount; ++i) {
+      read.emplace_back(ar.ReadObject(RUNTIME_CLASS(CArKindBase)));
+      ASSERT_EQ(read[i]->GetRuntimeClass(), objects[i]->GetRuntimeClass());
+      const auto* node = static_cast<const CArKindBase*>(read[i].get());
+      EXPECT_EQ(node->m_n, i);
+      EXPECT_EQ(node->m_ref, i > 0 ? read[(i * 7) % i].get() : nullptr) << i;
+    }
+    for (int i = 0; i < kKindCount; ++i) {
+      SCOPED_TRACE(i);
+      const CRuntimeClass* own = objects[i]->GetRuntimeClass();
+      EXPECT_EQ(ar.ReadObject(own), read[i].get());
+      const CRuntimeClass* next = objects[(i + 1) % kKindCount]->GetRuntimeClass();
+      try {
+        ar.ReadObject(next);
+        ADD_FAILURE() << "read a " << own->m_lpszClassName << " as a " << next->m_lpszClassName;
+      } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+        EXPECT_NE(std::string(e.what()).find(own->m_lpszClassName), std::string::npos) << e.what();
+      }
+    }
+    const auto live = ar.LiveObjectsAndClasses();
+    ASSERT_EQ(live.size(), static_cast<size_t>(kKindCount));
+    for (int i = 0; i < kKindCount; ++i) {
+      EXPECT_EQ(live[i].object, read[i].get());
+      EXPECT_EQ(live[i].cls, objects[i]->GetRuntimeClass()) << i;
     }
   });
 }
