@@ -179,9 +179,11 @@ class CTextProperties : public CSchemaPart {
   friend class CSchemaAttributePart;
   // Alignment, vertical flag and escapement after the points were turned.
   void TurnProperties(int code);
-  // The box read where a memory archive holds a plain one after the box's
-  // class tag; false, nothing read, otherwise.
-  bool ReadPlainBox(CArchive& ar);
+  // The box and the fields after it, read where a memory archive holds a
+  // plain box of a schema the drawing objects read after the box's class
+  // tag; false, nothing read, otherwise.
+  bool ReadPlainBox(CArchive& ar, UINT boxSchema, ULONGLONG& position, DWORD& kindAndAlignment,
+                    ULONGLONG& look);
   void ReleaseOwnFont();
 
   // The measured box is a cache: const measuring refreshes it. Every text
