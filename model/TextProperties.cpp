@@ -121,9 +121,10 @@ void CTextProperties::ReleaseOwnFont() {
 }
 
 void CTextProperties::Serialize(CArchive& ar) {
-  // Read texts tell no point: their owners may be half read.
+  // Read texts tell no point: their owners may be half read. Mostly the
+  // owner's read keeps labels quiet already.
   std::optional<CNetChangeLog::QuietLabels> quiet;
-  if (!ar.IsStoring()) quiet.emplace();
+  if (!ar.IsStoring() && !CNetChangeLog::AreLabelsQuiet()) quiet.emplace();
   if (ar.IsStoring()) {
     GetTextBox().Serialize(ar);
     ar << static_cast<LONG>(m_x) << static_cast<LONG>(m_y) << static_cast<SHORT>(m_kind);
@@ -325,8 +326,11 @@ void CTextProperties::KeepBox(const CVlRect& box) const {
   }
 }
 
-bool CTextProperties::ReadPlainBox(CArchive& ar, UINT boxSchema, ULONGLONG& position,
-                                   DWORD& kindAndAlignment, ULONGLONG& look) {
+// Inline in the read: its results stay in registers.
+[[gnu::always_inline]] inline bool CTextProperties::ReadPlainBox(CArchive& ar, UINT boxSchema,
+                                                                ULONGLONG& position,
+                                                                DWORD& kindAndAlignment,
+                                                                ULONGLONG& look) {
   const BYTE* at = ar.PeekInPlace(kPlainTextBytes);
   if (at == nullptr || at[0] != 4 || at[1] != 0) return false;
   if (boxSchema != NO_SCHEMA && (boxSchema & ~VERSIONABLE_SCHEMA) > kBoxSchemaBound) return false;
