@@ -1,5 +1,6 @@
 #include "model/AttribFontList.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/mfc/Archive.h"
@@ -13,6 +14,20 @@ namespace {
 // An entry takes 2 bytes of object tag and 8 of counts at the least.
 constexpr UINT kMinEntryBytes = 10;
 constexpr DWORD_PTR kMaxEntries = 0x100000;
+
+// Whether `own` holds the very bytes of the font a text takes for
+// `chosen` (see AcquireTextFont), without making that font first.
+bool IsTextFontOf(const LOGFONT& own, const LOGFONT& chosen) {
+  constexpr size_t kFrom = offsetof(LOGFONT, lfOutPrecision);
+  constexpr size_t kTo = offsetof(LOGFONT, lfQuality) + 1;
+  static_assert(offsetof(LOGFONT, lfClipPrecision) > kFrom && offsetof(LOGFONT, lfClipPrecision) < kTo,
+                "the fields a text sets lie side by side");
+  const auto* a = reinterpret_cast<const BYTE*>(&own);
+  const auto* b = reinterpret_cast<const BYTE*>(&chosen);
+  return own.lfOutPrecision == OUT_DEFAULT_PRECIS && own.lfClipPrecision == CLIP_LH_ANGLES &&
+         own.lfQuality == PROOF_QUALITY && std::memcmp(a, b, kFrom) == 0 &&
+         std::memcmp(a + kTo, b + kTo, sizeof(LOGFONT) - kTo) == 0;
+}
 
 }  // namespace
 
@@ -137,6 +152,24 @@ CSerialFont* CAttribFontList::AcquireFont(const LOGFONT& font) {
   CAttribFontInfo* named = at == 0 ? found : FindEntryById(found->GetId());
   named->SetUseCount(named->GetUseCount() + 1);
   return named->GetFont();
+}
+
+CSerialFont* CAttribFontList::AcquireTextFont(const LOGFONT& chosen) {
+  // Every text made asks here, mostly for the first entry's very bytes: a
+  // first entry that is the font is the one AcquireFont counts.
+  if (!m_entries.empty()) {
+    CAttribFontInfo& first = *m_entries.front();
+    const LOGFONT* own = first.m_pFont ? first.m_pFont->PeekLogFont() : nullptr;
+    if (own != nullptr && IsTextFontOf(*own, chosen)) {
+      ++first.m_nUseCount;
+      return first.m_pFont.get();
+    }
+  }
+  LOGFONT font = chosen;
+  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  font.lfClipPrecision = CLIP_LH_ANGLES;
+  font.lfQuality = PROOF_QUALITY;
+  return AcquireFont(font);
 }
 
 void CAttribFontList::ReleaseFont(CSerialFont* font) {

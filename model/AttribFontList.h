@@ -77,6 +77,10 @@ class CAttribFontList : public CObject {
   int AddFont(const LOGFONT& font);
   // AddFont and one use more; answers the entry's font object.
   CSerialFont* AcquireFont(const LOGFONT& font);
+  // AcquireFont of the font a text takes for a chosen one: the chosen font
+  // with default output precision, clip precision CLIP_LH_ANGLES and proof
+  // quality.
+  CSerialFont* AcquireTextFont(const LOGFONT& chosen);
   // One use less; the entry goes with its last use, except while loading.
   // Nothing for null.
   void ReleaseFont(CSerialFont* font);

@@ -1,6 +1,7 @@
 #include "model/SchemaAttributePart.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "model/ClassTag.h"
 #include "model/VlAttribute.h"
@@ -47,8 +48,10 @@ void CSchemaAttributePart::Serialize(CArchive& ar) {
     ar.WriteCount(m_attributes.size());
     for (const auto& element : m_attributes) ar.WriteObject(element.get());
   } else {
-    // Read labels may belong to no document yet.
-    CNetChangeLog::QuietLabels quiet;
+    // Read labels may belong to no document yet. An owner's read keeps
+    // them quiet already, mostly.
+    std::optional<CNetChangeLog::QuietLabels> quiet;
+    if (!CNetChangeLog::AreLabelsQuiet()) quiet.emplace();
     if (!m_attributes.empty()) DeleteAllAttributes();
     const DWORD_PTR count = ar.ReadCount(kMaxElements, kMinElementBytes);
     m_attributes.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, kReadReserve)));

@@ -76,19 +76,13 @@ bool IsPlainBox(const CVlRect& box) {
 // four corners, the pen and the fill. The bounds are those the drawing
 // objects' read checks; a box they would refuse is left to that read.
 constexpr UINT kPlainBoxBytes = 2 + 4 * 8 + 12 + 8;
+// With the text's fields after it: position, kind and alignment, look.
+constexpr UINT kPlainTextBytes = kPlainBoxBytes + 8 + 4 + 8;
 constexpr LONG kStoredCoordinateBound = CDrawObject::kMaxStoredCoordinate;
 constexpr UINT kBoxSchemaBound = CDrawObject::kStoredSchema;
 
 bool StoredCoordinate(LONG v) {
   return v >= -kStoredCoordinateBound && v <= kStoredCoordinateBound;
-}
-
-LOGFONT DefaultTextFont() {
-  LOGFONT font = Shell().Preferences().DefaultFont;
-  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  font.lfClipPrecision = CLIP_LH_ANGLES;
-  font.lfQuality = PROOF_QUALITY;
-  return font;
 }
 
 }  // namespace
@@ -109,8 +103,12 @@ void PrepareMeasuringDC(CDC& dc) {
   dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), -dc.GetDeviceCaps(LOGPIXELSY));
 }
 
-CTextProperties::CTextProperties() : m_pFontList(&CurrentFontList()) {
-  m_pFont = m_pFontList->AcquireFont(DefaultTextFont());
+CTextProperties::CTextProperties() {
+  // Every text made or read comes here: the shell is asked once.
+  CShellServices& shell = Shell();
+  CPardoDoc* document = shell.GetActiveDocument();
+  m_pFontList = document ? &document->GetAttribFontList() : &CAttribFontList::Fallback();
+  m_pFont = m_pFontList->AcquireTextFont(shell.Preferences().DefaultFont);
 }
 
 CTextProperties::~CTextProperties() {
@@ -123,30 +121,35 @@ void CTextProperties::ReleaseOwnFont() {
 }
 
 void CTextProperties::Serialize(CArchive& ar) {
-  // Read texts tell no point: their owners may be half read.
+  // Read texts tell no point: their owners may be half read. Mostly the
+  // owner's read keeps labels quiet already.
   std::optional<CNetChangeLog::QuietLabels> quiet;
-  if (!ar.IsStoring()) quiet.emplace();
+  if (!ar.IsStoring() && !CNetChangeLog::AreLabelsQuiet()) quiet.emplace();
   if (ar.IsStoring()) {
     GetTextBox().Serialize(ar);
     ar << static_cast<LONG>(m_x) << static_cast<LONG>(m_y) << static_cast<SHORT>(m_kind);
     ar << m_alignment << m_display << static_cast<DWORD>(m_color) << static_cast<LONG>(m_vertical);
     ar.WriteObject(m_pFont);
   } else {
-    // Read beside the text into a box kept for the purpose: one made and
-    // ended per text costs more than its read (an object ending during a
-    // read is looked up among those read).
-    // A plain box (nearly every one) is taken from the bytes in place.
-    vl_primitive::SerializeBaseTag(ar, RUNTIME_CLASS(CRectangle));
-    if (!ReadPlainBox(ar)) {
+    // The box's class tag, with its own schema (what is pending is the
+    // text's). A plain box and the fields after it (nearly every text) are
+    // taken from the bytes in place; any other box is read beside the text
+    // into one kept for the purpose: one made and ended per text costs more
+    // than its read (an object ending during a read is looked up among
+    // those read).
+    ar.GetObjectSchema();
+    const UINT boxSchema = SerializeClassTag(ar, RUNTIME_CLASS(CRectangle));
+    // x, y; kind, alignment, display; colour, vertical flag: three
+    // little-endian reads of the stream's fields instead of seven.
+    ULONGLONG position = 0, look = 0;
+    DWORD kindAndAlignment = 0;
+    if (!ReadPlainBox(ar, boxSchema, position, kindAndAlignment, look)) {
+      ar.SetObjectSchema(boxSchema);
       static thread_local CVlRect box;
       box.CRectangle::Serialize(ar);
       KeepBox(box);
+      ar >> position >> kindAndAlignment >> look;
     }
-    // x, y; kind, alignment, display; colour, vertical flag: three reads
-    // of the stream's little-endian fields instead of seven.
-    ULONGLONG position = 0, look = 0;
-    DWORD kindAndAlignment = 0;
-    ar >> position >> kindAndAlignment >> look;
     const auto x = static_cast<LONG>(static_cast<DWORD>(position));
     const auto y = static_cast<LONG>(static_cast<DWORD>(position >> 32));
     const auto kind = static_cast<SHORT>(static_cast<WORD>(kindAndAlignment));
@@ -323,27 +326,48 @@ void CTextProperties::KeepBox(const CVlRect& box) const {
   }
 }
 
-bool CTextProperties::ReadPlainBox(CArchive& ar) {
-  const BYTE* at = ar.PeekInPlace(kPlainBoxBytes);
+// Inline in the read: its results stay in registers.
+[[gnu::always_inline]] inline bool CTextProperties::ReadPlainBox(CArchive& ar, UINT boxSchema,
+                                                                ULONGLONG& position,
+                                                                DWORD& kindAndAlignment,
+                                                                ULONGLONG& look) {
+  const BYTE* at = ar.PeekInPlace(kPlainTextBytes);
   if (at == nullptr || at[0] != 4 || at[1] != 0) return false;
-  LONG v[13];
-  for (int i = 0; i < 13; ++i) v[i] = CArchive::FromLE<LONG>(at + 2 + 4 * i);
-  // Corners 0 to 3, then pen style, width and colour, fill state and colour.
-  const bool plain = v[2] == v[4] && v[3] == v[1] && v[6] == v[0] && v[7] == v[5] && v[8] == 0 &&
-                     v[9] == 1 && v[10] == 0 && v[11] == 0 && v[12] == 0;
-  if (!plain || !StoredCoordinate(v[0]) || !StoredCoordinate(v[1]) ||
-      !StoredCoordinate(v[4]) || !StoredCoordinate(v[5]))
+  if (boxSchema != NO_SCHEMA && (boxSchema & ~VERSIONABLE_SCHEMA) > kBoxSchemaBound) return false;
+  // Corners 0 to 3 as pairs (x in the low half), then pen style, width
+  // and colour, fill state and colour.
+  const BYTE* box = at + 2;
+  const auto c0 = CArchive::FromLE<ULONGLONG>(box);
+  const auto c1 = CArchive::FromLE<ULONGLONG>(box + 8);
+  const auto c2 = CArchive::FromLE<ULONGLONG>(box + 16);
+  const auto c3 = CArchive::FromLE<ULONGLONG>(box + 24);
+  const auto styleAndWidth = CArchive::FromLE<ULONGLONG>(box + 32);
+  const auto penColorAndFill = CArchive::FromLE<ULONGLONG>(box + 40);
+  const auto fillColor = CArchive::FromLE<DWORD>(box + 48);
+  constexpr ULONGLONG kLow = 0xFFFFFFFFull;
+  constexpr ULONGLONG kHigh = kLow << 32;
+  // Corner 1 is (x2, y1), corner 3 (x1, y2); the plain pen is style 0,
+  // width 1, colour 0; no fill.
+  const bool plain = c1 == ((c2 & kLow) | (c0 & kHigh)) && c3 == ((c0 & kLow) | (c2 & kHigh)) &&
+                     styleAndWidth == (ULONGLONG{1} << 32) && penColorAndFill == 0 &&
+                     fillColor == 0;
+  if (!plain) return false;
+  const auto left = static_cast<LONG>(static_cast<DWORD>(c0));
+  const auto top = static_cast<LONG>(static_cast<DWORD>(c0 >> 32));
+  const auto right = static_cast<LONG>(static_cast<DWORD>(c2));
+  const auto bottom = static_cast<LONG>(static_cast<DWORD>(c2 >> 32));
+  if (!StoredCoordinate(left) || !StoredCoordinate(top) || !StoredCoordinate(right) ||
+      !StoredCoordinate(bottom))
     return false;
-  const UINT schema = ar.GetObjectSchema();
-  if (schema != NO_SCHEMA && (schema & ~VERSIONABLE_SCHEMA) > kBoxSchemaBound) {
-    ar.SetObjectSchema(schema);
-    return false;
-  }
-  ar.SkipInPlace(kPlainBoxBytes);
-  m_boxLeft = v[0];
-  m_boxTop = v[1];
-  m_boxRight = v[4];
-  m_boxBottom = v[5];
+  const BYTE* fields = at + kPlainBoxBytes;
+  position = CArchive::FromLE<ULONGLONG>(fields);
+  kindAndAlignment = CArchive::FromLE<DWORD>(fields + 8);
+  look = CArchive::FromLE<ULONGLONG>(fields + 12);
+  ar.SkipInPlace(kPlainTextBytes);
+  m_boxLeft = left;
+  m_boxTop = top;
+  m_boxRight = right;
+  m_boxBottom = bottom;
   m_pOtherBox.reset();
   return true;
 }
@@ -448,7 +472,7 @@ void CTextProperties::CopyFrom(const CTextProperties& other) {
       if (other.GetLogFont(font))
         SetFont(font);
       else if (m_pFont == nullptr)
-        m_pFont = m_pFontList->AcquireFont(DefaultTextFont());
+        m_pFont = m_pFontList->AcquireTextFont(Shell().Preferences().DefaultFont);
     }
   }
   m_x = other.m_x;

@@ -161,7 +161,11 @@ class CTextProperties : public CSchemaPart {
   int m_x = 0;
   int m_y = 0;
   int m_vertical = 0;
-  mutable int m_bBoxStale = 1;
+  mutable BYTE m_bBoxStale = 1;
+  // Whether a derived text's value and keyword are strings another object
+  // holds rather than its own (kept here, where they take no room).
+  bool m_valueShared = false;
+  bool m_keywordShared = false;
   CSerialFont* m_pFont = nullptr;  // one use of an entry of m_pFontList
   CAttribFontList* m_pFontList = nullptr;
   CSchemaAttributePart* m_pOwner = nullptr;
@@ -179,9 +183,11 @@ class CTextProperties : public CSchemaPart {
   friend class CSchemaAttributePart;
   // Alignment, vertical flag and escapement after the points were turned.
   void TurnProperties(int code);
-  // The box read where a memory archive holds a plain one after the box's
-  // class tag; false, nothing read, otherwise.
-  bool ReadPlainBox(CArchive& ar);
+  // The box and the fields after it, read where a memory archive holds a
+  // plain box of a schema the drawing objects read after the box's class
+  // tag; false, nothing read, otherwise.
+  bool ReadPlainBox(CArchive& ar, UINT boxSchema, ULONGLONG& position, DWORD& kindAndAlignment,
+                    ULONGLONG& look);
   void ReleaseOwnFont();
 
   // The measured box is a cache: const measuring refreshes it. Every text

@@ -1,5 +1,7 @@
 #include "model/VlAttribute.h"
 
+#include <new>
+
 #include "app/settings/TraceLog.h"
 #include "model/ClassTag.h"
 #include "platform/mfc/Archive.h"
@@ -47,7 +49,7 @@ SHORT AttributeKindOf(const CString& keyword) {
   return QS_TEXT_USER;
 }
 
-CVlAttribute::CVlAttribute() : m_pKeyword(&m_ownedKeyword) {
+CVlAttribute::CVlAttribute() : m_ownedKeyword() {
   m_kind = QS_TEXT_USER;
 }
 
@@ -55,22 +57,24 @@ CVlAttribute::CVlAttribute(const CVlAttribute& other) : CVlAttribute() {
   CopyFrom(other);
 }
 
-CVlAttribute::~CVlAttribute() = default;
+CVlAttribute::~CVlAttribute() {
+  if (!m_keywordShared) m_ownedKeyword.~CString();
+}
 
 void CVlAttribute::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << *m_pKeyword;
+    ar << Keyword();
     SerializeClassTag(ar, RUNTIME_CLASS(CVlText));
     CVlText::Serialize(ar);
     return;
   }
-  ar >> *m_pKeyword;
-  m_pKeyword->MakeUpper();
+  ar >> Keyword();
+  Keyword().MakeUpper();
   SerializeClassTag(ar, RUNTIME_CLASS(CVlText));
   CVlText::Serialize(ar);
   // Mostly upper-case already, as it was written. A read object tells no
   // point: it may be half read.
-  if (m_pKeyword->Compare(kValueKeyword) != 0 && !GetText().IsUpperCase()) {
+  if (Keyword().Compare(kValueKeyword) != 0 && !GetText().IsUpperCase()) {
     CNetChangeLog::QuietLabels quiet;
     CString value = GetText();
     value.MakeUpper();
@@ -83,7 +87,7 @@ void CVlAttribute::SetKeyword(const CString& keyword) {
   // gives it back, so lookups agree before and after a save.
   const SHORT kind = AttributeKindOf(keyword);
   LabelMayChange();
-  *m_pKeyword = Upper(keyword);
+  Keyword() = Upper(keyword);
   m_kind = kind;
   if (IsNetNameKind(kind)) SetText(Upper(GetText()));
   m_bBoxStale = 1;
@@ -91,20 +95,30 @@ void CVlAttribute::SetKeyword(const CString& keyword) {
 
 void CVlAttribute::SetKeywordAndType(const CString& keyword, SHORT kind) {
   LabelMayChange();
-  *m_pKeyword = Upper(keyword);
+  Keyword() = Upper(keyword);
   m_kind = kind;
   if (IsNetNameKind(kind)) SetText(Upper(GetText()));
   m_bBoxStale = 1;
 }
 
 void CVlAttribute::AttachKeyword(CString* keyword) {
-  m_ownedKeyword = CString();
-  m_pKeyword = keyword != nullptr ? keyword : &m_ownedKeyword;
+  if (keyword == nullptr || (!m_keywordShared && keyword == &m_ownedKeyword)) {
+    if (m_keywordShared) {
+      new (&m_ownedKeyword) CString();
+      m_keywordShared = false;
+    } else {
+      m_ownedKeyword = CString();
+    }
+    return;
+  }
+  if (!m_keywordShared) m_ownedKeyword.~CString();
+  m_pSharedKeyword = keyword;
+  m_keywordShared = true;
 }
 
 void CVlAttribute::CopyFrom(const CVlAttribute& other) {
   CVlText::CopyFrom(other);
-  if (this != &other) *m_pKeyword = *other.m_pKeyword;
+  if (this != &other) Keyword() = other.Keyword();
 }
 
 CSchemaPart* CVlAttribute::Duplicate() const {
@@ -122,14 +136,14 @@ void CVlAttribute::SwapContents(CSchemaPart* other, CSheet*) {
 BOOL CVlAttribute::IsDifferent(const CSchemaPart* other) const {
   const auto* attribute = dynamic_cast<const CVlAttribute*>(other);
   if (attribute == nullptr) return TRUE;
-  if (m_pKeyword->Compare(*attribute->m_pKeyword) != 0) return TRUE;
+  if (Keyword().Compare(attribute->Keyword()) != 0) return TRUE;
   if (m_kind == QS_VALUE)
     return CTextProperties::IsDifferent(other) || GetText().Compare(attribute->GetText()) != 0;
   return CVlText::IsDifferent(other);
 }
 
 BOOL CVlAttribute::IsKeywordValid() const {
-  return m_pKeyword->FindOneOf(" \t\n") < 0 ? TRUE : FALSE;
+  return Keyword().FindOneOf(" \t\n") < 0 ? TRUE : FALSE;
 }
 
 CString CVlAttribute::GetDescription() const {
@@ -137,14 +151,14 @@ CString CVlAttribute::GetDescription() const {
   CString line;
   line.Format("Attribute -> Pos : (%d, %d), Rot : %d, Align : %d, Value :", m_x - origin.x,
               m_y - origin.y, m_vertical, m_alignment);
-  return line + *m_pKeyword + "=" + GetText();
+  return line + Keyword() + "=" + GetText();
 }
 
 BOOL CVlAttribute::GetShownParts(BOOL hiddenShown, CString& prefix) const {
   prefix.Empty();
   const bool withKeyword = hiddenShown || m_display == displayKeywordAndValue;
   if (!withKeyword && m_display != displayValue) return FALSE;
-  if (withKeyword && !m_pKeyword->IsEmpty()) prefix = *m_pKeyword + "=";
+  if (withKeyword && !Keyword().IsEmpty()) prefix = Keyword() + "=";
   return TRUE;
 }
 
@@ -158,10 +172,10 @@ CString CVlAttribute::FreeKeywordAmong(const std::vector<const CSchemaPart*>& ob
     }
     return false;
   };
-  if (m_pKeyword->IsEmpty() || !taken(*m_pKeyword)) return *m_pKeyword;
+  if (Keyword().IsEmpty() || !taken(Keyword())) return Keyword();
   CString candidate;
   for (int n = 1;; ++n) {
-    candidate.Format("%s-%d", m_pKeyword->GetString(), n);
+    candidate.Format("%s-%d", Keyword().GetString(), n);
     if (!taken(candidate)) return candidate;
   }
 }
@@ -173,8 +187,8 @@ void CVlAttribute::AddToSheet(CSheet* sheet, BOOL enter) {
     objects.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) objects.push_back(sheet->GetObjectAt(i));
     const CString keyword = FreeKeywordAmong(objects);
-    if (keyword.Compare(*m_pKeyword) != 0) {
-      *m_pKeyword = keyword;
+    if (keyword.Compare(Keyword()) != 0) {
+      Keyword() = keyword;
       m_bBoxStale = 1;
     }
   }

@@ -49,10 +49,10 @@ class CVlAttribute : public CVlText {
   void SetKeyword(const CString& keyword);
   // The given kind, the keyword not looked up.
   void SetKeywordAndType(const CString& keyword, SHORT kind);
-  const CString& GetKeyword() const { return *m_pKeyword; }
+  const CString& GetKeyword() const { return m_keywordShared ? *m_pSharedKeyword : m_ownedKeyword; }
   // Shares another object's string (null: a new owned empty one).
   void AttachKeyword(CString* keyword);
-  BOOL OwnsKeyword() const { return m_pKeyword == &m_ownedKeyword; }
+  BOOL OwnsKeyword() const { return m_keywordShared ? FALSE : TRUE; }
   void CopyFrom(const CVlAttribute& other);
   // FALSE when the keyword holds a blank, tab or newline.
   BOOL IsKeywordValid() const;
@@ -64,6 +64,12 @@ class CVlAttribute : public CVlText {
   BOOL GetShownParts(BOOL hiddenShown, CString& prefix) const override;
 
  private:
-  CString m_ownedKeyword;
-  CString* m_pKeyword;
+  CString& Keyword() { return m_keywordShared ? *m_pSharedKeyword : m_ownedKeyword; }
+  const CString& Keyword() const { return GetKeyword(); }
+
+  // The own keyword, or the shared one in its room (m_keywordShared).
+  union {
+    CString m_ownedKeyword;
+    CString* m_pSharedKeyword;
+  };
 };

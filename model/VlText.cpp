@@ -1,6 +1,7 @@
 #include "model/VlText.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "app/settings/Preferences.h"
 #include "app/settings/TraceLog.h"
@@ -79,21 +80,24 @@ CString LetterNumber(DWORD number) {
   return letters;
 }
 
-CVlText::CVlText() : m_pValue(&m_ownedValue) {}
+CVlText::CVlText() : m_ownedValue() {}
 
 CVlText::CVlText(const CVlText& other) : CVlText() {
   CopyFrom(other);
 }
 
-CVlText::~CVlText() = default;
+CVlText::~CVlText() {
+  if (!m_valueShared) m_ownedValue.~CString();
+}
 
 void CVlText::Serialize(CArchive& ar) {
   // The properties' read keeps labels quiet; the value alone tells no one.
   if (ar.IsStoring()) {
-    ar << *m_pValue;
+    ar << Value();
   } else {
-    m_pValue->Empty();
-    ar >> *m_pValue;
+    CString& value = Value();
+    value.Empty();
+    ar >> value;
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CTextProperties));
   CTextProperties::Serialize(ar);
@@ -102,20 +106,30 @@ void CVlText::Serialize(CArchive& ar) {
 void CVlText::AttachValue(CString* value) {
   LabelMayChange();
   // Either way the own string starts empty again (and lets go of its room).
-  m_ownedValue = CString();
-  m_pValue = value != nullptr ? value : &m_ownedValue;
+  if (value == nullptr || (!m_valueShared && value == &m_ownedValue)) {
+    if (m_valueShared) {
+      new (&m_ownedValue) CString();
+      m_valueShared = false;
+    } else {
+      m_ownedValue = CString();
+    }
+    return;
+  }
+  if (!m_valueShared) m_ownedValue.~CString();
+  m_pSharedValue = value;
+  m_valueShared = true;
 }
 
 void CVlText::SetText(const CString& text) {
   LabelMayChange();
-  *m_pValue = text;
+  Value() = text;
   m_bBoxStale = 1;
 }
 
 void CVlText::CopyFrom(const CVlText& other) {
   if (this != &other) LabelMayChange();
   CTextProperties::CopyFrom(other);
-  if (this != &other) *m_pValue = *other.m_pValue;
+  if (this != &other) Value() = other.Value();
 }
 
 CSchemaPart* CVlText::Duplicate() const {
@@ -133,7 +147,7 @@ void CVlText::SwapContents(CSchemaPart* other, CSheet*) {
 BOOL CVlText::IsDifferent(const CSchemaPart* other) const {
   const auto* text = dynamic_cast<const CVlText*>(other);
   if (text == nullptr) return TRUE;
-  if (m_pValue->CompareNoCase(*text->m_pValue) != 0) return TRUE;
+  if (Value().CompareNoCase(text->Value()) != 0) return TRUE;
   return CTextProperties::IsDifferent(other);
 }
 
@@ -143,7 +157,7 @@ BOOL CVlText::IsEqual(const CVlText& other) const {
 
 BOOL CVlText::IsValueValid() const {
   if (m_kind != QS_NETNAME && m_kind != QS_PKGTYPE && m_kind != QS_SHEETNETNAME) return TRUE;
-  return m_pValue->FindOneOf(" \t\n") < 0 ? TRUE : FALSE;
+  return Value().FindOneOf(" \t\n") < 0 ? TRUE : FALSE;
 }
 
 CString CVlText::GetDescription() const {
@@ -151,21 +165,21 @@ CString CVlText::GetDescription() const {
   CString line;
   line.Format("Text -> Pos : (%d, %d), Rot : %d, Align : %d, Value :", m_x - origin.x,
               m_y - origin.y, m_vertical, m_alignment);
-  return line + *m_pValue;
+  return line + Value();
 }
 
 void CVlText::CopyChangedText(const CVlText& oldText, const CVlText& newText, const CPoint& offset,
                               int code) {
   CopyChangedProperties(oldText, newText, offset, code);
   LabelMayChange();
-  if (m_pValue->Compare(*oldText.m_pValue) == 0) *m_pValue = *newText.m_pValue;
+  if (Value().Compare(oldText.Value()) == 0) Value() = newText.Value();
 }
 
 // --- Numbers ---
 
 void CVlText::SetNumber(DWORD number, BOOL bang) {
   LabelMayChange();
-  CString& value = *m_pValue;
+  CString& value = Value();
   int index = 0;
   bool decimal = false;
   if (!FindPlaceholder(value, index, decimal)) return;
@@ -186,7 +200,7 @@ BOOL CVlText::GetNumber(const CString& templ, DWORD& number) const {
   int index = 0;
   bool decimal = false;
   if (!FindPlaceholder(templ, index, decimal)) return FALSE;
-  const CString& value = *m_pValue;
+  const CString& value = Value();
   const int suffix = templ.GetLength() - index - 1;
   const int end = value.GetLength() - suffix;
   // A value shorter than the template carries no number.
@@ -220,7 +234,7 @@ CString CVlText::ResolveEscapes(const CString& value, std::vector<int>* marks) {
 }
 
 CString CVlText::GetExpandedValue() const {
-  return m_pOwner ? m_pOwner->ExpandText(*m_pValue) : *m_pValue;
+  return m_pOwner ? m_pOwner->ExpandText(Value()) : Value();
 }
 
 BOOL CVlText::GetShownParts(BOOL hiddenShown, CString& prefix) const {

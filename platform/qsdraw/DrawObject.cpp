@@ -104,14 +104,45 @@ void CDrawObject::Serialize(CArchive& ar) {
     AfxThrowArchiveException(CArchiveException::badSchema, GetRuntimeClass()->m_lpszClassName);
   const int maxPoints = GetMaxPoints();
   const DWORD_PTR limit = maxPoints > 0 ? DWORD_PTR(maxPoints) : kMaxStoredPoints;
+  // A memory archive holding the few points of a box, line or arc, and
+  // the pen after them (most objects): checked and taken where they stand.
+  static_assert(sizeof(CDrawPoint) == kStoredPointSize, "a point as the stream holds it");
+  constexpr UINT kPenBytes = 12;
+  constexpr UINT kFewPoints = 4;
+  if (const BYTE* head = ar.PeekInPlace(2)) {
+    const WORD few = CArchive::FromLE<WORD>(head);
+    const UINT bytes = 2 + few * kStoredPointSize + kPenBytes;
+    const BYTE* at = few <= kFewPoints && few <= limit ? ar.PeekInPlace(bytes) : nullptr;
+    if (at != nullptr) {
+      // The same bytes go as the read below takes them, should a value fail.
+      ar.SkipInPlace(bytes);
+      CDrawPoint read[kFewPoints];
+      bool inRange = true;
+      for (UINT i = 0; i < few; ++i) {
+        const BYTE* p = at + 2 + i * kStoredPointSize;
+        read[i] = CDrawPoint(CArchive::FromLE<LONG>(p), CArchive::FromLE<LONG>(p + 4));
+        inRange = inRange && InRange(read[i].x, kMaxStoredCoordinate) &&
+                  InRange(read[i].y, kMaxStoredCoordinate);
+      }
+      if (!inRange)
+        AfxThrowArchiveException(CArchiveException::genericException, "point out of range");
+      const BYTE* pen = at + 2 + few * kStoredPointSize;
+      const LONG width = CArchive::FromLE<LONG>(pen + 4);
+      if (!InRange(width, kMaxStoredWidth))
+        AfxThrowArchiveException(CArchiveException::genericException, "line width out of range");
+      m_points.assign(read, read + few);
+      m_penStyle = CArchive::FromLE<LONG>(pen);
+      m_lineWidth = width;
+      m_lineColor = static_cast<DWORD>(CArchive::FromLE<LONG>(pen + 8));
+      return;
+    }
+  }
   const DWORD_PTR count = ar.ReadCount(limit, kStoredPointSize);
   // Read beside the object's own points, which stay as they are should the
   // read fail: the usual few on the stack, then copied into the object.
   // The points and the pen after them come in one read (a value at a time
   // cost more than the rest of the object), the pen in the room of two
   // more points.
-  static_assert(sizeof(CDrawPoint) == kStoredPointSize, "a point as the stream holds it");
-  constexpr UINT kPenBytes = 12;
   CDrawPoint few[8 + 2];
   std::vector<CDrawPoint> many;
   CDrawPoint* points = few;

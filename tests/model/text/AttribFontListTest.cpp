@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "TextFixture.h"
 #include "model/AttribFontList.h"
@@ -284,3 +285,59 @@ TEST_F(AttribFontListTest, ListRoundTripKeepsIdsAndFonts) {
 }
 
 }  // namespace
+
+// A text's font is the chosen one with the fixed precision and quality; it
+// is counted on the entry AcquireFont of that font would count, wherever
+// the list holds it and whatever bytes follow the face name.
+TEST_F(AttribFontListTest, TextFontCountsOnTheEntryAcquireWouldCount) {
+  auto asText = [](LOGFONT font) {
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_LH_ANGLES;
+    font.lfQuality = PROOF_QUALITY;
+    return font;
+  };
+  LOGFONT oddPrecision = TestFont(56);
+  oddPrecision.lfOutPrecision = OUT_TT_PRECIS;
+  oddPrecision.lfClipPrecision = CLIP_STROKE_PRECIS;
+  oddPrecision.lfQuality = 0;
+  LOGFONT trailing = asText(TestFont(56));
+  trailing.lfFaceName[LF_FACESIZE - 1] = 'x';  // past the terminator
+  struct Case {
+    const char* name;
+    std::vector<LOGFONT> entries;  // the list before, in order
+    LOGFONT chosen;
+    int entry;  // the entry counted; the list's count for a new one
+    bool trailingFirst = false;  // the first entry holds `trailing` itself
+  };
+  const Case cases[] = {
+      {"an empty list", {}, TestFont(56), 0},
+      {"the first entry", {TestFont(56), TestFont(20)}, TestFont(56), 0},
+      {"a later entry", {TestFont(20), TestFont(56)}, TestFont(56), 1},
+      {"other precision and quality chosen", {TestFont(56)}, oddPrecision, 0},
+      {"other bytes past the face name", {TestFont(56)}, TestFont(56), 0, true},
+      {"no entry of the font", {TestFont(20)}, TestFont(56), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAttribFontList list;
+    for (const LOGFONT& font : c.entries) list.AddFont(font);
+    if (c.trailingFirst) {
+      // AddFont makes its own copy: the entry's font object gets the bytes.
+      list.GetEntry(0)->GetFont()->DeleteObject();
+      list.GetEntry(0)->GetFont()->CreateFontIndirect(&trailing);
+    }
+    CSerialFont* font = list.AcquireTextFont(c.chosen);
+    ASSERT_NE(font, nullptr);
+    ASSERT_LT(c.entry, list.GetCount());
+    EXPECT_EQ(font, list.GetEntry(c.entry)->GetFont());
+    EXPECT_EQ(list.GetUseCount(font), 1);
+    const int before = static_cast<int>(c.entries.size());
+    EXPECT_EQ(list.GetCount(), c.entry == before ? before + 1 : before);
+    LOGFONT back{};
+    ASSERT_TRUE(font->GetLogFont(&back));
+    EXPECT_TRUE(IsEqualLogFont(back, asText(c.chosen)));
+    // The same entry AcquireFont counts, the text's font made first.
+    EXPECT_EQ(list.AcquireFont(asText(c.chosen)), font);
+    EXPECT_EQ(list.GetUseCount(font), 2);
+  }
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "TextFixture.h"
 #include "app/settings/TraceLog.h"
 #include "model/CloningScope.h"
@@ -446,6 +449,73 @@ TEST_F(AttributeTest, SharedKeywordAndValue) {
     EXPECT_STREQ(attribute.GetKeyword(), "");
   }
   EXPECT_STREQ(keyword, "SHARED");  // a shared string is not the attribute's to delete
+}
+
+// A value or keyword goes from its own string to a shared one and back in
+// any order: each step shows the string it names, an own string let go is
+// freed (the sanitizer's leak check sees one that is not), a shared one is
+// never touched by the attribute's end, and a copy owns what it shows.
+TEST_F(AttributeTest, StringsGoBetweenOwnAndSharedInAnyOrder) {
+  enum Target { own, first, second, itsOwnRoom };
+  struct Case {
+    const char* name;
+    std::vector<Target> steps;  // the value and the keyword alike
+  };
+  const Case cases[] = {
+      {"shared, then own again", {first, own}},
+      {"shared, then another shared", {first, second}},
+      {"own twice", {own, own}},
+      {"its own room given", {itsOwnRoom, first, own, itsOwnRoom}},
+      {"back and forth", {first, own, second, own, first}},
+      {"ends shared", {second}},
+  };
+  const CString longText = "A VALUE LONG ENOUGH TO LIVE OUTSIDE THE STRING ITSELF";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CString values[2] = {"V1", "V2"};
+    CString keywords[2] = {"K1", "K2"};
+    {
+      CVlAttribute attribute;
+      for (Target target : c.steps) {
+        if (attribute.OwnsValue()) attribute.SetText(longText);
+        if (attribute.OwnsKeyword()) attribute.SetKeywordAndType(longText, QS_TEXT_USER);
+        switch (target) {
+          case own:
+            attribute.AttachValue(nullptr);
+            attribute.AttachKeyword(nullptr);
+            break;
+          case first:
+          case second:
+            attribute.AttachValue(&values[target - first]);
+            attribute.AttachKeyword(&keywords[target - first]);
+            break;
+          case itsOwnRoom:
+            ASSERT_TRUE(attribute.OwnsValue());
+            attribute.AttachValue(const_cast<CString*>(&attribute.GetText()));
+            attribute.AttachKeyword(const_cast<CString*>(&attribute.GetKeyword()));
+            break;
+        }
+        const bool shared = target == first || target == second;
+        EXPECT_EQ(attribute.OwnsValue(), shared ? FALSE : TRUE);
+        EXPECT_EQ(attribute.OwnsKeyword(), shared ? FALSE : TRUE);
+        EXPECT_EQ(&attribute.GetText() == &values[target == second ? 1 : 0], shared);
+        EXPECT_STREQ(attribute.GetText(), shared ? values[target - first].GetString() : "");
+        EXPECT_STREQ(attribute.GetKeyword(), shared ? keywords[target - first].GetString() : "");
+      }
+      attribute.SetText("shown");
+      std::unique_ptr<CSchemaPart> copy(attribute.Duplicate());
+      auto* duplicate = static_cast<CVlAttribute*>(copy.get());
+      EXPECT_TRUE(duplicate->OwnsValue());
+      EXPECT_TRUE(duplicate->OwnsKeyword());
+      EXPECT_STREQ(duplicate->GetText(), "shown");
+      EXPECT_STREQ(duplicate->GetKeyword(), attribute.GetKeyword());
+      auto loaded = RoundTrip(attribute);
+      EXPECT_TRUE(loaded->OwnsValue());
+      EXPECT_FALSE(loaded->IsDifferent(&attribute));
+    }
+    // The attribute's end left the shared strings as they were.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(keywords[i].GetLength(), 2);
+  }
 }
 
 TEST_F(AttributeTest, EveryClassRoundTripsAndEqualsItsClone) {

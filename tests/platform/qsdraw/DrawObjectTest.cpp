@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "Samples.h"
 
@@ -425,6 +428,85 @@ TEST(DrawObject, DamagedArchiveDataRaisesAnArchiveException) {
     EXPECT_THROW(LoadInto(*object, c.bytes), CArchiveException);
     EXPECT_TRUE(object->IsEqual(*before)) << "a failed load must leave the points alone";
   }
+}
+
+// The few points of a box or line are taken where a memory file holds
+// them; a file read through the disk takes them value by value. Both reads
+// of the same bytes give the same object or both refuse it.
+TEST(DrawObject, MemoryAndDiskReadsAgree) {
+  constexpr LONG kBound = CDrawObject::kMaxStoredCoordinate;
+  const struct {
+    const char* what;
+    std::function<std::unique_ptr<CDrawObject>()> make;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {"a line", [] { return std::make_unique<CLine>(); }, Bytes([](CArchive& ar) {
+         ar.WriteCount(2);
+         ar << LONG(-5) << LONG(7) << LONG(kBound) << LONG(-kBound);
+         ar << LONG(2) << LONG(3) << DWORD(0x123456);
+       })},
+      {"a line beyond the bound, last y", [] { return std::make_unique<CLine>(); },
+       Bytes([](CArchive& ar) {
+         ar.WriteCount(2);
+         ar << LONG(0) << LONG(0) << LONG(0) << LONG(kBound + 1);
+         ar << LONG(0) << LONG(1) << DWORD(0);
+       })},
+      {"a box of four corners, filled", [] { return std::make_unique<CRectangle>(); },
+       Bytes([](CArchive& ar) {
+         ar.WriteCount(4);
+         for (LONG i = 0; i < 8; ++i) ar << LONG(i * 3 - 9);
+         ar << LONG(0) << LONG(1) << DWORD(0) << LONG(1) << DWORD(0xFF);
+       })},
+      {"four points of a polyline, wide pen", [] { return std::make_unique<CPolyLine>(); },
+       Bytes([](CArchive& ar) {
+         ar.WriteCount(4);
+         for (LONG i = 0; i < 8; ++i) ar << i;
+         ar << LONG(0) << LONG((1 << 20) + 1) << DWORD(0);
+       })},
+      {"five points of a polyline", [] { return std::make_unique<CPolyLine>(); },
+       Bytes([](CArchive& ar) {
+         ar.WriteCount(5);
+         for (LONG i = 0; i < 10; ++i) ar << i;
+         ar << LONG(1) << LONG(1 << 20) << DWORD(7);
+       })},
+      {"no points", [] { return std::make_unique<CArc>(); }, Bytes([](CArchive& ar) {
+         ar.WriteCount(0);
+         ar << LONG(0) << LONG(1) << DWORD(0);
+       })},
+      {"a line cut off in its pen", [] { return std::make_unique<CLine>(); },
+       Bytes([](CArchive& ar) {
+         ar.WriteCount(2);
+         ar << LONG(1) << LONG(2) << LONG(3) << LONG(4) << LONG(0) << LONG(1);
+       })},
+  };
+  const std::string path = ::testing::TempDir() + "draw_object_disk_read.bin";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      CFile out(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+      out.Write(c.bytes.data(), static_cast<UINT>(c.bytes.size()));
+    }
+    auto inMemory = c.make();
+    bool memoryRefused = false;
+    try {
+      LoadInto(*inMemory, c.bytes);
+    } catch (const CArchiveException&) {
+      memoryRefused = true;
+    }
+    auto onDisk = c.make();
+    bool diskRefused = false;
+    try {
+      CFile in(path.c_str(), CFile::modeRead);
+      CArchive ar(&in, CArchive::load);
+      onDisk->Serialize(ar);
+    } catch (const CArchiveException&) {
+      diskRefused = true;
+    }
+    EXPECT_EQ(memoryRefused, diskRefused);
+    EXPECT_TRUE(inMemory->IsEqual(*onDisk));
+    EXPECT_EQ(inMemory->GetPoints(), onDisk->GetPoints());
+  }
+  std::remove(path.c_str());
 }
 
 TEST(DrawObject, ReadPointsReplaceTheObjectsOwnWhateverTheirNumber) {
