@@ -739,7 +739,14 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
 // are deleted when emptied, else marked dirty); then the net chooses its
 // name from its own and theirs, or takes an automatic one without labels.
 void CPardoDoc::JoinFirstComponent(CNet* net, CConnectionList& first, int& counter) {
-  std::vector<CString> names{net->GetName()};
+  // The preferred name: the first of the net's own and the joining nets'
+  // names (as they read when met) that is not automatic ("$..."); an empty
+  // one counts.
+  const auto preferable = [](const CString& name) {
+    return name.GetLength() == 0 || name[0] != '$';
+  };
+  std::optional<CString> preferred;
+  if (preferable(net->GetName())) preferred = net->GetName();
   for (int q = 0; q < first.GetSize(); ++q) {
     CConnection* point = first.GetAt(q);
     CNet* other = point->GetNet();
@@ -748,7 +755,7 @@ void CPardoDoc::JoinFirstComponent(CNet* net, CConnectionList& first, int& count
       net->AddConnection(point, TRUE);
       continue;
     }
-    names.push_back(other->GetName());
+    if (!preferred && preferable(other->GetName())) preferred = other->GetName();
     other->MoveConnection(point, net);
     if (other->GetConnectionCount() == 0 && other->GetNumber() != net->GetNumber()) {
       DeleteNetsWithNumber(other->GetNumber());
@@ -757,8 +764,7 @@ void CPardoDoc::JoinFirstComponent(CNet* net, CConnectionList& first, int& count
     }
   }
 
-  std::erase_if(names, [](const CString& name) { return name.GetLength() > 0 && name[0] == '$'; });
-  net->ChooseName(this, names.empty() ? CString() : names.front());
+  net->ChooseName(this, preferred ? *preferred : CString());
   if (net->GetLabelCount() == 0) net->SetName(NewAutoNetName(counter));
 }
 
