@@ -20,6 +20,7 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/File.h"
 #include "platform/qsgen/Helpers.h"
+#include "platform/qsgen/PointerSet.h"
 #include "platform/qsgen/StatusBar.h"
 #include "sheet/Connection.h"
 #include "sheet/ReadLinks.h"
@@ -158,6 +159,10 @@ void CPardoDoc::RemoveSymbolsWithoutParts() {
 }
 
 void CPardoDoc::PurgeUnplacedSymbols() {
+  // A live part names the store it lives in: one lookup instead of asking
+  // every sheet.
+  PointerSet<CUndoStorArray> stores;
+  for (const auto& sheet : m_sheets) stores.insert(&sheet->GetStore());
   std::vector<CSymbol*> emptied;
   POSITION position = m_symbolMap.GetStartPosition();
   while (position != nullptr) {
@@ -169,9 +174,11 @@ void CPardoDoc::PurgeUnplacedSymbols() {
       CSymbolPart* part = symbol->GetPart(i);
       if (part == nullptr || part->GetOwner() == nullptr) continue;
       // The part exists (its symbol holds it): the sheets answer from it.
-      const bool placed = std::any_of(m_sheets.begin(), m_sheets.end(), [part](const auto& sheet) {
-        return sheet->HoldsLiveObject(*part);
-      });
+      const bool placed =
+          part->IsLiveInSeveral()
+              ? std::any_of(m_sheets.begin(), m_sheets.end(),
+                            [part](const auto& sheet) { return sheet->HoldsLiveObject(*part); })
+              : stores.count(part->GetLiveStore()) != 0;
       if (!placed) part->SetOwner(nullptr);
     }
     if (!symbol->HasOwnParts()) emptied.push_back(symbol);
