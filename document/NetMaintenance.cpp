@@ -777,7 +777,10 @@ void CPardoDoc::StripIdlePoints() {
   const auto strip = [this](CNet* net, CConnection* point) {
     const int count = point->GetObjectCount();
     if (count >= 2) {
-      if (point->HasOnlyBusObjects()) net->RemoveConnection(point);
+      // Mostly the first object is plain already.
+      const CSchemaAttributePart* first = point->GetObject(0);
+      if (first != nullptr && first->IsBus() && point->HasOnlyBusObjects())
+        net->RemoveConnection(point);
       return;
     }
     if (count == 0) return;
@@ -902,7 +905,11 @@ void CPardoDoc::SplitBusPoints() {
   for (int s = 0; s < GetSheetCount(); ++s) {
     CSheet* sheet = GetSheet(s);
     const int pointCount = sheet->GetPointCount();
-    for (int p = 0; p < pointCount; ++p) split(sheet, sheet->GetPoint(p));
+    for (int p = 0; p < pointCount; ++p) {
+      // Most points hold two objects: nothing to split there.
+      CConnection* point = sheet->GetPoint(p);
+      if (point != nullptr && point->GetObjectCount() >= 3) split(sheet, point);
+    }
   }
 }
 
