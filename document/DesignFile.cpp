@@ -20,6 +20,7 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/File.h"
 #include "platform/qsgen/Helpers.h"
+#include "platform/qsgen/PointerSet.h"
 #include "platform/qsgen/StatusBar.h"
 #include "sheet/Connection.h"
 #include "sheet/ReadLinks.h"
@@ -169,8 +170,9 @@ void CPardoDoc::PurgeUnplacedSymbols() {
   symbols.reserve(static_cast<size_t>(m_symbolMap.GetCount()));
   m_symbolMap.ForEachAssoc(
       [&symbols](const CString&, CObject* symbol) { symbols.push_back(static_cast<CSymbol*>(symbol)); });
-  // The sheets' stores, for a part that only one store can hold.
-  std::unordered_set<const CUndoStorArray*> stores;
+  // A live part names the store it lives in: one lookup instead of asking
+  // every sheet.
+  PointerSet<CUndoStorArray> stores;
   for (const auto& sheet : m_sheets) stores.insert(&sheet->GetStore());
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < std::min(kAhead, symbols.size()); ++i) __builtin_prefetch(symbols[i]);
@@ -186,12 +188,11 @@ void CPardoDoc::PurgeUnplacedSymbols() {
       CSymbolPart* part = symbol->GetPart(i);
       if (part == nullptr || part->GetOwner() == nullptr) continue;
       // The part exists (its symbol holds it): the sheets answer from it.
-      bool several = false;
-      const CUndoStorArray* holder = CUndoStorArray::SoleHolder(*part, several);
       const bool placed =
-          several ? std::any_of(m_sheets.begin(), m_sheets.end(),
-                                [part](const auto& sheet) { return sheet->HoldsLiveObject(*part); })
-                  : holder != nullptr && stores.count(holder) != 0;
+          part->IsLiveInSeveral()
+              ? std::any_of(m_sheets.begin(), m_sheets.end(),
+                            [part](const auto& sheet) { return sheet->HoldsLiveObject(*part); })
+              : stores.count(part->GetLiveStore()) != 0;
       if (!placed) part->SetOwner(nullptr);
     }
     if (!symbol->HasOwnParts()) emptied.push_back(symbol);

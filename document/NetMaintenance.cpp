@@ -739,7 +739,14 @@ void CPardoDoc::SplitNetComponents(CNet* net, CConnectionList& first) {
 // are deleted when emptied, else marked dirty); then the net chooses its
 // name from its own and theirs, or takes an automatic one without labels.
 void CPardoDoc::JoinFirstComponent(CNet* net, CConnectionList& first, int& counter) {
-  std::vector<CString> names{net->GetName()};
+  // The preferred name: the first of the net's own and the joining nets'
+  // names (as they read when met) that is not automatic ("$..."); an empty
+  // one counts.
+  const auto preferable = [](const CString& name) {
+    return name.GetLength() == 0 || name[0] != '$';
+  };
+  std::optional<CString> preferred;
+  if (preferable(net->GetName())) preferred = net->GetName();
   for (int q = 0; q < first.GetSize(); ++q) {
     CConnection* point = first.GetAt(q);
     CNet* other = point->GetNet();
@@ -748,7 +755,7 @@ void CPardoDoc::JoinFirstComponent(CNet* net, CConnectionList& first, int& count
       net->AddConnection(point, TRUE);
       continue;
     }
-    names.push_back(other->GetName());
+    if (!preferred && preferable(other->GetName())) preferred = other->GetName();
     other->MoveConnection(point, net);
     if (other->GetConnectionCount() == 0 && other->GetNumber() != net->GetNumber()) {
       DeleteNetsWithNumber(other->GetNumber());
@@ -757,8 +764,7 @@ void CPardoDoc::JoinFirstComponent(CNet* net, CConnectionList& first, int& count
     }
   }
 
-  std::erase_if(names, [](const CString& name) { return name.GetLength() > 0 && name[0] == '$'; });
-  net->ChooseName(this, names.empty() ? CString() : names.front());
+  net->ChooseName(this, preferred ? *preferred : CString());
   if (net->GetLabelCount() == 0) net->SetName(NewAutoNetName(counter));
 }
 
@@ -771,7 +777,10 @@ void CPardoDoc::StripIdlePoints() {
   const auto strip = [this](CNet* net, CConnection* point) {
     const int count = point->GetObjectCount();
     if (count >= 2) {
-      if (point->HasOnlyBusObjects()) net->RemoveConnection(point);
+      // Mostly the first object is plain already.
+      const CSchemaAttributePart* first = point->GetObject(0);
+      if (first != nullptr && first->IsBus() && point->HasOnlyBusObjects())
+        net->RemoveConnection(point);
       return;
     }
     if (count == 0) return;
@@ -896,7 +905,11 @@ void CPardoDoc::SplitBusPoints() {
   for (int s = 0; s < GetSheetCount(); ++s) {
     CSheet* sheet = GetSheet(s);
     const int pointCount = sheet->GetPointCount();
-    for (int p = 0; p < pointCount; ++p) split(sheet, sheet->GetPoint(p));
+    for (int p = 0; p < pointCount; ++p) {
+      // Most points hold two objects: nothing to split there.
+      CConnection* point = sheet->GetPoint(p);
+      if (point != nullptr && point->GetObjectCount() >= 3) split(sheet, point);
+    }
   }
 }
 

@@ -399,17 +399,59 @@ BOOL CConnection::CollectWireLabelNames(CConnection* point, CStringArray& names,
   return names.GetSize() > 0;
 }
 
+namespace {
+
+// The objects a trace met: most nets hold a few dozen, looked through in
+// place; past that a set takes over.
+class VisitedObjects {
+ public:
+  // Whether the object was not met before.
+  bool Insert(const CSchemaAttributePart* object) {
+    if (m_count < kInPlace) {
+      for (size_t k = 0; k < m_count; ++k)
+        if (m_first[k] == object) return false;
+      m_first[m_count++] = object;
+      return true;
+    }
+    if (m_rest.empty()) {
+      m_rest.reserve(2 * kInPlace);
+      for (const CSchemaAttributePart* met : m_first) m_rest.insert(met);
+    }
+    return m_rest.insert(object);
+  }
+
+ private:
+  static constexpr size_t kInPlace = 32;
+  const CSchemaAttributePart* m_first[kInPlace];
+  size_t m_count = 0;
+  PointerSet<CSchemaAttributePart> m_rest;
+};
+
+}  // namespace
+
 void CConnection::TraceNet(CConnection* start, CConnectionList& list, CPardoDoc* document) {
   if (start && !start->IsMarked()) list.Add(start);
-  PointerSet<CSchemaAttributePart> visited;
+  VisitedObjects visited;
   CStringArray names;
   std::vector<CConnection*> scratch;
-  std::vector<CSchemaAttributePart*> objects;
+  // A copy of a point's objects: they may attach further points while they
+  // collect. Most points hold two.
+  constexpr size_t kInPlace = 8;
+  CSchemaAttributePart* inPlace[kInPlace];
+  std::vector<CSchemaAttributePart*> more;
   for (int i = 0; i < list.GetSize(); ++i) {
-    // A copy: the objects may attach further points while they collect.
-    objects.assign(list.GetAt(i)->m_objects.begin(), list.GetAt(i)->m_objects.end());
-    for (CSchemaAttributePart* object : objects) {
-      if (!object || !visited.insert(object)) continue;
+    const auto& held = list.GetAt(i)->m_objects;
+    const size_t count = held.size();
+    CSchemaAttributePart* const* objects = inPlace;
+    if (count <= kInPlace) {
+      std::copy(held.begin(), held.end(), inPlace);
+    } else {
+      more.assign(held.begin(), held.end());
+      objects = more.data();
+    }
+    for (size_t k = 0; k < count; ++k) {
+      CSchemaAttributePart* object = objects[k];
+      if (!object || !visited.Insert(object)) continue;
       if (!object->IsBus()) {
         object->CollectConnections(&list, TRUE, TRUE);
         if (document) TraceLabels(object, list, document);
@@ -568,6 +610,8 @@ void CConnection::Serialize(CArchive& ar) {
 BOOL CConnectionList::Add(CConnection* point) {
   if (!point || point->IsMarked()) return FALSE;
   point->SetMark(TRUE);
+  // A trace of a net collects a dozen points or more: room for them at once.
+  if (m_points.capacity() == 0) m_points.reserve(kFirstRoom);
   m_points.push_back(point);
   return TRUE;
 }

@@ -297,5 +297,6 @@ class CConnectionList {
   void TakeFrom(std::vector<CConnection*>& points);
 
  private:
+  static constexpr size_t kFirstRoom = 16;
   std::vector<CConnection*> m_points;
 };

@@ -65,6 +65,7 @@ class CLabelIndex {
   const CObArray* FindByOwner(const CObject* owner) const;
   const CObArray* FindByText(const CString& text) const;
   BOOL Holds(const CLabelInfo* entry) const;
+  bool IsEmpty() const { return m_ownerLookup.empty(); }
   // Deletes the owner's entries; other owners' entries stay.
   void RemoveOwner(const CObject* owner);
   void Clear();

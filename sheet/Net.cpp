@@ -185,8 +185,10 @@ BOOL CNet::ChooseName(CPardoDoc* document, const CString& preferred) {
   // A wire comes up at both its ends, mostly one after the other; all its
   // texts are listed after the first visit, so a second one adds nothing.
   const CSchemaAttributePart* previous = nullptr;
+  // An empty index names no net: its objects need no visit.
+  const bool labelled = document != nullptr && !document->GetLabelIndex().IsEmpty();
   for (CConnection* point : m_connections) {
-    for (int k = 0; point && document && k < point->GetObjectCount(); ++k) {
+    for (int k = 0; point && labelled && k < point->GetObjectCount(); ++k) {
       CSchemaAttributePart* object = point->GetObject(k);
       if (!object || object == previous || object->GetType() == QS_TYPE_BUS) continue;
       previous = object;

@@ -117,10 +117,20 @@ bool CNetChangeLog::IsPending(Channel channel) const {
 
 void CNetChangeLog::Drop(Channel channel, std::vector<CConnection*>* taken) {
   if ((m_any & Bit(channel)) == 0) return;
+  const std::uint8_t bit = Bit(channel);
+  // A point pending only on channels marked whole is dropped when those
+  // are taken, unread: after a load or a full check every channel is
+  // whole, and the list goes in one pass instead of one per channel.
+  if (taken == nullptr && (m_any & static_cast<std::uint8_t>(~bit) & ~m_whole) == 0) {
+    for (CConnection* point : m_pending) point->m_pLog = nullptr;
+    m_pending.clear();
+    m_channels.clear();
+    m_any = 0;
+    return;
+  }
   m_any = 0;
   // Kept points close up in their order.
   size_t kept = 0;
-  const std::uint8_t bit = Bit(channel);
   for (size_t i = 0; i < m_pending.size(); ++i) {
     CConnection* point = m_pending[i];
     std::uint8_t channels = m_channels[i];

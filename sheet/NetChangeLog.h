@@ -52,7 +52,8 @@ class CNetChangeLog {
   // the mark and every point pending on the channel.
   bool TakeWhole(Channel channel);
   // The points pending on the channel, in no particular order; they are no
-  // longer pending on it.
+  // longer pending on it. A channel marked whole may have lost its points
+  // already (taking it whole drops them unread): take it whole first.
   std::vector<CConnection*> Take(Channel channel);
   bool IsPending(Channel channel) const;
 

@@ -23,7 +23,7 @@ static_assert(CNetRegistry::kChannelCount == 2, "CNet keeps one slot per channel
 
 // --- CIntRuns ---
 
-void CIntRuns::Insert(int value) {
+void CIntRuns::RunInsert(int value) {
   // Values mostly come in rising order (a load files its nets' names and
   // numbers so): past the last run the search is over at once.
   auto after = !m_runs.empty() && value > m_runs.rbegin()->first ? m_runs.end()
@@ -45,7 +45,7 @@ void CIntRuns::Insert(int value) {
   }
 }
 
-void CIntRuns::Erase(int value) {
+void CIntRuns::RunErase(int value) {
   auto after = m_runs.upper_bound(value);
   if (after == m_runs.begin()) return;
   auto run = std::prev(after);
@@ -64,12 +64,12 @@ void CIntRuns::Erase(int value) {
   }
 }
 
-bool CIntRuns::Contains(int value) const {
+bool CIntRuns::RunContains(int value) const {
   auto after = m_runs.upper_bound(value);
   return after != m_runs.begin() && std::prev(after)->second >= value;
 }
 
-std::optional<int> CIntRuns::FirstFreeFrom(int from) const {
+std::optional<int> CIntRuns::RunFirstFree(int from) const {
   auto after = m_runs.upper_bound(from);
   if (after == m_runs.begin()) return from;
   const int last = std::prev(after)->second;
@@ -77,6 +77,114 @@ std::optional<int> CIntRuns::FirstFreeFrom(int from) const {
   // Runs are maximal: the value after a run is free.
   if (last == kMaxInt) return std::nullopt;
   return last + 1;
+}
+
+namespace {
+constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
+
+void SetBit(std::vector<std::uint64_t>& words, size_t bit) {
+  const size_t word = bit >> 6;
+  if (word >= words.size()) words.resize(word + 1, 0);
+  words[word] |= std::uint64_t{1} << (bit & 63);
+}
+
+void ClearBit(std::vector<std::uint64_t>& words, size_t bit) {
+  const size_t word = bit >> 6;
+  if (word < words.size()) words[word] &= ~(std::uint64_t{1} << (bit & 63));
+}
+
+bool TestBit(const std::vector<std::uint64_t>& words, size_t bit) {
+  const size_t word = bit >> 6;
+  return word < words.size() && (words[word] >> (bit & 63) & 1) != 0;
+}
+
+// The first bit >= from that is clear (bits past the end are), from the
+// word on and ignoring `from`'s lower bits.
+size_t FirstClear(const std::vector<std::uint64_t>& words, size_t from) {
+  size_t word = from >> 6;
+  if (word >= words.size()) return from;
+  const std::uint64_t clear = ~words[word] & (kAllOnes << (from & 63));
+  if (clear != 0) return (word << 6) + static_cast<size_t>(__builtin_ctzll(clear));
+  for (++word; word < words.size(); ++word)
+    if (words[word] != kAllOnes)
+      return (word << 6) + static_cast<size_t>(__builtin_ctzll(~words[word]));
+  return word << 6;
+}
+}  // namespace
+
+void CIntRuns::Insert(int value) {
+  if (!IsDense(value)) {
+    RunInsert(value);
+    return;
+  }
+  const auto bit = static_cast<size_t>(value);
+  if (TestBit(m_bits, bit)) return;
+  SetBit(m_bits, bit);
+  ++m_denseCount;
+  const size_t word = bit >> 6;
+  if (m_bits[word] != kAllOnes) return;
+  SetBit(m_fullWords, word);
+  if (m_fullWords[word >> 6] == kAllOnes) SetBit(m_fullWords2, word >> 6);
+}
+
+void CIntRuns::Erase(int value) {
+  if (!IsDense(value)) {
+    RunErase(value);
+    return;
+  }
+  const auto bit = static_cast<size_t>(value);
+  if (!TestBit(m_bits, bit)) return;
+  ClearBit(m_bits, bit);
+  --m_denseCount;
+  ClearBit(m_fullWords, bit >> 6);
+  ClearBit(m_fullWords2, bit >> 12);
+}
+
+bool CIntRuns::Contains(int value) const {
+  if (!IsDense(value)) return RunContains(value);
+  return TestBit(m_bits, static_cast<size_t>(value));
+}
+
+std::optional<int> CIntRuns::FirstFreeDense(int from) const {
+  size_t bit = static_cast<size_t>(from);
+  // The word of `from` itself, then the first word after it not full.
+  const size_t word = bit >> 6;
+  if (word < m_bits.size()) {
+    const std::uint64_t clear = ~m_bits[word] & (kAllOnes << (bit & 63));
+    if (clear != 0)
+      return static_cast<int>((word << 6) + static_cast<size_t>(__builtin_ctzll(clear)));
+    // The first word from `next` on that is not full: in next's own word of
+    // m_fullWords, else in the first group m_fullWords2 does not mark full.
+    const size_t next = word + 1;
+    size_t notFull = next;
+    if ((next >> 6) < m_fullWords.size()) {
+      const std::uint64_t open = ~m_fullWords[next >> 6] & (kAllOnes << (next & 63));
+      if (open != 0) {
+        notFull = ((next >> 6) << 6) + static_cast<size_t>(__builtin_ctzll(open));
+      } else {
+        const size_t group = FirstClear(m_fullWords2, (next >> 6) + 1);
+        notFull = group < m_fullWords.size() ? FirstClear(m_fullWords, group << 6) : group << 6;
+      }
+    }
+    bit = notFull << 6;
+    if (notFull < m_bits.size()) bit += static_cast<size_t>(__builtin_ctzll(~m_bits[notFull]));
+  }
+  if (bit >= static_cast<size_t>(kDense)) return std::nullopt;
+  return static_cast<int>(bit);
+}
+
+std::optional<int> CIntRuns::FirstFreeFrom(int from) const {
+  if (from < 0) {
+    // The runs end below 0 or run up to -1, where the bits go on.
+    const std::optional<int> free = RunFirstFree(from);
+    if (free && *free < 0) return free;
+    from = 0;
+  }
+  if (from < kDense) {
+    if (const std::optional<int> free = FirstFreeDense(from)) return free;
+    from = kDense;
+  }
+  return RunFirstFree(from);
 }
 
 // --- CNetRegistry ---

@@ -19,10 +19,15 @@
 
 class CNet;
 
-// A set of ints kept as maximal runs of consecutive values, so that the
-// first value missing from a given one on is found in logarithmic time.
+// A set of ints, so that the first value missing from a given one on is
+// found in logarithmic time. Values in [0, kDense) (net numbers and
+// automatic-name counters as they come) are bits, with a bit per word
+// telling the full words and a bit per such word telling the full ones;
+// the others are kept as maximal runs of consecutive values.
 class CIntRuns {
  public:
+  static constexpr int kDense = 1 << 20;
+
   // The value must not be held yet.
   void Insert(int value);
   // The value must be held.
@@ -31,10 +36,27 @@ class CIntRuns {
   // The first value >= from that is not held; none when every value from
   // `from` up to INT_MAX is.
   std::optional<int> FirstFreeFrom(int from) const;
-  bool IsEmpty() const { return m_runs.empty(); }
+  bool IsEmpty() const { return m_denseCount == 0 && m_runs.empty(); }
 
  private:
-  // First value of each run -> last value.
+  static bool IsDense(int value) { return value >= 0 && value < kDense; }
+  // The first dense value >= from (dense itself) not held, if any.
+  std::optional<int> FirstFreeDense(int from) const;
+  void RunInsert(int value);
+  void RunErase(int value);
+  bool RunContains(int value) const;
+  // As FirstFreeFrom over the runs alone.
+  std::optional<int> RunFirstFree(int from) const;
+
+  // Bit v of word v / 64: the dense value v is held. Words past the end
+  // are empty.
+  std::vector<std::uint64_t> m_bits;
+  // Bit w: word w of m_bits is full; bit f of m_fullWords2: word f of
+  // m_fullWords is.
+  std::vector<std::uint64_t> m_fullWords;
+  std::vector<std::uint64_t> m_fullWords2;
+  size_t m_denseCount = 0;
+  // Values outside [0, kDense): first value of each run -> last value.
   std::map<int, int> m_runs;
 };
 

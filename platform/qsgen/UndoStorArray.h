@@ -111,12 +111,6 @@ class CUndoStorArray : public CObject {
   bool HoldsLive(const CUndoableObject& object) const {
     return object.m_liveInSeveral ? Contains(&object) != FALSE : object.m_liveIn == this;
   }
-  // The one store that lists a live object, or null when none does; unknown
-  // (several set) once two stores listed it at a time: HoldsLive answers then.
-  static const CUndoStorArray* SoleHolder(const CUndoableObject& object, bool& several) {
-    several = object.m_liveInSeveral;
-    return several ? nullptr : object.m_liveIn;
-  }
 
   // Replays the last step backwards. With redoable 0 (rolling back a
   // cancelled or empty edit) the step is discarded instead of becoming

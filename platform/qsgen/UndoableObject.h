@@ -46,6 +46,11 @@ class CUndoableObject : public CObjectEx {
   // The default does nothing.
   virtual void UndoAction(BYTE kind, CPtrArray* areas, CObject* sheet, CUndoableObject* other);
 
+  // The store that lists the object live (null when none does), unless
+  // two stores listed it at a time: then only the stores can tell.
+  bool IsLiveInSeveral() const { return m_liveInSeveral; }
+  const CUndoStorArray* GetLiveStore() const { return m_liveIn; }
+
  private:
   friend class CUndoStorArray;
   // The store that last listed the object live, kept by the stores, so that

@@ -109,6 +109,74 @@ TEST_F(NetChangeLogTest, EachChannelHandsOutItsOwnPointsAsOthersLeaveAndMoveUp) 
   EXPECT_EQ(log.Take(CNetChangeLog::kLabels), (Points{d, c}));
 }
 
+// Taking a channel whole drops its points; a channel not marked whole must
+// still hand out every point pending on it, whichever others are whole, and
+// the log must stay sound for points touched afterwards.
+struct WholeCase {
+  const char* name;
+  std::vector<Channel> whole;  // marked whole besides the one taken
+  Channel taken;
+};
+
+class TakingWholeTest : public ::testing::TestWithParam<WholeCase> {};
+
+TEST_P(TakingWholeTest, KeepsThePointsOfChannelsNotMarkedWhole) {
+  const WholeCase& param = GetParam();
+  CNetChangeLog log;
+  for (const Channel channel : kChannels) log.TakeWhole(channel);  // a new log starts whole
+  std::vector<CConnectionPtr> made;
+  for (int i = 0; i < 3; ++i) made.emplace_back(new CConnection);
+  CConnection* a = made[0].get();
+  CConnection* b = made[1].get();
+  CConnection* c = made[2].get();
+  using Points = std::vector<CConnection*>;
+  log.Touch(a);
+  log.Touch(b);
+  log.TouchAll(param.taken);
+  for (const Channel channel : param.whole) log.TouchAll(channel);
+  const auto isWhole = [&](Channel channel) {
+    return channel == param.taken ||
+           std::find(param.whole.begin(), param.whole.end(), channel) != param.whole.end();
+  };
+
+  EXPECT_TRUE(log.TakeWhole(param.taken));
+  EXPECT_TRUE(log.Take(param.taken).empty());
+  for (const Channel channel : kChannels) {
+    if (channel == param.taken) continue;
+    SCOPED_TRACE(static_cast<int>(channel));
+    if (isWhole(channel)) {
+      EXPECT_TRUE(log.TakeWhole(channel));
+      EXPECT_TRUE(log.Take(channel).empty());
+    } else {
+      EXPECT_FALSE(log.TakeWhole(channel));
+      EXPECT_EQ(log.Take(channel), (Points{a, b}));
+    }
+    EXPECT_FALSE(log.IsPending(channel));
+  }
+  // Points touched now are listed afresh, and one that ends leaves.
+  log.Touch(c);
+  log.Touch(a);
+  log.Forget(c);
+  for (const Channel channel : kChannels) {
+    EXPECT_FALSE(log.TakeWhole(channel));
+    EXPECT_EQ(log.Take(channel), Points{a});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, TakingWholeTest,
+    ::testing::Values(
+        WholeCase{"OnlyTheTakenOne", {}, CNetChangeLog::kIdle},
+        WholeCase{
+            "AllButOne", {CNetChangeLog::kBusSplit, CNetChangeLog::kLabels}, CNetChangeLog::kIdle},
+        WholeCase{"EveryChannel",
+                  {CNetChangeLog::kBusSplit, CNetChangeLog::kLabels, CNetChangeLog::kNetless},
+                  CNetChangeLog::kIdle},
+        WholeCase{"EveryChannelTakingTheFirst",
+                  {CNetChangeLog::kLabels, CNetChangeLog::kIdle, CNetChangeLog::kNetless},
+                  CNetChangeLog::kBusSplit}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NetChangeLogTest, APointThatEndsIsNoLongerPending) {
   CWire* wire = AddWire(m_sheet, 0, 0, 100, 0);
   Settle();
