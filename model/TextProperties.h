@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 
 #include "model/SchemaPart.h"
 #include "model/VlRect.h"
@@ -55,6 +56,37 @@ CAttribFontList& CurrentFontList();
 // Sets up a DC to measure on: isotropic, 500 logical units per inch, y
 // upwards.
 void PrepareMeasuringDC(CDC& dc);
+
+// A text's string that is its own or, in the same room, one another object
+// holds; the flag telling which is kept by the text (in CTextProperties,
+// where it takes no room). The text ends it with End.
+union OwnOrSharedString {
+  OwnOrSharedString() : own() {}
+  ~OwnOrSharedString() {}
+  void End(bool shared) {
+    if (!shared) own.~CString();
+  }
+  CString& Get(bool shared) { return shared ? *other : own; }
+  const CString& Get(bool shared) const { return shared ? *other : own; }
+  // Shares `to`; with null (or its own string) it owns an empty string again.
+  void Attach(CString* to, bool& shared) {
+    if (to == nullptr || (!shared && to == &own)) {
+      if (shared) {
+        new (&own) CString();
+        shared = false;
+      } else {
+        own = CString();
+      }
+      return;
+    }
+    if (!shared) own.~CString();
+    other = to;
+    shared = true;
+  }
+
+  CString own;
+  CString* other;
+};
 
 class CTextProperties : public CSchemaPart {
   DECLARE_SERIAL(CTextProperties)

@@ -49,7 +49,7 @@ SHORT AttributeKindOf(const CString& keyword) {
   return QS_TEXT_USER;
 }
 
-CVlAttribute::CVlAttribute() : m_ownedKeyword() {
+CVlAttribute::CVlAttribute() {
   m_kind = QS_TEXT_USER;
 }
 
@@ -58,7 +58,7 @@ CVlAttribute::CVlAttribute(const CVlAttribute& other) : CVlAttribute() {
 }
 
 CVlAttribute::~CVlAttribute() {
-  if (!m_keywordShared) m_ownedKeyword.~CString();
+  m_keyword.End(m_keywordShared);
 }
 
 void CVlAttribute::Serialize(CArchive& ar) {
@@ -102,18 +102,7 @@ void CVlAttribute::SetKeywordAndType(const CString& keyword, SHORT kind) {
 }
 
 void CVlAttribute::AttachKeyword(CString* keyword) {
-  if (keyword == nullptr || (!m_keywordShared && keyword == &m_ownedKeyword)) {
-    if (m_keywordShared) {
-      new (&m_ownedKeyword) CString();
-      m_keywordShared = false;
-    } else {
-      m_ownedKeyword = CString();
-    }
-    return;
-  }
-  if (!m_keywordShared) m_ownedKeyword.~CString();
-  m_pSharedKeyword = keyword;
-  m_keywordShared = true;
+  m_keyword.Attach(keyword, m_keywordShared);
 }
 
 void CVlAttribute::CopyFrom(const CVlAttribute& other) {

@@ -49,7 +49,7 @@ class CVlAttribute : public CVlText {
   void SetKeyword(const CString& keyword);
   // The given kind, the keyword not looked up.
   void SetKeywordAndType(const CString& keyword, SHORT kind);
-  const CString& GetKeyword() const { return m_keywordShared ? *m_pSharedKeyword : m_ownedKeyword; }
+  const CString& GetKeyword() const { return m_keyword.Get(m_keywordShared); }
   // Shares another object's string (null: a new owned empty one).
   void AttachKeyword(CString* keyword);
   BOOL OwnsKeyword() const { return m_keywordShared ? FALSE : TRUE; }
@@ -64,12 +64,9 @@ class CVlAttribute : public CVlText {
   BOOL GetShownParts(BOOL hiddenShown, CString& prefix) const override;
 
  private:
-  CString& Keyword() { return m_keywordShared ? *m_pSharedKeyword : m_ownedKeyword; }
+  CString& Keyword() { return m_keyword.Get(m_keywordShared); }
   const CString& Keyword() const { return GetKeyword(); }
 
   // The own keyword, or the shared one in its room (m_keywordShared).
-  union {
-    CString m_ownedKeyword;
-    CString* m_pSharedKeyword;
-  };
+  OwnOrSharedString m_keyword;
 };

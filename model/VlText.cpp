@@ -80,14 +80,14 @@ CString LetterNumber(DWORD number) {
   return letters;
 }
 
-CVlText::CVlText() : m_ownedValue() {}
+CVlText::CVlText() = default;
 
 CVlText::CVlText(const CVlText& other) : CVlText() {
   CopyFrom(other);
 }
 
 CVlText::~CVlText() {
-  if (!m_valueShared) m_ownedValue.~CString();
+  m_value.End(m_valueShared);
 }
 
 void CVlText::Serialize(CArchive& ar) {
@@ -105,19 +105,7 @@ void CVlText::Serialize(CArchive& ar) {
 
 void CVlText::AttachValue(CString* value) {
   LabelMayChange();
-  // Either way the own string starts empty again (and lets go of its room).
-  if (value == nullptr || (!m_valueShared && value == &m_ownedValue)) {
-    if (m_valueShared) {
-      new (&m_ownedValue) CString();
-      m_valueShared = false;
-    } else {
-      m_ownedValue = CString();
-    }
-    return;
-  }
-  if (!m_valueShared) m_ownedValue.~CString();
-  m_pSharedValue = value;
-  m_valueShared = true;
+  m_value.Attach(value, m_valueShared);
 }
 
 void CVlText::SetText(const CString& text) {

@@ -55,7 +55,7 @@ class CVlText : public CTextProperties {
   // The first placeholder only; a letter number 0 leaves the value as it is.
   void SetNumber(DWORD number, BOOL bang) override;
 
-  const CString& GetText() const { return m_valueShared ? *m_pSharedValue : m_ownedValue; }
+  const CString& GetText() const { return m_value.Get(m_valueShared); }
   // Shares another object's string (null: a new owned empty one).
   void AttachValue(CString* value);
   BOOL OwnsValue() const { return m_valueShared ? FALSE : TRUE; }
@@ -89,13 +89,10 @@ class CVlText : public CTextProperties {
   CVlRect MeasureOn(CDC* dc, BOOL selectFont, BOOL hiddenShown) const;
 
  private:
-  CString& Value() { return m_valueShared ? *m_pSharedValue : m_ownedValue; }
+  CString& Value() { return m_value.Get(m_valueShared); }
   const CString& Value() const { return GetText(); }
 
   // Inline: a design reads thousands of texts, and most own their value.
   // A shared one takes the own string's room (m_valueShared tells which).
-  union {
-    CString m_ownedValue;
-    CString* m_pSharedValue;
-  };
+  OwnOrSharedString m_value;
 };
