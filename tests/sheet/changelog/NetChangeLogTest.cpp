@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/DesignFileIO.h"
@@ -40,7 +41,7 @@ class NetChangeLogTest : public design_test::DesignTest<> {
     }
   }
 
-  // Two gates sharing supply pin 14, the second one 1,000 units to the right.
+  // Two gates sharing supply pin 14.
   std::unique_ptr<CSymbol> DualWithSupply() {
     symbol_test::GateSpec dual;
     dual.partsPerPackage = 2;
@@ -49,6 +50,21 @@ class NetChangeLogTest : public design_test::DesignTest<> {
     auto symbol = std::make_unique<CSymbol>(shape, m_doc.get());
     for (int i = 0; i < symbol->GetPartCount(); ++i) symbol->SetPart(i, symbol->GetPart(i));
     return symbol;
+  }
+  // That symbol as U1 with both gates placed, one edit each, then the net
+  // passes: its two gates.
+  std::pair<CSymbolPart*, CSymbolPart*> PlaceDualWithSupply() {
+    auto symbol = DualWithSupply();
+    CSymbolPart* first = symbol->GetPart(0);
+    CSymbolPart* second = symbol->GetPart(1);
+    EXPECT_TRUE(m_doc->AddSymbol(symbol, "U1"));
+    second->Offset(1000, 0);
+    m_sheet->SetTransactionHandle(-2);
+    first->AddToSheet(m_sheet, FALSE);
+    m_sheet->SetTransactionHandle(-2);
+    second->AddToSheet(m_sheet, FALSE);
+    NetPass(TRUE);
+    return {first, second};
   }
 };
 
@@ -225,21 +241,12 @@ TEST_F(NetChangeLogTest, LabelsReadQuietlyAreTakenWholeOnceTheOutermostQuietSpan
 }
 
 TEST_F(NetChangeLogTest, TheOtherGateOfASupplyPinLetsGoOfTheNetWhenTheWireGoes) {
-  auto symbol = DualWithSupply();
-  CSymbolPart* first = symbol->GetPart(0);
-  CSymbolPart* second = symbol->GetPart(1);
+  const auto [first, second] = PlaceDualWithSupply();
   CSymbolPartPin* supplyA = first->FindPartPinByNumber("14");
   CSymbolPartPin* supplyB = second->FindPartPinByNumber("14");
   ASSERT_NE(supplyA, nullptr);
   ASSERT_NE(supplyB, nullptr);
   ASSERT_EQ(supplyA->GetSymbolPin(), supplyB->GetSymbolPin());
-  ASSERT_TRUE(m_doc->AddSymbol(symbol, "U1"));
-  second->Offset(1000, 0);
-  m_sheet->SetTransactionHandle(-2);
-  first->AddToSheet(m_sheet, FALSE);
-  m_sheet->SetTransactionHandle(-2);
-  second->AddToSheet(m_sheet, FALSE);
-  NetPass(TRUE);
   ASSERT_NE(supplyA->GetConnectionPoint(), nullptr);
   ASSERT_NE(supplyB->GetConnectionPoint(), nullptr);
 
@@ -286,16 +293,7 @@ TEST_F(NetChangeLogTest, APinWhoseLabelGoesLetsGoOfItsNet) {
 // them; then every channel is to be walked whole. A step that asks for its
 // points before taking its channel whole gets exactly those, each once.
 TEST_F(NetChangeLogTest, ADesignReadListsThePointsItsLinesToldOfInTheirOrder) {
-  auto symbol = DualWithSupply();
-  CSymbolPart* first = symbol->GetPart(0);
-  CSymbolPart* second = symbol->GetPart(1);
-  ASSERT_TRUE(m_doc->AddSymbol(symbol, "U1"));
-  second->Offset(1000, 0);
-  m_sheet->SetTransactionHandle(-2);
-  first->AddToSheet(m_sheet, FALSE);
-  m_sheet->SetTransactionHandle(-2);
-  second->AddToSheet(m_sheet, FALSE);
-  NetPass(TRUE);
+  const auto [first, second] = PlaceDualWithSupply();
   const CPoint supply = first->FindPartPinByNumber("14")->GetConnectionPoint()->GetPosition();
   const CPoint input = first->FindPartPinByNumber("1")->GetConnectionPoint()->GetPosition();
   AddWire(m_sheet, supply.x, supply.y, supply.x, supply.y + 200);
