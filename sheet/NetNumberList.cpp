@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sheet/BitWords.h"
 #include "sheet/Net.h"
 
 CNetNumberList::~CNetNumberList() {
@@ -19,10 +20,7 @@ void CNetNumberList::AddUnique(const CNet* net) {
 BOOL CNetNumberList::Contains(int number) const {
   Follow();
   const auto key = static_cast<DWORD>(number);
-  if (key < kDense) {
-    const size_t word = key >> 6;
-    return word < m_bits.size() && (m_bits[word] >> (key & 63) & 1) != 0 ? TRUE : FALSE;
-  }
+  if (key < kDense) return bit_words::Test(m_bits, key) ? TRUE : FALSE;
   return m_listed.count(key) != 0 ? TRUE : FALSE;
 }
 
@@ -31,9 +29,7 @@ void CNetNumberList::Mark(DWORD number) const {
     m_listed.insert(number);
     return;
   }
-  const size_t word = number >> 6;
-  if (word >= m_bits.size()) m_bits.resize(word + 1);
-  m_bits[word] |= std::uint64_t{1} << (number & 63);
+  bit_words::Set(m_bits, number);
 }
 
 INT_PTR CNetNumberList::Add(DWORD number) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "sheet/BitWords.h"
 #include "sheet/Net.h"
 
 namespace {
@@ -82,22 +83,6 @@ std::optional<int> CIntRuns::RunFirstFree(int from) const {
 namespace {
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
 
-void SetBit(std::vector<std::uint64_t>& words, size_t bit) {
-  const size_t word = bit >> 6;
-  if (word >= words.size()) words.resize(word + 1, 0);
-  words[word] |= std::uint64_t{1} << (bit & 63);
-}
-
-void ClearBit(std::vector<std::uint64_t>& words, size_t bit) {
-  const size_t word = bit >> 6;
-  if (word < words.size()) words[word] &= ~(std::uint64_t{1} << (bit & 63));
-}
-
-bool TestBit(const std::vector<std::uint64_t>& words, size_t bit) {
-  const size_t word = bit >> 6;
-  return word < words.size() && (words[word] >> (bit & 63) & 1) != 0;
-}
-
 // The first bit >= from that is clear (bits past the end are), from the
 // word on and ignoring `from`'s lower bits.
 size_t FirstClear(const std::vector<std::uint64_t>& words, size_t from) {
@@ -118,13 +103,13 @@ void CIntRuns::Insert(int value) {
     return;
   }
   const auto bit = static_cast<size_t>(value);
-  if (TestBit(m_bits, bit)) return;
-  SetBit(m_bits, bit);
+  if (bit_words::Test(m_bits, bit)) return;
+  bit_words::Set(m_bits, bit);
   ++m_denseCount;
   const size_t word = bit >> 6;
   if (m_bits[word] != kAllOnes) return;
-  SetBit(m_fullWords, word);
-  if (m_fullWords[word >> 6] == kAllOnes) SetBit(m_fullWords2, word >> 6);
+  bit_words::Set(m_fullWords, word);
+  if (m_fullWords[word >> 6] == kAllOnes) bit_words::Set(m_fullWords2, word >> 6);
 }
 
 void CIntRuns::Erase(int value) {
@@ -133,16 +118,16 @@ void CIntRuns::Erase(int value) {
     return;
   }
   const auto bit = static_cast<size_t>(value);
-  if (!TestBit(m_bits, bit)) return;
-  ClearBit(m_bits, bit);
+  if (!bit_words::Test(m_bits, bit)) return;
+  bit_words::Clear(m_bits, bit);
   --m_denseCount;
-  ClearBit(m_fullWords, bit >> 6);
-  ClearBit(m_fullWords2, bit >> 12);
+  bit_words::Clear(m_fullWords, bit >> 6);
+  bit_words::Clear(m_fullWords2, bit >> 12);
 }
 
 bool CIntRuns::Contains(int value) const {
   if (!IsDense(value)) return RunContains(value);
-  return TestBit(m_bits, static_cast<size_t>(value));
+  return bit_words::Test(m_bits, static_cast<size_t>(value));
 }
 
 std::optional<int> CIntRuns::FirstFreeDense(int from) const {
