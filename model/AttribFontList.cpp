@@ -1,6 +1,5 @@
 #include "model/AttribFontList.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "platform/mfc/Archive.h"
@@ -14,20 +13,6 @@ namespace {
 // An entry takes 2 bytes of object tag and 8 of counts at the least.
 constexpr UINT kMinEntryBytes = 10;
 constexpr DWORD_PTR kMaxEntries = 0x100000;
-
-// Whether `own` holds the very bytes of the font a text takes for
-// `chosen` (see AcquireTextFont), without making that font first.
-bool IsTextFontOf(const LOGFONT& own, const LOGFONT& chosen) {
-  constexpr size_t kFrom = offsetof(LOGFONT, lfOutPrecision);
-  constexpr size_t kTo = offsetof(LOGFONT, lfQuality) + 1;
-  static_assert(offsetof(LOGFONT, lfClipPrecision) > kFrom && offsetof(LOGFONT, lfClipPrecision) < kTo,
-                "the fields a text sets lie side by side");
-  const auto* a = reinterpret_cast<const BYTE*>(&own);
-  const auto* b = reinterpret_cast<const BYTE*>(&chosen);
-  return own.lfOutPrecision == OUT_DEFAULT_PRECIS && own.lfClipPrecision == CLIP_LH_ANGLES &&
-         own.lfQuality == PROOF_QUALITY && std::memcmp(a, b, kFrom) == 0 &&
-         std::memcmp(a + kTo, b + kTo, sizeof(LOGFONT) - kTo) == 0;
-}
 
 }  // namespace
 
@@ -155,20 +140,20 @@ CSerialFont* CAttribFontList::AcquireFont(const LOGFONT& font) {
 }
 
 CSerialFont* CAttribFontList::AcquireTextFont(const LOGFONT& chosen) {
+  LOGFONT font = chosen;
+  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  font.lfClipPrecision = CLIP_LH_ANGLES;
+  font.lfQuality = PROOF_QUALITY;
   // Every text made asks here, mostly for the first entry's very bytes: a
   // first entry that is the font is the one AcquireFont counts.
   if (!m_entries.empty()) {
     CAttribFontInfo& first = *m_entries.front();
     const LOGFONT* own = first.m_pFont ? first.m_pFont->PeekLogFont() : nullptr;
-    if (own != nullptr && IsTextFontOf(*own, chosen)) {
+    if (own != nullptr && std::memcmp(own, &font, sizeof font) == 0) {
       ++first.m_nUseCount;
       return first.m_pFont.get();
     }
   }
-  LOGFONT font = chosen;
-  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  font.lfClipPrecision = CLIP_LH_ANGLES;
-  font.lfQuality = PROOF_QUALITY;
   return AcquireFont(font);
 }
 
