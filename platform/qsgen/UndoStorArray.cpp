@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exceptions.h"
@@ -46,6 +47,7 @@ class ReadObjects {
   struct Item {
     CUndoableObject* object;
     bool owned;
+    bool placed;  // names the store as its own already (see Load)
   };
   explicit ReadObjects(bool history) : m_history(history) {}
   ~ReadObjects() {
@@ -59,12 +61,27 @@ class ReadObjects {
   }
   ReadObjects(const ReadObjects&) = delete;
   ReadObjects& operator=(const ReadObjects&) = delete;
-  void Add(CUndoableObject* object, bool owned) { items.push_back({object, owned}); }
+  void Add(CUndoableObject* object, bool owned, bool placed = false) {
+    items.push_back({object, owned, placed});
+  }
 
   std::vector<Item> items;
 
  private:
   bool m_history;
+};
+
+// Runs its action when the scope ends, however it ends.
+template <class Action>
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(Action action) : m_action(std::move(action)) {}
+  ~AtScopeEnd() { m_action(); }
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+ private:
+  Action m_action;
 };
 
 }  // namespace
@@ -81,6 +98,7 @@ CUndoStorArray::~CUndoStorArray() {
   auto objects = std::move(m_objects);
   m_objects.clear();
   m_live.clear();
+  m_liveUnlisted = false;
   for (const auto& object : objects)
     if (object->m_liveIn == this) object->m_liveIn = nullptr;
   history.clear();
@@ -179,7 +197,14 @@ void CUndoStorArray::ForgetRecordsOf(const CUndoableObject* object) {
   Prune();  // the copies of its changes
 }
 
+void CUndoStorArray::ListLive() const {
+  m_liveUnlisted = false;
+  m_live.reserve(m_objects.size());
+  for (const auto& object : m_objects) m_live.insert(object.get());
+}
+
 void CUndoStorArray::InsertLive(std::unique_ptr<CUndoableObject> object, int index) {
+  Live();
   m_live.insert(object.get());
   PlaceLive(std::move(object), index);
 }
@@ -195,6 +220,7 @@ std::unique_ptr<CUndoableObject> CUndoStorArray::TakeLive(int index) {
   auto it = m_objects.begin() + index;
   std::unique_ptr<CUndoableObject> object = std::move(*it);
   m_objects.erase(it);
+  Live();
   m_live.erase(object.get());
   if (object->m_liveIn == this) object->m_liveIn = nullptr;
   return object;
@@ -449,11 +475,27 @@ void CUndoStorArray::Load(CArchive& ar) {
   std::deque<Step> undo;
   std::vector<Step> redo;
 
-  auto readObject = [&ar, &seen](ReadObjects& into) {
+  // Without a history, a live object this load made names the store as it
+  // is read, while it is at hand: the placing after the read then need not
+  // visit it again, and it stays out of `seen` (listed again, it is found
+  // naming the store that does not list it yet). Undone should the read
+  // fail, before the objects are disposed of.
+  const bool placeAsRead = !(flags & kHasHistory);
+  const AtScopeEnd unplace([&objects, this] {
+    for (const auto& item : objects.items)
+      if (item.placed && item.object->m_liveIn == this) item.object->m_liveIn = nullptr;
+  });
+  auto readObject = [&ar, &seen, placeAsRead, this](ReadObjects& into, bool live) {
     auto* object = static_cast<CUndoableObject*>(ar.ReadReference(RUNTIME_CLASS(CUndoableObject)));
     if (!object) Damaged("missing object");
-    if (!seen.insert(object)) Damaged("object listed twice");
+    if (object->m_liveIn == this && Live().count(object) == 0) Damaged("object listed twice");
     const bool owned = ar.AdoptObject(object) != FALSE;
+    if (live && placeAsRead && owned && object->m_liveIn == nullptr) {
+      object->m_liveIn = this;
+      into.Add(object, true, true);
+      return;
+    }
+    if (!seen.insert(object)) Damaged("object listed twice");
     if (!owned && !object->MayBeHeldElsewhere()) Damaged("object owned elsewhere");
     into.Add(object, owned);
   };
@@ -461,13 +503,14 @@ void CUndoStorArray::Load(CArchive& ar) {
   if (flags & kHasObjects) {
     const DWORD_PTR count = ar.ReadCount(0x7FFFFFFF, 2);
     // Sized once for what a sound store lists (the count may be damage).
-    seen.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, kMaxReservedObjects)));
+    if (!placeAsRead)
+      seen.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, kMaxReservedObjects)));
     objects.items.reserve(static_cast<size_t>(std::min<DWORD_PTR>(count, kMaxReservedObjects)));
-    for (DWORD_PTR i = 0; i < count; ++i) readObject(objects);
+    for (DWORD_PTR i = 0; i < count; ++i) readObject(objects, true);
   }
   if (flags & kHasHistory) {
     const DWORD_PTR count = ar.ReadCount(0x7FFFFFFF, 2);
-    for (DWORD_PTR i = 0; i < count; ++i) readObject(historyObjects);
+    for (DWORD_PTR i = 0; i < count; ++i) readObject(historyObjects, false);
 
     const size_t liveCount = objects.items.size();
     const size_t total = liveCount + historyObjects.items.size();
@@ -518,6 +561,7 @@ void CUndoStorArray::Load(CArchive& ar) {
   CUndoStorArray old;
   old.m_objects.swap(m_objects);
   old.m_live.swap(m_live);
+  old.m_liveUnlisted = std::exchange(m_liveUnlisted, false);
   for (const auto& object : old.m_objects)
     if (object->m_liveIn == this) object->m_liveIn = &old;
   old.m_history.swap(m_history);
@@ -526,11 +570,17 @@ void CUndoStorArray::Load(CArchive& ar) {
 
   m_objects.reserve(objects.items.size());
   if (historyObjects.items.empty()) {
-    // Then the objects seen are exactly the live ones: their set serves
-    // the lookups as it is.
+    // Then the objects seen are the live ones not placed as read: their
+    // set serves the lookups, the placed ones entered at the first lookup.
     m_live.swap(seen);
-    for (const auto& item : objects.items)
-      PlaceLive(std::unique_ptr<CUndoableObject>(item.object), GetSize());
+    for (const auto& item : objects.items) {
+      if (!item.placed) {
+        PlaceLive(std::unique_ptr<CUndoableObject>(item.object), GetSize());
+        continue;
+      }
+      m_objects.emplace_back(item.object);
+      m_liveUnlisted = true;
+    }
   } else {
     m_live.reserve(objects.items.size());
     for (const auto& item : objects.items)

@@ -106,7 +106,7 @@ class CUndoStorArray : public CObject {
   CUndoableObject* GetObject(int index) const;
   // The index of a live object, or -1.
   int Find(const CUndoableObject* object) const;
-  BOOL Contains(const CUndoableObject* object) const { return m_live.count(object) != 0; }
+  BOOL Contains(const CUndoableObject* object) const { return Live().count(object) != 0; }
   // Contains for an object known to exist: read from the object itself.
   bool HoldsLive(const CUndoableObject& object) const {
     return object.m_liveInSeveral ? Contains(&object) != FALSE : object.m_liveIn == this;
@@ -179,7 +179,15 @@ class CUndoStorArray : public CObject {
   void Load(CArchive& ar);
 
   std::vector<std::unique_ptr<CUndoableObject>> m_objects;  // live, owned
-  PointerSet<CUndoableObject> m_live;                      // the same, for lookups
+  // The same, for lookups. After a load it may lack the objects the load
+  // placed as it read them (m_liveUnlisted): filled in at the first lookup.
+  mutable PointerSet<CUndoableObject> m_live;
+  mutable bool m_liveUnlisted = false;
+  const PointerSet<CUndoableObject>& Live() const {
+    if (m_liveUnlisted) ListLive();
+    return m_live;
+  }
+  void ListLive() const;
   std::unordered_map<CUndoableObject*, HistoryPtr> m_history;
   std::unordered_set<const CUndoableObject*> m_forgotten;  // during a replay
   std::deque<Step> m_undo;                                 // oldest first

@@ -544,6 +544,119 @@ TEST_F(UndoStoreArchive, LoadedObjectsAreHeldLiveByTheStoreThatReadThem) {
     EXPECT_TRUE(copy.store.HoldsLive(*copy.store.GetObject(i))) << i;
 }
 
+TEST_F(UndoStoreArchive, AStoreReadWithoutItsHistoryHoldsWhatItReadWhateverComesFirst) {
+  // Read without a history, the objects are held before the store has
+  // looked any of them up: the first step after the read may be any.
+  Place({"A", "B", "C"});
+  Store().SetSaveUndo(FALSE);
+  const auto bytes = Save(Store());
+  struct Case {
+    const char* name;
+    bool overOldContents;
+    std::string (*step)(CProbeSheet& copy);  // the names it should leave
+  };
+  const Case cases[] = {
+      {"a lookup", false,
+       [](CProbeSheet&) { return std::string("A B C"); }},
+      {"a removal", false,
+       [](CProbeSheet& copy) {
+         CUndoableObject* b = copy.store.GetObject(1);
+         copy.store.Remove(b, CUndoStorArray::noRecording);
+         EXPECT_FALSE(copy.store.Contains(b));
+         delete b;
+         return std::string("A C");
+       }},
+      {"an addition", false,
+       [](CProbeSheet& copy) {
+         copy.store.Add(new CUndoProbe("D", 0), CUndoStorArray::noRecording);
+         return std::string("A B C D");
+       }},
+      {"a read over old contents", true,
+       [](CProbeSheet&) { return std::string("A B C"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CProbeSheet copy;
+    if (c.overOldContents) Load(copy.store, bytes);
+    Load(copy.store, bytes);
+    const std::string names = c.step(copy);
+    EXPECT_EQ(copy.Names(), names);
+    for (int i = 0; i < copy.store.GetSize(); ++i) {
+      const CUndoableObject* object = copy.store.GetObject(i);
+      EXPECT_TRUE(copy.store.Contains(object)) << i;
+      EXPECT_TRUE(copy.store.HoldsLive(*object)) << i;
+      EXPECT_EQ(copy.store.Find(object), i);
+      EXPECT_FALSE(Store().Contains(object)) << i;
+    }
+  }
+}
+
+TEST_F(UndoStoreArchive, AnObjectListedTwiceIsDamageAndLeavesTheStoreAlone) {
+  // Each listing after the first names the object read before.
+  struct Case {
+    const char* name;
+    BYTE flags;
+    int live;     // listings among the live objects
+    int history;  // and among the history's
+  };
+  const Case cases[] = {
+      {"twice live", 1, 2, 0},
+      {"twice live with a history", 3, 2, 0},
+      {"live and in the history", 3, 1, 1},
+      {"twice in the history", 3, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUndoProbe twice("T", 0);
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      ar << WORD{1} << c.flags;
+      ar.WriteCount(static_cast<DWORD_PTR>(c.live));
+      for (int i = 0; i < c.live; ++i) ar.WriteObject(&twice);
+      if (c.flags & 2) {
+        ar.WriteCount(static_cast<DWORD_PTR>(c.history));
+        for (int i = 0; i < c.history; ++i) ar.WriteObject(&twice);
+        ar.WriteCount(0);
+        ar.WriteCount(0);
+      }
+      ar.Close();
+    }
+    CProbeSheet target;
+    target.AddObject(new CUndoProbe("kept", 1));
+    CUndoProbe::log.Clear();
+    try {
+      Load(target.store, file.Data());
+      ADD_FAILURE() << "read";
+    } catch (const CArchiveException& e) {
+      EXPECT_NE(std::string(e.what()).find("listed twice"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(target.Names(), "kept");
+    EXPECT_EQ(CUndoProbe::log.Count("delete T"), 1) << "the object read ends once";
+    const CUndoableObject* kept = target.store.GetObject(0);
+    EXPECT_TRUE(target.store.HoldsLive(*kept));
+  }
+}
+
+TEST_F(UndoStoreArchive, AStoreCutShortWithoutItsHistoryLeavesNothingNamingIt) {
+  // Objects read before the cut were held as they were read; each goes
+  // again with the store as it was.
+  Place({"A", "B", "C"});
+  Store().SetSaveUndo(FALSE);
+  const auto bytes = Save(Store());
+  CProbeSheet target;
+  target.AddObject(new CUndoProbe("kept", 1));
+  const int alive = CUndoProbe::alive;
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    SCOPED_TRACE(length);
+    std::vector<BYTE> cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
+    EXPECT_THROW(Load(target.store, cut), CException);
+    EXPECT_EQ(CUndoProbe::alive, alive) << "every object read is disposed of";
+    EXPECT_EQ(target.Names(), "kept");
+    EXPECT_TRUE(target.store.HoldsLive(*target.store.GetObject(0)));
+  }
+}
+
 TEST_F(UndoStoreArchive, ArchivingOffWritesAnEmptyStore) {
   MakeHistory();
   Store().SetSaveUndo(TRUE);
