@@ -1301,14 +1301,19 @@ std::vector<CObject*> CArchive::TakeUnadopted() {
   d.Settle();
   std::vector<CObject*> out;
   // Mostly each has been adopted or is left to its users: then nothing is
-  // handed back, and there is no order to find.
-  const bool anyBack = std::any_of(d.referenced.begin(), d.referenced.end(), [&d](DWORD index) {
-    const Impl::State& entry = d.states[index];
-    return entry.own == Impl::Own::referenced && !entry.endsWithUsers && !entry.ended;
-  });
+  // handed back, and there is no order to find. One walk settles those
+  // left to their users (they are the caller's, and handed back to no one,
+  // in whatever order) and finds whether any is to be handed back.
+  bool anyBack = false;
+  for (const DWORD index : d.referenced) {
+    Impl::State& entry = d.states[index];
+    if (entry.own != Impl::Own::referenced) continue;
+    if (entry.endsWithUsers || entry.ended)
+      entry.own = Impl::Own::adopted;
+    else
+      anyBack = true;
+  }
   if (!anyBack) {
-    for (const DWORD index : d.referenced)
-      if (d.states[index].own == Impl::Own::referenced) d.states[index].own = Impl::Own::adopted;
     d.referenced.clear();
     return out;
   }
