@@ -285,7 +285,8 @@ void NameHeld(LinkTally& tally, Relation relation, const CSymbol* owner,
 // order in memory), and tells what it names without reaching into what it
 // names. Only the live objects take part, so a link to one that ended has
 // no partner.
-bool EveryLinkTwoSided(const CArchive& ar, KindsByClass& kindsByClass, std::uint64_t key) {
+bool EveryLinkTwoSided(const CArchive& ar, KindsByClass& kindsByClass, std::uint64_t key,
+                       size_t& sheets) {
   LinkTally tally(key);
   // The archive gives its objects a piece at a time; each is asked for a
   // few ahead of its turn (the fields looked at span the first two lines of
@@ -302,7 +303,9 @@ bool EveryLinkTwoSided(const CArchive& ar, KindsByClass& kindsByClass, std::uint
         __builtin_prefetch(ahead + 64);
       }
       const Kind kind = kindsByClass.Of(piece[i].cls);
-      if (kind != Kind::other) TellLinks(tally, piece[i].object, kind);
+      if (kind == Kind::other) continue;
+      if (kind == Kind::sheet) ++sheets;
+      TellLinks(tally, piece[i].object, kind);
     }
   }
   return tally.Agree();
@@ -310,7 +313,7 @@ bool EveryLinkTwoSided(const CArchive& ar, KindsByClass& kindsByClass, std::uint
 
 // Takes out every link whose other side is missing, looking at each.
 int MendEachLink(CArchive& ar, const std::vector<CArchive::LiveObject>& made,
-                 KindsByClass& kindsByClass) {
+                 KindsByClass& kindsByClass, size_t& sheets) {
   std::vector<CObject*> objects;
   std::vector<Kind> kinds;
   objects.reserve(made.size());
@@ -318,6 +321,7 @@ int MendEachLink(CArchive& ar, const std::vector<CArchive::LiveObject>& made,
   for (const CArchive::LiveObject& live : made) {
     const Kind kind = kindsByClass.Of(live.cls);
     if (kind == Kind::other) continue;
+    if (kind == Kind::sheet) ++sheets;
     objects.push_back(live.object);
     kinds.push_back(kind);
   }
@@ -464,13 +468,19 @@ int MendEachLink(CArchive& ar, const std::vector<CArchive::LiveObject>& made,
 
 }  // namespace
 
-int MendReadLinks(CArchive& ar) {
+int MendReadLinks(CArchive& ar, size_t* sheetsMade) {
   // The classes come from the archive: objects the mending has no business
   // with are not even touched.
   KindsByClass kindsByClass;
+  size_t sheets = 0;
   // A sound stream, which is almost every one, has nothing to take out:
   // both sides agree as a whole, and only a damaged one is looked at link
   // by link.
-  if (EveryLinkTwoSided(ar, kindsByClass, PassKey(&ar))) return 0;
-  return MendEachLink(ar, ar.LiveObjectsAndClasses(), kindsByClass);
+  int dropped = 0;
+  if (!EveryLinkTwoSided(ar, kindsByClass, PassKey(&ar), sheets)) {
+    sheets = 0;
+    dropped = MendEachLink(ar, ar.LiveObjectsAndClasses(), kindsByClass, sheets);
+  }
+  if (sheetsMade != nullptr) *sheetsMade = sheets;
+  return dropped;
 }

@@ -7,6 +7,8 @@
 // alone makes whichever ends first leave a dangling pointer in the other.
 #pragma once
 
+#include <cstddef>
+
 class CArchive;
 
 // Takes out, among the objects the archive's load created and that still
@@ -14,5 +16,6 @@ class CArchive;
 // deleted). A point or shared object left with no users is handed back to
 // the archive, which then holds it like any object no owner adopted. Call
 // it before anything read is freed: after a failed load, and when a load
-// ends well. The number of links taken out.
-int MendReadLinks(CArchive& ar);
+// ends well. The number of links taken out; `sheetsMade`, when given, is
+// told how many sheets the load made that still exist.
+int MendReadLinks(CArchive& ar, size_t* sheetsMade = nullptr);
