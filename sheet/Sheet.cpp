@@ -438,9 +438,10 @@ void CSheet::DetachConnectionsFromNets(CNetNumberList* dirtyNets) {
   }
 }
 
-void CSheet::SetDocRecursive(CPardoDoc* document) {
+void CSheet::SetDocRecursive(CPardoDoc* document, bool holdsNoSheets) {
   m_pDocument = document;
   m_store.SetDocument(document);
+  if (holdsNoSheets) return;
   // Every object is asked its type: fetched a few ahead, as each is a cache
   // miss in a large sheet.
   constexpr int kAhead = 8;

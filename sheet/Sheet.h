@@ -120,7 +120,9 @@ class CSheet : public CSymbol {
   CSheet* GetParentSheet() const { return m_pParentSheet; }
   // Makes the sheet a root sheet of the document.
   void SetDocument(CPardoDoc* document);
-  void SetDocRecursive(CPardoDoc* document);
+  // With holdsNoSheets the caller knows that no sheet lies among the
+  // objects (a load that made no sheet but the document's roots).
+  void SetDocRecursive(CPardoDoc* document, bool holdsNoSheets = false);
   void RegisterPartsInDocument(CPardoDoc* document);
   // Sub-sheets stored as plain objects move into the document's sheets.
   void ExtractSubSheets();
