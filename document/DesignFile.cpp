@@ -457,6 +457,7 @@ void CPardoDoc::LoadDesign(CArchive& ar) {
 
   std::unordered_set<const CSheet*> listedSheets;
   for (const auto& listed : m_sheets) listedSheets.insert(listed.get());
+  const size_t sheetsBefore = m_sheets.size();
   ReadObjects<CSheet>(ar, RUNTIME_CLASS(CSheet), "CSheet", [&](CSheet* sheet) {
     if (!listedSheets.insert(sheet).second) Refuse("sheet listed twice");
     m_sheets.emplace_back(sheet);
@@ -464,8 +465,14 @@ void CPardoDoc::LoadDesign(CArchive& ar) {
   if (m_sheets.empty()) Refuse("design without sheets");
   // Everything that links points, pins and variants is read: a link the
   // stream gave on one side only is taken out before anything may end.
-  MendReadLinks(ar);
-  for (const auto& sheet : m_sheets) sheet->SetDocRecursive(this);
+  size_t sheetsMade = 0;
+  MendReadLinks(ar, &sheetsMade);
+  // A store cannot hold a sheet the document owns, each being owned once:
+  // with no sheet made but those read as the document's, no object of
+  // theirs needs asking its type.
+  const bool noSubSheets = sheetsMade <= m_sheets.size() - sheetsBefore;
+  for (size_t i = 0; i < m_sheets.size(); ++i)
+    m_sheets[i]->SetDocRecursive(this, noSubSheets && i >= sheetsBefore);
   Shell().ShowSheetInView(this, GetSheet(0));
   if (schema < kSchemaKeepsNets)
     for (const auto& sheet : m_sheets) sheet->ExtractSubSheets();

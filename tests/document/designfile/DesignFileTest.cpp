@@ -791,6 +791,41 @@ TEST_F(DesignFileTest, APlacedSubSheetJoinsTheDesignAndComesBackWithWhatIsOnIt) 
   EXPECT_EQ(Save(loaded), saved);
 }
 
+TEST_F(DesignFileTest, ASheetReadAmongAnotherSheetsObjectsNamesTheDesign) {
+  // Not how a sheet is kept now, but a reader meets it: a sheet among the
+  // objects of a root is reached through that root when the design takes
+  // its sheets.
+  Bytes saved;
+  {
+    CPardoDoc doc;
+    m_shell.SetActiveDocument(&doc);
+    CSheet* root = doc.GetSheet(0);
+    root->AddObject(new CSheet(root->GetShape(), &doc));
+    saved = Save(doc);
+  }
+  // Read while another design is current, so that the sheets made take
+  // that one's until the design reading them claims them.
+  CPardoDoc loaded;
+  CPardoDoc current;
+  m_shell.SetActiveDocument(&current);
+  Load(loaded, saved);
+  m_shell.SetActiveDocument(&loaded);
+  EXPECT_FALSE(LoadErrorShown());
+  ASSERT_EQ(loaded.GetSheetCount(), 1);
+  const CSheet* root = loaded.GetSheet(0);
+  EXPECT_EQ(root->GetDocument(), &loaded);
+  int inner = 0;
+  for (int i = 0; i < root->GetObjectCount(); ++i) {
+    const CSchemaPart* object = root->GetObjectAt(i);
+    if (object == nullptr || object->GetType() != QS_TYPE_SHEET) continue;
+    ++inner;
+    const auto* sheet = static_cast<const CSheet*>(object);
+    EXPECT_EQ(sheet->GetDocument(), &loaded);
+    EXPECT_EQ(sheet->GetStore().GetDocument(), &loaded);
+  }
+  EXPECT_EQ(inner, 1);
+}
+
 namespace {
 
 // A design of labelled wires on two sheets, built with `spread` blocks of
