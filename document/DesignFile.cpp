@@ -211,10 +211,13 @@ void CPardoDoc::Serialize(CArchive& ar) {
     else
       LoadDesign(ar);
   } catch (const CException&) {
-    CString text;
-    text.Format("The %d object of type \"%s\" could not be loaded", g_loadContext.number,
-                g_loadContext.type.GetString());
-    Shell().MessageBox(text, MB_OK);
+    // Bytes of the file that cannot be read are its reader's error to show.
+    if (!ar.IsSourceBroken()) {
+      CString text;
+      text.Format("The %d object of type \"%s\" could not be loaded", g_loadContext.number,
+                  g_loadContext.type.GetString());
+      Shell().MessageBox(text, MB_OK);
+    }
     if (ar.IsLoading()) {
       // Links the stream gave on one side only go first, so that whatever
       // ends below leaves nothing pointing at it.
@@ -605,6 +608,7 @@ void CPardoDoc::LoadOleItems(CArchive& ar) {
   try {
     ReadOleItems(ar);
   } catch (const CException&) {
+    if (ar.IsSourceBroken()) throw;
     Shell().MessageBox("Some OLE objects could not be read", MB_ICONEXCLAMATION);
   }
 }

@@ -38,7 +38,19 @@ void ReadFromStorage(CPardoDoc& document, std::shared_ptr<CReadStorage> root) {
   if (!root->HasStream(kContentsStreamName))
     AfxThrowArchiveException(CArchiveException::badClass, "no \"Contents\" stream");
   std::unique_ptr<CStorageStream> stream = root->OpenStream(kContentsStreamName);
-  ReadDesignContents(document, *stream);
+  try {
+    ReadDesignContents(document, *stream);
+    stream->EndArrival();
+  } catch (...) {
+    // A stream whose bytes broke off while the design was read from them
+    // fails the load as a stream that cannot be opened: with its own error,
+    // and no load error shown.
+    if (stream->FailedToArrive()) {
+      LoadContext() = DesignLoadContext{};
+      stream->EndArrival();
+    }
+    throw;
+  }
   for (const auto& item : document.m_oleItems) {
     const CString name = EmbeddingName(item->GetItemNumber());
     if (root->HasStorage(name.GetString()))

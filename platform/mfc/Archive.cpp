@@ -679,6 +679,7 @@ UINT CArchive::Read(void* buf, UINT count) {
   if (IsStoring()) AfxThrowArchiveException(CArchiveException::writeOnly);
   auto* out = static_cast<BYTE*>(buf);
   if (CMemFile* memory = m_memory) {
+    memory->Want(count);
     size_t left = 0;
     const BYTE* from = memory->Unread(left);
     const UINT n = static_cast<UINT>(std::min<size_t>(count, left));
@@ -1285,6 +1286,9 @@ BOOL CArchive::IsLiveObject(const void* obj) const {
 }
 
 void CArchive::CheckAllAdopted() {
+  // A load that ends before the end of its bytes still fails when they
+  // cannot all be read, as its file would have failed to open.
+  if (m_memory != nullptr) m_memory->ArriveAll();
   Impl& d = *m_impl;
   d.Settle();
   for (const DWORD index : d.referenced) {

@@ -101,12 +101,17 @@ class CArchive {
   // bytes so looked at.
   const BYTE* PeekInPlace(UINT count) const {
     if (m_memory == nullptr) return nullptr;
+    m_memory->Want(count);
     size_t left = 0;
     const BYTE* at = m_memory->Unread(left);
     return left >= count ? at : nullptr;
   }
   void SkipInPlace(UINT count) { m_memory->Consume(count); }
-  // Bytes left to read in the underlying file (for sanity checks of counts).
+  // Whether the bytes of the file broke off while they were being read (a
+  // file read while its bytes still arrive); waits until that is known.
+  BOOL IsSourceBroken() const { return m_memory != nullptr && m_memory->FailedToArrive(); }
+  // Bytes left to read in the underlying file (for sanity checks of counts),
+  // whether they have arrived yet or not.
   ULONGLONG BytesRemaining() const {
     if (m_memory != nullptr) return m_memory->Left();
     return BytesRemainingInFile();
@@ -188,7 +193,8 @@ class CArchive {
   // Whether the last ReadObject (or ReadReference, ReadOwned) created the
   // object it returned.
   BOOL LastReadWasNew() const;
-  // The end of a load: an object created through a reference that no
+  // The end of a load: a memory file's bytes that cannot all be read
+  // throw their read error; an object created through a reference that no
   // owner adopted makes the stream a damaged one (CArchiveException naming
   // its class).
   void CheckAllAdopted();

@@ -238,13 +238,33 @@ void CFile::Remove(const char* fileName) {
 
 CMemFile::CMemFile(const BYTE* data, UINT size) {
   if (data != nullptr && size > 0) m_data.assign(data, data + size);
+  UseData();
+}
+
+void CMemFile::UseData() {
+  m_bytes = m_data.data();
   m_size = m_data.size();
+  m_filled = m_size;
+}
+
+void CMemFile::ReadArriving(const BYTE* bytes, size_t size, size_t filled) {
+  m_data.clear();
+  m_bytes = bytes;
+  m_size = size;
+  m_filled = std::min(filled, size);
+  m_pos = 0;
+}
+
+void CMemFile::Arrive(size_t count) {
+  const size_t upTo = m_pos >= m_size || count >= m_size - m_pos ? m_size : m_pos + count;
+  if (upTo > m_filled) m_filled = FillTo(upTo);
 }
 
 UINT CMemFile::Read(void* buf, UINT count) {
-  if (m_pos >= m_data.size() || count == 0) return 0;
-  const size_t n = std::min<size_t>(count, m_data.size() - m_pos);
-  std::memcpy(buf, m_data.data() + m_pos, n);
+  if (m_pos >= m_size || count == 0) return 0;
+  Want(count);
+  const size_t n = std::min<size_t>(count, m_filled - m_pos);
+  std::memcpy(buf, m_bytes + m_pos, n);
   m_pos += n;
   return static_cast<UINT>(n);
 }
@@ -252,11 +272,9 @@ UINT CMemFile::Read(void* buf, UINT count) {
 void CMemFile::Write(const void* buf, UINT count) {
   if (count == 0) return;
   const size_t endPos = m_pos + count;
-  if (endPos > m_data.size()) {
-    m_data.resize(endPos);
-    m_size = endPos;
-  }
+  if (endPos > m_data.size()) m_data.resize(endPos);
   std::memcpy(m_data.data() + m_pos, buf, count);
+  UseData();
   m_pos = endPos;
 }
 
@@ -265,7 +283,7 @@ ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
   if (from == current) {
     base = static_cast<LONGLONG>(m_pos);
   } else if (from == end) {
-    base = static_cast<LONGLONG>(m_data.size());
+    base = static_cast<LONGLONG>(m_size);
   } else if (from != begin) {
     throw CFileException(CFileException::badSeek, EINVAL);
   }
@@ -281,14 +299,20 @@ ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
 void CMemFile::SetLength(ULONGLONG newLength) {
   if (newLength > m_data.max_size()) AfxThrowMemoryException();
   m_data.resize(static_cast<size_t>(newLength));
-  m_size = m_data.size();
+  UseData();
   if (m_pos > m_data.size()) m_pos = m_data.size();
 }
 
 std::vector<BYTE> CMemFile::Detach() {
-  std::vector<BYTE> out = std::move(m_data);
+  std::vector<BYTE> out;
+  if (m_bytes != m_data.data()) {
+    ArriveAll();
+    out.assign(m_bytes, m_bytes + m_size);
+  } else {
+    out = std::move(m_data);
+  }
   m_data.clear();
-  m_size = 0;
+  UseData();
   m_pos = 0;
   return out;
 }

@@ -72,7 +72,8 @@ class CMemFile : public CFile {
   // Reads from (and writes over) a copy of the given bytes.
   CMemFile(const BYTE* data, UINT size);
   // Reads from (and writes over) the given bytes, taken over.
-  explicit CMemFile(std::vector<BYTE>&& data) : m_data(std::move(data)), m_size(m_data.size()) {}
+  explicit CMemFile(std::vector<BYTE>&& data)
+      : m_data(std::move(data)), m_bytes(m_data.data()), m_size(m_data.size()), m_filled(m_size) {}
   ~CMemFile() override = default;
 
   BOOL Open(const char*, UINT, CFileException* = nullptr) override { return FALSE; }
@@ -87,34 +88,64 @@ class CMemFile : public CFile {
   void SetLength(ULONGLONG newLength) override;
   void Flush() override {}
 
+  // The bytes written (a file whose bytes arrive while it is read keeps
+  // them apart; Detach hands those out too).
   const std::vector<BYTE>& Data() const { return m_data; }
-  // The bytes from the position to the end (count of them in `left`), and
-  // the position moved past bytes taken from there: what Read does, without
-  // the copy.
+  // The bytes from the position to the end of those there now (count of
+  // them in `left`), and the position moved past bytes taken from there:
+  // what Read does, without the copy. Want makes sure of a count first.
   const BYTE* Unread(size_t& left) const {
-    left = m_pos < m_size ? m_size - m_pos : 0;
-    return m_data.data() + (left != 0 ? m_pos : 0);
+    left = m_pos < m_filled ? m_filled - m_pos : 0;
+    return m_bytes + (left != 0 ? m_pos : 0);
   }
   void Consume(size_t count) { m_pos += count; }
-  // How many bytes are left from the position.
+  // Makes the next `count` bytes (all that are left, when fewer) readable
+  // through Unread: a file whose bytes still arrive waits for them.
+  void Want(size_t count) {
+    if (count >= kTakeLimit || m_pos + count > m_filled) Arrive(count);
+  }
+  // How many bytes are left from the position, arrived or not.
   size_t Left() const { return m_pos < m_size ? m_size - m_pos : 0; }
   // The next `count` bytes in place, the position moved past them; null
-  // (the position kept) when fewer are left.
+  // (the position kept) when fewer are left or have arrived: Read waits
+  // for them.
   const BYTE* Take(size_t count) {
     // One comparison for the small counts of an archive's values: the
     // position stays below 2^63 (Seek refuses more), so the sum cannot
     // wrap for a count below 2^62.
-    if (count >= kTakeLimit || m_pos + count > m_size) return nullptr;
-    const BYTE* at = m_data.data() + m_pos;
+    if (count >= kTakeLimit || m_pos + count > m_filled) return nullptr;
+    const BYTE* at = m_bytes + m_pos;
     m_pos += count;
     return at;
   }
+  // Waits for every byte of a file whose bytes arrive while it is read;
+  // throws the error of their reading when they broke off.
+  void ArriveAll() {
+    if (m_filled < m_size) m_filled = FillTo(m_size);
+  }
+  // Whether the bytes of such a file broke off before the end; waits until
+  // that is known. FALSE for every other memory file.
+  virtual BOOL FailedToArrive() { return FALSE; }
   std::vector<BYTE> Detach();
+
+ protected:
+  // For a file whose bytes arrive while it is read: it reads the `size`
+  // bytes at `bytes` (kept by the caller), the first `filled` there now.
+  void ReadArriving(const BYTE* bytes, size_t size, size_t filled);
+  // Waits until the bytes before `upTo` (at most the length) are there and
+  // gives how many are; throws when the rest will never come. Called only
+  // while fewer than the length are there, which only such a file has.
+  virtual size_t FillTo(size_t upTo) { return upTo; }
 
  private:
   static constexpr size_t kTakeLimit = size_t{1} << 62;
+  void Arrive(size_t count);
+  // m_data, kept whole whenever it changes, or the bytes of ReadArriving.
+  void UseData();
   std::vector<BYTE> m_data;
-  size_t m_size = 0;  // m_data.size(), kept beside it for the reads above
+  const BYTE* m_bytes = nullptr;  // where the bytes are read from
+  size_t m_size = 0;              // their length
+  size_t m_filled = 0;            // how many are there, as this file last looked
   size_t m_pos = 0;
 };
 

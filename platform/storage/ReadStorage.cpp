@@ -70,7 +70,9 @@ std::unique_ptr<CReadStorage::Impl> OpenRoot(GsfInput* input, const CString& pat
 }  // namespace
 
 CReadStorage::CReadStorage(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
-CReadStorage::~CReadStorage() = default;
+CReadStorage::~CReadStorage() {
+  if (m_impl) m_impl->readers->JoinAll();
+}
 
 std::unique_ptr<CReadStorage> CReadStorage::Open(const char* path) {
   vl_storage::EnsureGsf();
@@ -128,6 +130,7 @@ const CString& CReadStorage::GetPath() const {
 
 VlClsid CReadStorage::GetClassId() const {
   const vl_storage::GsfReadScope scope;
+  m_impl->readers->JoinAll();
   guint8 bytes[16] = {};
   if (!GSF_IS_INFILE_MSOLE(m_impl->infile.get()) ||
       !gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(m_impl->infile.get()), bytes))
@@ -137,6 +140,7 @@ VlClsid CReadStorage::GetClassId() const {
 
 std::vector<CStorageEntry> CReadStorage::GetEntries() const {
   const vl_storage::GsfReadScope scope;
+  m_impl->readers->JoinAll();
   std::vector<CStorageEntry> entries;
   GsfInfile* infile = m_impl->infile.get();
   const int n = gsf_infile_num_children(infile);
@@ -154,6 +158,7 @@ std::vector<CStorageEntry> CReadStorage::GetEntries() const {
 
 BOOL CReadStorage::HasStream(const char* name) const {
   const vl_storage::GsfReadScope scope;
+  m_impl->readers->JoinAll();
   const int i = FindChild(m_impl->infile.get(), name);
   if (i < 0) return FALSE;
   GRef<GsfInput> child(gsf_infile_child_by_index(m_impl->infile.get(), i));
@@ -163,6 +168,7 @@ BOOL CReadStorage::HasStream(const char* name) const {
 
 BOOL CReadStorage::HasStorage(const char* name) const {
   const vl_storage::GsfReadScope scope;
+  m_impl->readers->JoinAll();
   const int i = FindChild(m_impl->infile.get(), name);
   if (i < 0) return FALSE;
   GRef<GsfInput> child(gsf_infile_child_by_index(m_impl->infile.get(), i));
@@ -172,6 +178,7 @@ BOOL CReadStorage::HasStorage(const char* name) const {
 
 std::unique_ptr<CStorageStream> CReadStorage::OpenStream(const char* name) const {
   const vl_storage::GsfReadScope scope;
+  m_impl->readers->JoinAll();
   const CString path = ChildPath(m_impl->path, CString(name).ToUtf8().c_str());
   const int i = FindChild(m_impl->infile.get(), name);
   if (i < 0)
@@ -184,6 +191,14 @@ std::unique_ptr<CStorageStream> CReadStorage::OpenStream(const char* name) const
   const gsf_off_t size = gsf_input_size(child.get());
   if (size < 0 || static_cast<unsigned long long>(size) > UINT_MAX)
     ThrowDamaged("The stream " + Quoted(path) + " has an impossible size, the file is damaged.");
+  // A large stream arrives while it is read; one longer than the file is
+  // damaged and read here, so that it fails before it takes its size.
+  if (static_cast<ULONGLONG>(size) >= CStorageStream::kArrivingBytes &&
+      static_cast<ULONGLONG>(size) <= m_impl->fileBytes) {
+    auto arrival = std::make_unique<CStorageStream::Arrival>(
+        std::move(child), static_cast<size_t>(size), m_impl->memory, m_impl->readers);
+    return std::unique_ptr<CStorageStream>(new CStorageStream(std::move(arrival), path));
+  }
   // Read in pieces: a damaged size fails at the first missing block instead
   // of allocating all of it first.
   // Room for it at once, but never more than the file holds.
@@ -195,8 +210,7 @@ std::unique_ptr<CStorageStream> CReadStorage::OpenStream(const char* name) const
     const guint8* p = gsf_input_read(child.get(), static_cast<size_t>(n), nullptr);
     if (!p) {
       vl_storage::TakeLastGsfMessage();
-      ThrowDamaged("The stream " + Quoted(path) +
-                   " cannot be read completely, the file is damaged.");
+      vl_storage::ThrowUnreadableStream(path);
     }
     bytes.insert(bytes.end(), p, p + n);
     done += n;
@@ -206,6 +220,7 @@ std::unique_ptr<CStorageStream> CReadStorage::OpenStream(const char* name) const
 
 std::unique_ptr<CReadStorage> CReadStorage::OpenStorage(const char* name) const {
   const vl_storage::GsfReadScope scope;
+  m_impl->readers->JoinAll();
   const CString path = ChildPath(m_impl->path, CString(name).ToUtf8().c_str());
   const int i = FindChild(m_impl->infile.get(), name);
   if (i < 0)
@@ -218,6 +233,7 @@ std::unique_ptr<CReadStorage> CReadStorage::OpenStorage(const char* name) const 
   auto impl = std::make_unique<Impl>();
   impl->memory = m_impl->memory;
   impl->fileBytes = m_impl->fileBytes;
+  impl->readers = m_impl->readers;
   impl->infile = GRef<GsfInfile>(GSF_INFILE(g_object_ref(child.get())));
   impl->name = CString(name);
   impl->path = path;

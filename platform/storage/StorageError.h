@@ -23,4 +23,9 @@ class StorageFileException : public CFileException {
   throw CArchiveException(CArchiveException::genericException, message);
 }
 
+// A stream whose blocks cannot all be read.
+[[noreturn]] inline void ThrowUnreadableStream(const CString& path) {
+  ThrowDamaged("The stream \"" + path + "\" cannot be read completely, the file is damaged.");
+}
+
 }  // namespace vl_storage

@@ -301,6 +301,7 @@ std::unique_ptr<CWriteStorage> CWriteStorage::CreateStorage(const char* name) {
 
 void CWriteStorage::CopyStorage(const CReadStorage& source, const char* name) {
   const vl_storage::GsfReadScope scope;
+  source.m_impl->readers->JoinAll();
   std::unique_ptr<CWriteStorage> copy = CreateStorage(name);
   GsfInfile* in = source.m_impl->infile.get();
   GsfOutfile* out = copy->m_node->dir.get();

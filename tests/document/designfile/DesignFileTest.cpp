@@ -39,6 +39,7 @@
 #include "sheet/Sheet.h"
 #include "sheet/SheetRect.h"
 #include "sheet/Wire.h"
+#include "tests/support/ChainCut.h"
 
 namespace {
 
@@ -568,6 +569,105 @@ TEST_F(DesignFileTest, DamagedItemSectionWarnsAndKeepsTheDesign) {
   EXPECT_STREQ(m_shell.Boxes()[0].text.GetString(), "Some OLE objects could not be read");
   EXPECT_EQ(doc.GetVariantCount(), 2);
   EXPECT_TRUE(doc.m_oleItems.empty());
+}
+
+// A design whose contents stream is large enough to arrive while it is
+// read: long texts in rows on its sheet.
+constexpr int kLargeDesignTexts = 6000;
+void PopulateLarge(CPardoDoc& doc) {
+  Populate(doc);
+  CVlText text;
+  const CString filler(std::string(750, 'x').c_str());
+  for (int i = 0; i < kLargeDesignTexts; ++i) {
+    CString value;
+    value.Format("TEXT %05d ", i);
+    value += filler;
+    text.SetText(value);
+    text.SetPosition(100 + i % 200 * 60, 300 + i / 200 * 60);
+    doc.GetSheet(0)->AddObjectCopy(&text);
+  }
+}
+
+// The stream breaks off (its block chain cut) in its first bytes, half
+// way and in its last block: the load fails with the error of a stream
+// that cannot be read, shows no load error of its own (the opening shows
+// that error alone), and leaves a usable new design; what was read before
+// the break ends with the failed load (the leak checker watches). The
+// whole file reads the same from a file and from memory.
+TEST_F(DesignFileTest, ADesignWhoseStreamBreaksOffFailsAsAStreamThatCannotBeRead) {
+  std::filesystem::create_directories(VL_TEST_OUT_DIR);
+  const std::string path = std::string(VL_TEST_OUT_DIR) + "/designfile_large.QSSCH";
+  {
+    CPardoDoc doc;
+    PopulateLarge(doc);
+    WriteDesignFile(doc, path.c_str());
+  }
+  std::ifstream in(path, std::ios::binary);
+  const Bytes whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t streamBytes = 0;
+  {
+    auto stream = CReadStorage::OpenMemory(whole.data(), whole.size())->OpenStream(kContentsStreamName);
+    ASSERT_TRUE(stream->IsArriving());
+    streamBytes = static_cast<size_t>(stream->GetLength());
+  }
+  {
+    CPardoDoc fromFile, fromMemory;
+    ReadDesignFile(fromFile, path.c_str());
+    ReadDesignMemory(fromMemory, whole.data(), whole.size());
+    EXPECT_TRUE(m_shell.Boxes().empty());
+    for (CPardoDoc* doc : {&fromFile, &fromMemory}) {
+      ASSERT_EQ(doc->GetSheetCount(), 1);
+      EXPECT_EQ(doc->GetSheet(0)->GetObjectCount(), kLargeDesignTexts + 1);
+      EXPECT_EQ(doc->GetVariantCount(), 2);
+    }
+    EXPECT_EQ(Save(fromFile), Save(fromMemory));
+  }
+  const size_t blocks = (streamBytes + 511) / 512;
+  struct Case {
+    const char* what;
+    size_t keptBlocks;
+  };
+  const Case cases[] = {
+      {"first chunk", 20},
+      {"middle", blocks / 2},
+      {"last bytes", blocks - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes damaged = whole;
+    ASSERT_TRUE(chain_cut::KeepBlocks(damaged, kContentsStreamName, c.keptBlocks));
+    const std::string cut = std::string(VL_TEST_OUT_DIR) + "/designfile_cut.QSSCH";
+    std::ofstream(cut, std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    const CString expected = CArchiveException(CArchiveException::genericException,
+                                               "The stream \"" + CString(cut.c_str()) +
+                                                   "/Contents\" cannot be read completely, the file is damaged.")
+                                 .GetMessage();
+    m_shell.ClearBoxes();
+    {
+      CPardoDoc doc;
+      try {
+        ReadDesignFile(doc, cut.c_str());
+        FAIL() << "no exception";
+      } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::genericException);
+        EXPECT_STREQ(e.GetMessage().GetString(), expected.GetString());
+      }
+      EXPECT_TRUE(m_shell.Boxes().empty());
+      EXPECT_TRUE(LoadContext().type.IsEmpty());
+      ASSERT_EQ(doc.GetSheetCount(), 1);
+      EXPECT_EQ(doc.GetSheet(0)->GetObjectCount(), 0);
+      EXPECT_FALSE(Save(doc).empty());
+    }
+    {
+      CPardoDoc doc;
+      EXPECT_FALSE(doc.OnOpenDocument(cut.c_str()));
+      ASSERT_EQ(m_shell.Boxes().size(), 1u);
+      EXPECT_STREQ(m_shell.Boxes()[0].text.GetString(),
+                   ("The file \"" + CString(cut.c_str()) + "\" could not be opened as a design.\n" + expected)
+                       .GetString());
+    }
+  }
 }
 
 }  // namespace

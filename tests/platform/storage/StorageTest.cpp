@@ -16,6 +16,7 @@
 #include "platform/storage/CompoundFile.h"
 #include "platform/storage/ReadStorage.h"
 #include "platform/storage/WriteStorage.h"
+#include "tests/support/ChainCut.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<BYTE>;
@@ -468,4 +469,155 @@ TEST_F(Storage, EveryCorruptedByteOfASmallFileIsHandled) {
   EXPECT_GT(failures, 0);
 }
 
+// Large streams arrive while they are read: bytes, length, position and
+// the end look as for a stream read whole, read in pieces of every size,
+// from a file or from memory, with the storage gone before the stream.
+TEST_F(Storage, AStreamReadsTheSameWhetherItArrivesOrComesWhole) {
+  const size_t threshold = static_cast<size_t>(CStorageStream::kArrivingBytes);
+  struct Case {
+    const char* name;
+    size_t size;
+    bool arrives;
+  };
+  const Case cases[] = {
+      {"just_below", threshold - 1, false},
+      {"at_threshold", threshold, true},
+      {"three_megabytes", 3 * threshold + 12345, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = m_dir / c.name;
+    const Bytes data = Pattern(c.size, 7);
+    {
+      std::unique_ptr<CWriteStorage> root = CWriteStorage::Create(p.c_str());
+      WriteStream(*root, "Contents", data);
+      WriteStream(*root, "Small", Pattern(100, 2));
+      root->Commit();
+    }
+    const Bytes file = FileBytes(p);
+    std::unique_ptr<CReadStorage> fromMemory = CReadStorage::OpenMemory(file.data(), file.size());
+    std::unique_ptr<CStorageStream> streams[] = {
+        CReadStorage::Open(p.c_str())->OpenStream("Contents"),
+        fromMemory->OpenStream("Contents"),
+    };
+    // The storage answers while a stream of it arrives.
+    EXPECT_TRUE(fromMemory->HasStream("Small"));
+    fromMemory.reset();
+    for (auto& s : streams) {
+      EXPECT_EQ(s->IsArriving(), c.arrives);
+      EXPECT_EQ(s->GetLength(), c.size);
+      Bytes read;
+      Bytes piece(70001);
+      for (UINT want = 1;; want = want * 3 + 1) {
+        const UINT n = s->Read(piece.data(), std::min<UINT>(want, 70001));
+        if (n == 0) break;
+        read.insert(read.end(), piece.begin(), piece.begin() + n);
+      }
+      EXPECT_EQ(s->GetPosition(), c.size);
+      EXPECT_TRUE(read == data);
+      // The archive reads in place: a value straddling no boundary it knows.
+      s->Seek(static_cast<LONGLONG>(c.size) - 4, CFile::begin);
+      CArchive ar(s.get(), CArchive::load);
+      DWORD last = 0;
+      ar >> last;
+      EXPECT_EQ(last, CArchive::FromLE<DWORD>(data.data() + c.size - 4));
+      EXPECT_EQ(ar.BytesRemaining(), 0u);
+      s->EndArrival();
+    }
+  }
+}
+
+// A stream whose block chain ends early fails where its bytes end, with
+// the error a shorter stream gives when it is opened; every byte before
+// the cut reads as written. Closed before it arrived, a stream stops its
+// reading.
+TEST_F(Storage, AStreamThatBreaksOffFailsWhereItsBytesEnd) {
+  // The stream arrives in pieces of at most this size: a broken one fails
+  // at the start of the piece that holds the cut.
+  constexpr size_t kArrivalPiece = 64 * 1024;
+  const size_t size = 2 * static_cast<size_t>(CStorageStream::kArrivingBytes) + 300;
+  const size_t blocks = (size + 511) / 512;
+  const Bytes data = Pattern(size, 9);
+  const fs::path whole = m_dir / "whole.QSSCH";
+  {
+    std::unique_ptr<CWriteStorage> root = CWriteStorage::Create(whole.c_str());
+    WriteStream(*root, "Contents", data);
+    root->Commit();
+  }
+  struct Case {
+    const char* name;
+    size_t keptBlocks;
+  };
+  const Case cases[] = {
+      {"first_chunk", 20},
+      {"middle", blocks / 2},
+      {"last_bytes", blocks - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes file = FileBytes(whole);
+    ASSERT_TRUE(chain_cut::KeepBlocks(file, "Contents", c.keptBlocks));
+    const fs::path p = m_dir / c.name;
+    WriteBytes(p, file);
+    const CString expected =
+        "The stream \"" + CString(p.c_str()) + "/Contents\" cannot be read completely, the file is damaged.";
+    std::unique_ptr<CReadStorage> root = CReadStorage::Open(p.c_str());
+    std::unique_ptr<CStorageStream> s = root->OpenStream("Contents");
+    ASSERT_TRUE(s->IsArriving());
+    // Every byte read before the failure is the stream's own, and the
+    // failure comes at the cut, not at the opening.
+    const size_t good = 512 * c.keptBlocks;
+    Bytes read;
+    Bytes piece(4096);
+    try {
+      for (;;) {
+        const UINT n = s->Read(piece.data(), static_cast<UINT>(piece.size()));
+        ASSERT_NE(n, 0u) << "read to the end";
+        read.insert(read.end(), piece.begin(), piece.begin() + n);
+      }
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(e.m_cause, CArchiveException::genericException);
+      EXPECT_STREQ(e.GetMessage().GetString(),
+                   CArchiveException(CArchiveException::genericException, expected).GetMessage().GetString());
+    }
+    EXPECT_LE(read.size(), good);
+    EXPECT_GE(read.size() + kArrivalPiece, good);
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), data.begin()));
+    EXPECT_EQ(s->GetLength(), size);
+    EXPECT_TRUE(s->FailedToArrive());
+    EXPECT_THROW(s->EndArrival(), CArchiveException);
+    // The storage goes on after its stream broke off.
+    EXPECT_TRUE(root->HasStream("Contents"));
+  }
+  // Below the threshold the same cut fails the opening, with the same error.
+  {
+    const fs::path p = m_dir / "short.QSSCH";
+    {
+      std::unique_ptr<CWriteStorage> root = CWriteStorage::Create(p.c_str());
+      WriteStream(*root, "Contents", Pattern(size / 4, 3));
+      root->Commit();
+    }
+    Bytes file = FileBytes(p);
+    ASSERT_TRUE(chain_cut::KeepBlocks(file, "Contents", blocks / 8));
+    WriteBytes(p, file);
+    try {
+      CReadStorage::Open(p.c_str())->OpenStream("Contents");
+      FAIL() << "no exception";
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(e.m_cause, CArchiveException::genericException);
+      EXPECT_NE(e.GetMessage().Find("/Contents\" cannot be read completely, the file is damaged."), -1)
+          << e.GetMessage().GetString();
+    }
+  }
+  // Closed early, at the start and half way.
+  for (size_t at : {size_t{0}, size / 2}) {
+    std::unique_ptr<CStorageStream> s = CReadStorage::Open(whole.c_str())->OpenStream("Contents");
+    s->Seek(static_cast<LONGLONG>(at), CFile::begin);
+    BYTE one = 0;
+    EXPECT_EQ(s->Read(&one, 1), 1u);
+    EXPECT_EQ(one, data[at]);
+  }
+}
+
 }  // namespace
+
