@@ -189,6 +189,7 @@ class CConnection : public CObject {
     const CWire* by = nullptr;
   };
   LinesAttached& GetLinesAttached() { return m_linesAttached; }
+  const LinesAttached& GetLinesAttached() const { return m_linesAttached; }
   // The serial of the list of new points that lists the point, 0 for none;
   // kept by that list, whose serials are never given twice.
   std::uint64_t GetNewListSerial() const { return m_newListSerial; }
