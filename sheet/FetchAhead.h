@@ -1,7 +1,7 @@
 // Asking ahead for the objects a walk over a list of pointers will read:
 // the numerous objects lie spread over the heap, and each one the walk
-// meets cold is a wait on memory. A prefetch never faults, so a null or
-// ended entry costs nothing.
+// meets cold is a wait on memory. A prefetch never faults, so an ended
+// entry costs nothing; a null one asks for nothing.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,7 @@ inline constexpr size_t kNear = kDistance / 2;
 // The first `lines` cache lines of the object (a connection point spans
 // three).
 inline void Lines(const void* object, int lines = 1) {
+  if (object == nullptr) return;
   const char* at = static_cast<const char*>(object);
   for (int i = 0; i < lines; ++i) __builtin_prefetch(at + 64 * i);
 }
