@@ -11,6 +11,7 @@
 #include "model/VlAttribute.h"
 #include "model/VlText.h"
 #include "sheet/Connection.h"
+#include "sheet/FetchAhead.h"
 #include "sheet/LabelInfo.h"
 #include "sheet/NetChangeLog.h"
 #include "sheet/NetNameIndex.h"
@@ -99,6 +100,12 @@ void CPardoDoc::WalkLabelOffers() {
   PointLabelOffers offers;
   for (const auto& sheet : m_sheets) {
     for (int p = 0; p < sheet->GetPointCount(); ++p) {
+      // A point's objects are asked their type and their attributes.
+      fetch_ahead::Lines(sheet->GetPoint(p + static_cast<int>(fetch_ahead::kDistance)), 3);
+      if (const CConnection* near = sheet->GetPoint(p + static_cast<int>(fetch_ahead::kNear))) {
+        fetch_ahead::Lines(near->GetObject(0), 2);
+        fetch_ahead::Lines(near->GetObject(1), 2);
+      }
       CConnection* point = sheet->GetPoint(p);
       if (point == nullptr) continue;
       if (point->GetSheet() != sheet.get()) m_labelOffersKept = false;

@@ -23,6 +23,7 @@
 #include "resources/Resource.h"
 #include "sheet/AutoWire.h"
 #include "sheet/Connection.h"
+#include "sheet/FetchAhead.h"
 #include "sheet/Net.h"
 #include "sheet/NetChangeLog.h"
 #include "sheet/NetRegistry.h"
@@ -132,6 +133,34 @@ void PruneStrayObjects(CNet* net, CNetNumberList* dirty) {
     }
     if (holds && IsMidLinePoint(point)) point->GetObject(0)->Disconnect(point, dirty);
   }
+}
+
+// Asks ahead, at the start of net n of a walk over the nets and their
+// points, for what the walk reads next: the net four on, the point list of
+// the one three on, the points of the one two on and the first object of
+// each point of the next one, the last points first as the walk meets
+// them. Long nets ask ahead within themselves.
+void FetchNetsAhead(const std::vector<std::unique_ptr<CNet>>& nets, size_t n) {
+  static constexpr int kFew = 16;
+  const auto eachPoint = [&nets](size_t at, auto visit) {
+    if (at >= nets.size()) return;
+    const CNet& net = *nets[at];
+    const int count = net.GetConnectionCount();
+    for (int i = count; i-- > std::max(count - kFew, 0);)
+      if (const CConnection* point = net.GetConnection(i)) visit(point);
+  };
+  if (n + 4 < nets.size()) fetch_ahead::Lines(nets[n + 4].get());
+  if (n + 3 < nets.size()) fetch_ahead::Lines(nets[n + 3]->ConnectionsPlace());
+  eachPoint(n + 2, [](const CConnection* point) { fetch_ahead::Lines(point, 2); });
+  eachPoint(n + 1, [](const CConnection* point) { fetch_ahead::Lines(point->GetObject(0), 2); });
+}
+
+// Within a net walked from its last point down, at point i.
+void FetchPointsAhead(const CNet& net, int i) {
+  const int distance = static_cast<int>(fetch_ahead::kDistance);
+  if (i >= distance) fetch_ahead::Lines(net.GetConnection(i - distance), 2);
+  if (const CConnection* near = net.GetConnection(i - static_cast<int>(fetch_ahead::kNear)))
+    fetch_ahead::Lines(near->GetObject(0));
 }
 
 // Where a point listed once stands now that entries may have left the list
@@ -496,6 +525,14 @@ void CPardoDoc::MergeNewPoints(CAutoWire* autoWire, bool mostPointsNew) {
     return *lastSharing;
   };
   for (size_t i = 0; i < m_newConnections.size(); ++i) {
+    // Every field of a point is read here, then the line that attached the
+    // lines through it and its net.
+    fetch_ahead::Entry(m_newConnections, i, 3);
+    if (i + fetch_ahead::kNear < m_newConnections.size()) {
+      const CConnection* near = m_newConnections[i + fetch_ahead::kNear];
+      fetch_ahead::Lines(near->GetLinesAttached().by, 4);
+      fetch_ahead::Lines(near->GetNet());
+    }
     CConnection* point = m_newConnections[i];
     if (CSheet* sheet = point->GetSheet()) {
       // The sheet's index gives the points at the place in the sheet's
@@ -560,6 +597,9 @@ void CPardoDoc::MergeNewPoints(CAutoWire* autoWire, bool mostPointsNew) {
   }
 
   for (size_t i = 0; i < m_newConnections.size();) {
+    fetch_ahead::Entry(m_newConnections, i, 3);
+    if (i + fetch_ahead::kNear < m_newConnections.size())
+      fetch_ahead::Lines(m_newConnections[i + fetch_ahead::kNear]->GetObject(0));
     CConnection* point = m_newConnections[i];
     const BOOL idle =
         point->GetObjectCount() == 0 || (IsMidLinePoint(point) && point->GetRouteUseCount() <= 0);
@@ -572,6 +612,32 @@ void CPardoDoc::MergeNewPoints(CAutoWire* autoWire, bool mostPointsNew) {
 }
 
 // --- The net update ---
+
+void CPardoDoc::FetchDirtyNetsAhead(INT_PTR i) const {
+  // A number's one net, looked up afresh: a split may delete nets.
+  const auto netAt = [this](INT_PTR at) -> const CNet* {
+    if (at >= m_pDirtyNets->GetSize()) return nullptr;
+    const std::span<CNet* const> holders =
+        m_netRegistry.NetsNumbered(static_cast<int>(m_pDirtyNets->GetAt(at)));
+    return holders.size() == 1 ? holders.front() : nullptr;
+  };
+  // The split traces a net from its points and their objects: four on the
+  // net, three on its list, two on its points, the next one on their
+  // objects.
+  static constexpr int kFew = 16;
+  const auto eachPoint = [](const CNet* net, auto visit) {
+    if (net == nullptr) return;
+    for (int k = std::min(net->GetConnectionCount(), kFew); k-- > 0;)
+      if (const CConnection* point = net->GetConnection(k)) visit(point);
+  };
+  fetch_ahead::Lines(netAt(i + 4));
+  if (const CNet* net = netAt(i + 3)) fetch_ahead::Lines(net->ConnectionsPlace());
+  eachPoint(netAt(i + 2), [](const CConnection* point) { fetch_ahead::Lines(point, 3); });
+  eachPoint(netAt(i + 1), [](const CConnection* point) {
+    fetch_ahead::Lines(point->GetObject(0), 3);
+    fetch_ahead::Lines(point->GetObject(1), 3);
+  });
+}
 
 BOOL CPardoDoc::UpdateNets(BOOL ask) {
   if (m_bNetUpdatesSuspended) return TRUE;
@@ -589,8 +655,10 @@ BOOL CPardoDoc::UpdateNets(BOOL ask) {
       settled = TRUE;
       break;
     }
-    for (INT_PTR i = 0; i < m_pDirtyNets->GetSize(); ++i)
+    for (INT_PTR i = 0; i < m_pDirtyNets->GetSize(); ++i) {
+      FetchDirtyNetsAhead(i);
       SplitNet(FindNetByNumber(static_cast<int>(m_pDirtyNets->GetAt(i))));
+    }
     m_pDirtyNets->RemoveAll();
 
     if (!m_bClashRenamingOff && RenameClashingNets(*this)) s_bNetClashRenamed = TRUE;
@@ -818,9 +886,11 @@ void CPardoDoc::StripIdlePoints() {
   }
 
   for (int n = 0; n < GetNetCount();) {
+    FetchNetsAhead(m_nets, static_cast<size_t>(n));
     CNet* net = GetNet(n);
     for (int i = net->GetConnectionCount(); i-- > 0;) {
       if (i >= net->GetConnectionCount()) continue;
+      FetchPointsAhead(*net, i);
       CConnection* point = net->GetConnection(i);
       if (point != nullptr) strip(net, point);
     }
@@ -871,7 +941,10 @@ void CPardoDoc::GiveNetsToNetlessPoints() {
   }
   for (int s = 0; s < GetSheetCount(); ++s) {
     CSheet* sheet = GetSheet(s);
-    for (int p = 0; p < sheet->GetPointCount(); ++p) give(sheet->GetPoint(p));
+    for (int p = 0; p < sheet->GetPointCount(); ++p) {
+      fetch_ahead::Lines(sheet->GetPoint(p + static_cast<int>(fetch_ahead::kDistance)), 2);
+      give(sheet->GetPoint(p));
+    }
   }
 }
 
@@ -907,6 +980,7 @@ void CPardoDoc::SplitBusPoints() {
     const int pointCount = sheet->GetPointCount();
     for (int p = 0; p < pointCount; ++p) {
       // Most points hold two objects: nothing to split there.
+      fetch_ahead::Lines(sheet->GetPoint(p + static_cast<int>(fetch_ahead::kDistance)), 2);
       CConnection* point = sheet->GetPoint(p);
       if (point != nullptr && point->GetObjectCount() >= 3) split(sheet, point);
     }
@@ -919,7 +993,11 @@ BOOL CPardoDoc::CheckAllNets() {
   // A full check looks at every point, whatever the log says.
   m_netChangeLog.TouchAll();
   PurgeUnplacedSymbols();
-  for (const auto& net : m_nets) m_pDirtyNets->AddUnique(net.get());
+  for (size_t n = 0; n < m_nets.size(); ++n) {
+    if (n + fetch_ahead::kDistance < m_nets.size())
+      fetch_ahead::Lines(m_nets[n + fetch_ahead::kDistance].get());
+    m_pDirtyNets->AddUnique(m_nets[n].get());
+  }
   // Every net is split, and pruned with it, in the update. Between its
   // prune and the end nothing takes objects off its points or lets a line
   // end a point of it, so only a net that some point joined since (or
@@ -939,6 +1017,8 @@ BOOL CPardoDoc::CheckAllNets() {
   if (!updated) return FALSE;
   for (int n = GetNetCount(); n-- > 0;) {
     if (n >= GetNetCount()) continue;
+    if (n >= static_cast<int>(fetch_ahead::kDistance))
+      fetch_ahead::Lines(GetNet(n - static_cast<int>(fetch_ahead::kDistance)));
     if (GetNet(n)->PrunedSince(run)) continue;
     PruneStrayObjects(GetNet(n), m_pDirtyNets);
   }

@@ -3,7 +3,10 @@
 // never given twice), so that entering a point (a rebuild enters every
 // point of the design) needs no lookup. A point that carries another
 // list's serial (listed there too, or left marked by a list that ended) is
-// answered by a set beside the list instead.
+// answered by a set beside the list instead. A serial is the list's own
+// number and the round since it was last emptied: emptying starts a new
+// round and leaves the points' marks of the round that ended, which the
+// list knows for its own, so that it need not visit every point again.
 #pragma once
 
 #include <algorithm>
@@ -26,7 +29,7 @@ class CNewPointList {
     const std::uint64_t serial = point->GetNewListSerial();
     if (serial == m_serial) return false;
     if (!m_elsewhere.empty() && m_elsewhere.count(point) != 0) return false;
-    if (serial != 0)
+    if (serial != 0 && !IsEndedRound(serial))
       m_elsewhere.insert(point);
     else
       point->SetNewListSerial(m_serial);
@@ -47,12 +50,16 @@ class CNewPointList {
     return point->GetNewListSerial() == m_serial ||
            (!m_elsewhere.empty() && m_elsewhere.count(point) != 0);
   }
-  // The listed points are still there: they leave the list before they end.
+  // The listed points keep the mark of the round that ends here.
   void clear() {
-    for (CConnection* point : m_points)
-      if (point->GetNewListSerial() == m_serial) point->SetNewListSerial(0);
     m_points.clear();
     m_elsewhere.clear();
+    if ((m_serial & kRoundMask) != kRoundMask) {
+      ++m_serial;
+    } else {
+      // Out of rounds: a new number, whose rounds no point carries.
+      m_serial = NextList() << kRoundBits | 1;
+    }
   }
 
   // Read access as to the ordered list.
@@ -66,12 +73,19 @@ class CNewPointList {
   operator const std::vector<CConnection*>&() const { return m_points; }
 
  private:
-  static std::uint64_t NextSerial() {
+  static constexpr unsigned kRoundBits = 32;
+  static constexpr std::uint64_t kRoundMask = (std::uint64_t{1} << kRoundBits) - 1;
+
+  static std::uint64_t NextList() {
     static std::atomic<std::uint64_t> s_last{0};
     return ++s_last;
+  }
+  // A mark this list left in a round that ended: the point is not listed.
+  bool IsEndedRound(std::uint64_t serial) const {
+    return serial >> kRoundBits == m_serial >> kRoundBits && serial != m_serial;
   }
 
   std::vector<CConnection*> m_points;
   PointerSet<CConnection> m_elsewhere;
-  const std::uint64_t m_serial = NextSerial();
+  std::uint64_t m_serial = NextList() << kRoundBits | 1;
 };

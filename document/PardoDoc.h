@@ -302,6 +302,8 @@ class CPardoDoc : public CDocument {
   void JoinFirstComponent(CNet* net, CConnectionList& first, int& counter);
   void GiveNetsToNetlessPoints();
   void StripIdlePoints();
+  // Asks for what the split of the dirty nets after entry i reads next.
+  void FetchDirtyNetsAhead(INT_PTR i) const;
   // The net points that may have become idle since the last strip, in no
   // particular order; nothing when the strip must walk every net.
   std::optional<std::vector<CConnection*>> TakePendingNetPoints();

@@ -189,8 +189,10 @@ class CConnection : public CObject {
     const CWire* by = nullptr;
   };
   LinesAttached& GetLinesAttached() { return m_linesAttached; }
-  // The serial of the list of new points that lists the point, 0 for none;
-  // kept by that list, whose serials are never given twice.
+  const LinesAttached& GetLinesAttached() const { return m_linesAttached; }
+  // The serial of the list of new points that lists the point, 0 for none
+  // (or a serial that list no longer gives); kept by that list, whose
+  // serials are never given twice.
   std::uint64_t GetNewListSerial() const { return m_newListSerial; }
   void SetNewListSerial(std::uint64_t serial) { m_newListSerial = serial; }
 

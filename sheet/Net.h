@@ -65,6 +65,8 @@ class CNet : public CObject {
     return i >= 0 && i < GetConnectionCount() ? m_connections[static_cast<size_t>(i)] : nullptr;
   }
   BOOL Lists(const CConnection* point) const;
+  // Where the list lies, for a walk that asks for it ahead.
+  const void* ConnectionsPlace() const { return m_connections.data(); }
   // Appends the point unless listed; with setNet the point names this net.
   // Its former net is not told. Null is ignored.
   void AddConnection(CConnection* point, BOOL setNet);

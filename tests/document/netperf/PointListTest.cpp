@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/services/HeadlessShell.h"
+#include "document/NewPointList.h"
 #include "document/PardoDoc.h"
 #include "sheet/Connection.h"
 #include "sheet/Net.h"
@@ -158,6 +159,50 @@ TEST_P(PointLists, NewPointListsOfTwoDocumentsKeepTheirOwnMembers) {
   EXPECT_TRUE(second->GetNewConnections().empty());
   second->RemoveConnection(Point(0), FALSE);  // no longer listed
   EXPECT_TRUE(second->GetNewConnections().empty());
+}
+
+// A list emptied at once (as each merge of the new points ends) leaves the
+// points free for its next round, without telling them, while another list
+// that holds them keeps them.
+TEST_P(PointLists, NewPointListEmptiedAtOnceTakesItsPointsAgain) {
+  CNewPointList list;
+  CNewPointList other;
+  for (int i = 0; i < Count(); ++i) {
+    ASSERT_TRUE(list.Add(Point(i)));
+    if (i % 2 == 0) ASSERT_TRUE(other.Add(Point(i)));
+  }
+  for (int round = 0; round < 3; ++round) {
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    for (int i = 0; i < Count(); ++i) {
+      EXPECT_FALSE(list.Contains(Point(i))) << "round " << round << " point " << i;
+      EXPECT_FALSE(list.Remove(Point(i)));
+      EXPECT_EQ(other.Contains(Point(i)), i % 2 == 0);
+    }
+    // Entered again from the back, each once.
+    std::vector<CConnection*> expected;
+    for (int i = Count(); i-- > 0;) {
+      EXPECT_TRUE(list.Add(Point(i)));
+      EXPECT_FALSE(list.Add(Point(i)));
+      expected.push_back(Point(i));
+    }
+    EXPECT_EQ(list.Items(), expected);
+    EXPECT_TRUE(list.Remove(Point(0)));
+    EXPECT_FALSE(list.Contains(Point(0)));
+    EXPECT_TRUE(list.Contains(Point(Count() - 1)) || Count() == 1);
+  }
+  // The other list lets go of its own as before.
+  for (int i = 0; i < Count(); i += 2) EXPECT_TRUE(other.Remove(Point(i)));
+  for (int i = 0; i < Count(); ++i) EXPECT_FALSE(other.Contains(Point(i)));
+  // A list emptied once more and a fresh list both take every point.
+  list.clear();
+  CNewPointList fresh;
+  for (int i = 0; i < Count(); ++i) {
+    EXPECT_TRUE(list.Add(Point(i)));
+    EXPECT_TRUE(fresh.Add(Point(i)));
+    EXPECT_TRUE(list.Contains(Point(i)));
+    EXPECT_TRUE(fresh.Contains(Point(i)));
+  }
 }
 
 // Around the length from which a net keeps its member set.
