@@ -1,6 +1,7 @@
 #include "sheet/SheetIndex.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "model/VlLine.h"
 #include "model/VlRect.h"
@@ -35,19 +36,20 @@ template <typename List>
 size_t CSheetIndex::CellTable<List>::Probe(CellKey key, std::uint32_t hash) const {
   const size_t mask = m_places.size() - 1;
   const Place* places = m_places.data();
+  const Place tag = TagOf(hash);
   size_t i = hash & mask;
   for (;; i = (i + 1) & mask) {
-    const Place& place = places[i];
-    if (place.cell == kNoCell) return i;
-    if (place.tag == hash && At(place.cell).key == key) return i;
+    const Place place = places[i];
+    if (place == kFree) return i;
+    if ((place & ~kCellMask) == tag && At(NumberOf(place)).key == key) return i;
   }
 }
 
 template <typename List>
 List* CSheetIndex::CellTable<List>::Find(CellKey key) {
   if (m_count == 0) return nullptr;
-  const Place& place = m_places[Probe(key, HashOf(key))];
-  return place.cell == kNoCell ? nullptr : &At(place.cell).list;
+  const Place place = m_places[Probe(key, HashOf(key))];
+  return place == kFree ? nullptr : &At(NumberOf(place)).list;
 }
 
 template <typename List>
@@ -60,8 +62,10 @@ List& CSheetIndex::CellTable<List>::operator[](CellKey key) {
   if ((m_count + 1) * 2 > m_places.size()) Grow(std::max<size_t>(16, m_places.size() * 2));
   const std::uint32_t hash = HashOf(key);
   Place& place = m_places[Probe(key, hash)];
-  if (place.cell != kNoCell) return At(place.cell).list;
+  if (place != kFree) return At(NumberOf(place)).list;
   const size_t at = m_count;
+  // Beyond what a place can name: more cells than any sheet fills.
+  if (at >= kMaxCells) throw std::length_error("sheet index: too many cells");
   if (at < kPage) {
     if (m_first.size() == m_first.capacity()) ++m_moves;
     m_first.emplace_back();
@@ -70,7 +74,7 @@ List& CSheetIndex::CellTable<List>::operator[](CellKey key) {
   }
   Cell& cell = At(at);
   cell.key = key;
-  place = {hash, static_cast<std::uint32_t>(at)};
+  place = PlaceOf(hash, at);
   ++m_count;
   return cell.list;
 }
@@ -79,8 +83,8 @@ template <typename List>
 void CSheetIndex::CellTable<List>::Erase(CellKey key) {
   if (m_count == 0) return;
   const size_t at = Probe(key, HashOf(key));
-  const std::uint32_t gone = m_places[at].cell;
-  if (gone == kNoCell) return;
+  if (m_places[at] == kFree) return;
+  const size_t gone = NumberOf(m_places[at]);
   ErasePlace(at);
   // The last cell fills the gap.
   const size_t last = m_count - 1;
@@ -89,7 +93,8 @@ void CSheetIndex::CellTable<List>::Erase(CellKey key) {
     Cell& to = At(gone);
     to.key = from.key;
     to.list = std::move(from.list);
-    m_places[Probe(to.key, HashOf(to.key))].cell = gone;
+    const std::uint32_t hash = HashOf(to.key);
+    m_places[Probe(to.key, hash)] = PlaceOf(hash, gone);
   }
   At(last).list.clear();
   --m_count;
@@ -104,15 +109,16 @@ template <typename List>
 void CSheetIndex::CellTable<List>::ErasePlace(size_t gap) {
   const size_t mask = m_places.size() - 1;
   // Later places of the run move back into the gap unless their home lies
-  // after it, so that no search stops early at a free place.
-  for (size_t j = (gap + 1) & mask; m_places[j].cell != kNoCell; j = (j + 1) & mask) {
-    const size_t home = m_places[j].tag & mask;
+  // after it, so that no search stops early at a free place. A place keeps
+  // only a few bits of its hash: the home comes from its cell's key.
+  for (size_t j = (gap + 1) & mask; m_places[j] != kFree; j = (j + 1) & mask) {
+    const size_t home = HashOf(At(NumberOf(m_places[j])).key) & mask;
     const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
     if (stays) continue;
     m_places[gap] = m_places[j];
     gap = j;
   }
-  m_places[gap].cell = kNoCell;
+  m_places[gap] = kFree;
 }
 
 template <typename List>
@@ -133,13 +139,14 @@ void CSheetIndex::CellTable<List>::Reserve(size_t cells) {
 
 template <typename List>
 void CSheetIndex::CellTable<List>::Grow(size_t size) {
-  std::vector<Place> places(size, Place{0, kNoCell});
+  // From the cells, which lie side by side, rather than from the places.
+  std::vector<Place> places(size, kFree);
   const size_t mask = places.size() - 1;
-  for (const Place& place : m_places) {
-    if (place.cell == kNoCell) continue;
-    size_t i = place.tag & mask;
-    while (places[i].cell != kNoCell) i = (i + 1) & mask;
-    places[i] = place;
+  for (size_t cell = 0; cell < m_count; ++cell) {
+    const std::uint32_t hash = HashOf(At(cell).key);
+    size_t i = hash & mask;
+    while (places[i] != kFree) i = (i + 1) & mask;
+    places[i] = PlaceOf(hash, cell);
   }
   m_places.swap(places);
 }

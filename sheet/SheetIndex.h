@@ -219,12 +219,20 @@ class CSheetIndex {
       CellKey key = 0;
       List list;
     };
-    // A place of the table: a cell's number, kNoCell when free.
-    struct Place {
-      std::uint32_t tag;
-      std::uint32_t cell;
-    };
-    static constexpr std::uint32_t kNoCell = 0xffffffffu;
+    // A place of the table: the cell's number plus one in the low bits,
+    // the top bits of its hash above them, so that a search compares keys
+    // only where those match; 0 when free. Four bytes a place keep the
+    // table half the size it would be with the whole hash beside the cell.
+    using Place = std::uint32_t;
+    static constexpr int kCellBits = 26;
+    static constexpr Place kCellMask = (Place{1} << kCellBits) - 1;
+    static constexpr Place kFree = 0;
+    static constexpr size_t kMaxCells = kCellMask - 1;
+    static Place TagOf(std::uint32_t hash) { return hash & ~kCellMask; }
+    static Place PlaceOf(std::uint32_t hash, size_t cell) {
+      return TagOf(hash) | static_cast<Place>(cell + 1);
+    }
+    static size_t NumberOf(Place place) { return (place & kCellMask) - 1; }
     // The first page grows to kPage cells; every later page has kPage.
     static constexpr int kPageShift = 10;
     static constexpr size_t kPage = size_t{1} << kPageShift;
