@@ -226,6 +226,10 @@ void CSheetIndex::ResetPoints(const std::vector<CConnection*>& points) {
     if (point && point->m_pIndex != this) FilePoint(point, m_nextPointOrder++);
 }
 
+void CSheetIndex::ReservePoints(size_t points) {
+  m_pointCells.Reserve(m_pointCells.size() + points);
+}
+
 std::uint64_t CSheetIndex::PointOrder(const CConnection* point) {
   EnsurePoints();
   return point != nullptr && point->m_pIndex == this ? point->m_indexOrder : 0;

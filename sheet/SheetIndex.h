@@ -65,6 +65,9 @@ class CSheetIndex {
   void AddPoint(CConnection* point);
   void RemovePoint(CConnection* point);
   void ResetPoints(const std::vector<CConnection*>& points);
+  // Room for about `points` more points, so that filing them one by one
+  // does not grow the cell table step by step.
+  void ReservePoints(size_t points);
   // From the point itself.
   static void PointMoved(CConnection* point);
   static void PointEnded(CConnection* point);
