@@ -174,8 +174,8 @@ class CSheetIndex {
   };
   using PointList = SlotList<PointSlot, 1>;
   // A cell lists its lines in order, each keeping its order itself
-  // (m_lineEntry): a cell is half the size, and the one query that orders
-  // lines of several cells reads the lines it gives anyway.
+  // (m_lineEntry): a cell takes 40 bytes, not 64, and the one query that
+  // orders lines of several cells reads the lines it gives anyway.
   using LineList = SlotList<CWire*, 3>;
 
   // Cells by key. A sheet's points and lines lie thinly spread (a cell
