@@ -48,6 +48,7 @@ constexpr int kMaxDepth = 100000;
 // Limits for the point list read from a file.
 constexpr DWORD_PTR kMaxPoints = 50000000;
 constexpr UINT kMinPointBytes = 2;
+constexpr DWORD_PTR kPointsReservedAhead = DWORD_PTR{1} << 16;
 
 // v moved to a multiple of 25: a remainder up to 12 goes toward zero.
 int SnapToGrid(int v) {
@@ -837,6 +838,9 @@ void CSheet::Serialize(CArchive& ar) {
   SetName(CString(m_pName->GetText()), TRUE);
 
   const DWORD_PTR count = ar.ReadCount(kMaxPoints, kMinPointBytes);
+  // The index takes its room once; a count that is damage takes no more
+  // than a design of 64 k points would.
+  m_pIndex->ReservePoints(std::min<DWORD_PTR>(count, kPointsReservedAhead));
   for (DWORD_PTR i = 0; i < count; ++i) {
     // The sheet owns its points; the nets read before only named them.
     auto* point = static_cast<CConnection*>(ar.ReadOwned(RUNTIME_CLASS(CConnection)));

@@ -1,6 +1,7 @@
 #include "sheet/SheetIndex.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "model/VlLine.h"
 #include "model/VlRect.h"
@@ -35,19 +36,20 @@ template <typename List>
 size_t CSheetIndex::CellTable<List>::Probe(CellKey key, std::uint32_t hash) const {
   const size_t mask = m_places.size() - 1;
   const Place* places = m_places.data();
+  const Place tag = TagOf(hash);
   size_t i = hash & mask;
   for (;; i = (i + 1) & mask) {
-    const Place& place = places[i];
-    if (place.cell == kNoCell) return i;
-    if (place.tag == hash && At(place.cell).key == key) return i;
+    const Place place = places[i];
+    if (place == kFree) return i;
+    if ((place & ~kCellMask) == tag && At(NumberOf(place)).key == key) return i;
   }
 }
 
 template <typename List>
 List* CSheetIndex::CellTable<List>::Find(CellKey key) {
   if (m_count == 0) return nullptr;
-  const Place& place = m_places[Probe(key, HashOf(key))];
-  return place.cell == kNoCell ? nullptr : &At(place.cell).list;
+  const Place place = m_places[Probe(key, HashOf(key))];
+  return place == kFree ? nullptr : &At(NumberOf(place)).list;
 }
 
 template <typename List>
@@ -60,16 +62,19 @@ List& CSheetIndex::CellTable<List>::operator[](CellKey key) {
   if ((m_count + 1) * 2 > m_places.size()) Grow(std::max<size_t>(16, m_places.size() * 2));
   const std::uint32_t hash = HashOf(key);
   Place& place = m_places[Probe(key, hash)];
-  if (place.cell != kNoCell) return At(place.cell).list;
+  if (place != kFree) return At(NumberOf(place)).list;
   const size_t at = m_count;
+  // Beyond what a place can name: more cells than any sheet fills.
+  if (at >= kMaxCells) throw std::length_error("sheet index: too many cells");
   if (at < kPage) {
+    if (m_first.size() == m_first.capacity()) ++m_moves;
     m_first.emplace_back();
   } else if ((at & (kPage - 1)) == 0) {
     m_pages.push_back(std::make_unique<Cell[]>(kPage));
   }
   Cell& cell = At(at);
   cell.key = key;
-  place = {hash, static_cast<std::uint32_t>(at)};
+  place = PlaceOf(hash, at);
   ++m_count;
   return cell.list;
 }
@@ -78,8 +83,8 @@ template <typename List>
 void CSheetIndex::CellTable<List>::Erase(CellKey key) {
   if (m_count == 0) return;
   const size_t at = Probe(key, HashOf(key));
-  const std::uint32_t gone = m_places[at].cell;
-  if (gone == kNoCell) return;
+  if (m_places[at] == kFree) return;
+  const size_t gone = NumberOf(m_places[at]);
   ErasePlace(at);
   // The last cell fills the gap.
   const size_t last = m_count - 1;
@@ -88,7 +93,8 @@ void CSheetIndex::CellTable<List>::Erase(CellKey key) {
     Cell& to = At(gone);
     to.key = from.key;
     to.list = std::move(from.list);
-    m_places[Probe(to.key, HashOf(to.key))].cell = gone;
+    const std::uint32_t hash = HashOf(to.key);
+    m_places[Probe(to.key, hash)] = PlaceOf(hash, gone);
   }
   At(last).list.clear();
   --m_count;
@@ -103,15 +109,16 @@ template <typename List>
 void CSheetIndex::CellTable<List>::ErasePlace(size_t gap) {
   const size_t mask = m_places.size() - 1;
   // Later places of the run move back into the gap unless their home lies
-  // after it, so that no search stops early at a free place.
-  for (size_t j = (gap + 1) & mask; m_places[j].cell != kNoCell; j = (j + 1) & mask) {
-    const size_t home = m_places[j].tag & mask;
+  // after it, so that no search stops early at a free place. A place keeps
+  // only a few bits of its hash: the home comes from its cell's key.
+  for (size_t j = (gap + 1) & mask; m_places[j] != kFree; j = (j + 1) & mask) {
+    const size_t home = HashOf(At(NumberOf(m_places[j])).key) & mask;
     const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
     if (stays) continue;
     m_places[gap] = m_places[j];
     gap = j;
   }
-  m_places[gap].cell = kNoCell;
+  m_places[gap] = kFree;
 }
 
 template <typename List>
@@ -132,13 +139,14 @@ void CSheetIndex::CellTable<List>::Reserve(size_t cells) {
 
 template <typename List>
 void CSheetIndex::CellTable<List>::Grow(size_t size) {
-  std::vector<Place> places(size, Place{0, kNoCell});
+  // From the cells, which lie side by side, rather than from the places.
+  std::vector<Place> places(size, kFree);
   const size_t mask = places.size() - 1;
-  for (const Place& place : m_places) {
-    if (place.cell == kNoCell) continue;
-    size_t i = place.tag & mask;
-    while (places[i].cell != kNoCell) i = (i + 1) & mask;
-    places[i] = place;
+  for (size_t cell = 0; cell < m_count; ++cell) {
+    const std::uint32_t hash = HashOf(At(cell).key);
+    size_t i = hash & mask;
+    while (places[i] != kFree) i = (i + 1) & mask;
+    places[i] = PlaceOf(hash, cell);
   }
   m_places.swap(places);
 }
@@ -158,6 +166,7 @@ void CSheetIndex::ReleasePoints() {
   });
   m_pointCells.clear();
   m_pointCount = 0;
+  m_pointPairs = 0;
 }
 
 // --- Cells ---
@@ -173,7 +182,9 @@ void CSheetIndex::FilePoint(CConnection* point, std::uint64_t order) {
   }
   const CellKey cell = Key(CellOf(point->GetX()), CellOf(point->GetY()));
   if (point->m_pIndex != this) ++m_pointCount;
-  m_pointCells[cell].push_back({point, order, point->GetX(), point->GetY()});
+  PointList& slots = m_pointCells[cell];
+  m_pointPairs += CountAt(slots, point->GetX(), point->GetY());
+  slots.push_back({point, point->GetX(), point->GetY()});
   point->m_pIndex = this;
   point->m_indexOrder = order;
   point->m_indexCell = cell;
@@ -185,8 +196,10 @@ void CSheetIndex::UnfilePoint(CConnection* point) {
     PointList& slots = *cell;
     for (size_t i = 0; i < slots.size(); ++i) {
       if (slots[i].point != point) continue;
+      const int x = slots[i].x, y = slots[i].y;
       slots[i] = slots.back();
       slots.pop_back();
+      m_pointPairs -= CountAt(slots, x, y);
       break;
     }
     if (slots.empty()) m_pointCells.Erase(point->m_indexCell);
@@ -213,6 +226,10 @@ void CSheetIndex::ResetPoints(const std::vector<CConnection*>& points) {
     if (point && point->m_pIndex != this) FilePoint(point, m_nextPointOrder++);
 }
 
+void CSheetIndex::ReservePoints(size_t points) {
+  m_pointCells.Reserve(m_pointCells.size() + points);
+}
+
 std::uint64_t CSheetIndex::PointOrder(const CConnection* point) {
   EnsurePoints();
   return point != nullptr && point->m_pIndex == this ? point->m_indexOrder : 0;
@@ -230,8 +247,11 @@ void CSheetIndex::PointMoved(CConnection* point) {
     if (PointList* slots = index->m_pointCells.Find(cell))
       for (PointSlot& slot : *slots)
         if (slot.point == point) {
+          // The others at the place it leaves and at the one it takes.
+          index->m_pointPairs -= CountAt(*slots, slot.x, slot.y) - 1;
           slot.x = point->GetX();
           slot.y = point->GetY();
+          index->m_pointPairs += CountAt(*slots, slot.x, slot.y) - 1;
         }
     return;
   }
@@ -258,8 +278,11 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
     for (const PointSlot& slot : slots) {
       const int x = slot.x, y = slot.y;
       if (minX <= x && x <= maxX && minY <= y && y <= maxY) {
-        sorted = sorted && last < slot.order;
-        last = slot.order;
+        // A hit's order is read from the point, which the caller reads
+        // next anyway.
+        const std::uint64_t order = slot.point->m_indexOrder;
+        sorted = sorted && last < order;
+        last = order;
         out.push_back(slot.point);
       }
     }
@@ -283,14 +306,16 @@ CConnection* CSheetIndex::NextPointAt(int x, int y, std::uint64_t& order) {
   EnsurePoints();
   const PointList* slots = m_pointCells.Find(Key(CellOf(x), CellOf(y)));
   if (!slots) return nullptr;
-  const PointSlot* next = nullptr;
+  CConnection* next = nullptr;
   for (const PointSlot& slot : *slots) {
-    if (slot.order <= order || slot.x != x || slot.y != y) continue;
-    if (!next || slot.order < next->order) next = &slot;
+    if (slot.x != x || slot.y != y) continue;
+    const std::uint64_t at = slot.point->m_indexOrder;
+    if (at <= order || (next != nullptr && next->m_indexOrder < at)) continue;
+    next = slot.point;
   }
   if (!next) return nullptr;
-  order = next->order;
-  return next->point;
+  order = next->m_indexOrder;
+  return next;
 }
 
 void CSheetIndex::PointsAt(int x, int y, std::uint64_t order, std::vector<OrderedPoint>& out) {
@@ -299,14 +324,23 @@ void CSheetIndex::PointsAt(int x, int y, std::uint64_t order, std::vector<Ordere
   const PointList* slots = m_pointCells.Find(Key(CellOf(x), CellOf(y)));
   if (!slots) return;
   for (const PointSlot& slot : *slots)
-    if (slot.order > order && slot.x == x && slot.y == y) out.push_back({slot.order, slot.point});
+    if (slot.x == x && slot.y == y && slot.point->m_indexOrder > order)
+      out.push_back({slot.point->m_indexOrder, slot.point});
   std::sort(out.begin(), out.end(),
             [](const OrderedPoint& a, const OrderedPoint& b) { return a.order < b.order; });
+}
+
+size_t CSheetIndex::CountAt(const PointList& slots, int x, int y) {
+  size_t count = 0;
+  for (const PointSlot& slot : slots) count += slot.x == x && slot.y == y ? 1 : 0;
+  return count;
 }
 
 void CSheetIndex::PointsSharingPlaces(std::vector<CConnection*>& out) {
   out.clear();
   EnsurePoints();
+  // Mostly none after a load or a clean-up: known without a walk.
+  if (m_pointPairs == 0) return;
   m_pointCells.ForEach([&](CellKey, const PointList& slots) {
     if (slots.size() < 2) return;
     for (const PointSlot& slot : slots)
@@ -350,14 +384,14 @@ void CSheetIndex::FileLine(CWire* line, std::uint64_t order) {
     for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
       for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy) {
         LineList& slots = m_lineCells[Key(cx, cy)];
-        if (slots.empty() || slots.back().order < order) {
-          slots.push_back({line, order});
+        if (slots.empty() || slots.back()->m_lineEntry.order < order) {
+          slots.push_back(line);
           continue;
         }
         const auto at = std::upper_bound(
             slots.begin(), slots.end(), order,
-            [](std::uint64_t wanted, const LineSlot& slot) { return wanted < slot.order; });
-        slots.insert(at, {line, order});
+            [](std::uint64_t wanted, const CWire* filed) { return wanted < filed->m_lineEntry.order; });
+        slots.insert(at, line);
       }
   }
   if (line->m_pLineIndex != this) ++m_lineCount;
@@ -381,8 +415,7 @@ void CSheetIndex::UnfileLine(const CWire* line) {
         LineList* cell = m_lineCells.Find(Key(cx, cy));
         if (!cell) continue;
         // The rest stay in order.
-        const auto at = std::find_if(cell->begin(), cell->end(),
-                                     [line](const LineSlot& slot) { return slot.line == line; });
+        const auto at = std::find(cell->begin(), cell->end(), line);
         if (at != cell->end()) cell->erase(at);
         if (cell->empty()) m_lineCells.Erase(Key(cx, cy));
       }
@@ -394,15 +427,15 @@ void CSheetIndex::UnfileLine(const CWire* line) {
 }
 
 void CSheetIndex::ClearLines() {
-  const auto release = [this](const LineSlot& slot) {
-    if (slot.line->m_pLineIndex != this) return;
-    slot.line->m_pLineIndex = nullptr;
-    slot.line->m_lineEntry = LineEntry{};
+  const auto release = [this](CWire* line) {
+    if (line->m_pLineIndex != this) return;
+    line->m_pLineIndex = nullptr;
+    line->m_lineEntry = LineEntry{};
   };
-  m_lineCells.ForEach([&](CellKey, const LineList& slots) {
-    for (const LineSlot& slot : slots) release(slot);
+  m_lineCells.ForEach([&](CellKey, const LineList& lines) {
+    for (CWire* line : lines) release(line);
   });
-  for (const LineSlot& slot : m_longLines) release(slot);
+  for (const LineSlot& slot : m_longLines) release(slot.line);
   m_lineCount = 0;
   m_lineCells.clear();
   m_longLines.clear();
@@ -420,16 +453,34 @@ void CSheetIndex::RemoveLine(CWire* line) {
 
 void CSheetIndex::ResetLines(const CUndoStorArray& store) {
   ClearLines();
-  // Every line is known before the first is filed: the cell table takes its
-  // room once, and as the orders only grow, each cell's list grows at its
-  // end. A line the store holds twice is filed once, at its first place.
-  struct Filed {
-    CWire* line;
-    LineEntry entry;
+  // One pass: each line is filed where it is read, so that it is met once
+  // (its object, its shape, its entry). As the orders only grow, each
+  // cell's list grows at its end. A line the store holds twice is filed
+  // once, at its first place. Most objects of a store are lines of a cell
+  // or two, so the table takes room for about one cell an object at once
+  // and grows beyond.
+  m_lineCells.Reserve(static_cast<size_t>(store.GetSize()) * 3 / 2);
+  // Lines next to each other in the store mostly lie next to each other:
+  // the last few cells filed are kept at hand, as long as no cell moves.
+  constexpr size_t kRecent = 4;
+  CellKey recentKeys[kRecent] = {};
+  LineList* recentLists[kRecent] = {};
+  size_t nextRecent = 0;
+  std::uint32_t moves = m_lineCells.Moves();
+  const auto cellList = [&](CellKey key) -> LineList& {
+    for (size_t r = 0; r < kRecent; ++r)
+      if (recentLists[r] != nullptr && recentKeys[r] == key) return *recentLists[r];
+    LineList& list = m_lineCells[key];
+    if (m_lineCells.Moves() != moves) {
+      moves = m_lineCells.Moves();
+      std::fill(std::begin(recentLists), std::end(recentLists), nullptr);
+    }
+    recentKeys[nextRecent] = key;
+    recentLists[nextRecent] = &list;
+    nextRecent = (nextRecent + 1) % kRecent;
+    return list;
   };
-  std::vector<Filed> lines;
-  lines.reserve(static_cast<size_t>(store.GetSize()));
-  size_t cells = 0;
+  int filed = 0;
   for (int i = 0; i < store.GetSize(); ++i) {
     CWire* line = AsLine(static_cast<CSchemaPart*>(store.GetObject(i)));
     if (line == nullptr || line->m_pLineIndex == this) continue;
@@ -439,39 +490,18 @@ void CSheetIndex::ResetLines(const CUndoStorArray& store) {
       first->m_linesValid = false;
     }
     const LineEntry entry = EntryOf(line, m_nextLineOrder++);
-    if (!entry.OnLongList()) cells += static_cast<size_t>(entry.cells.Count());
     line->m_lineEntry = entry;
     line->m_pLineIndex = this;
-    lines.push_back({line, entry});
-  }
-  m_lineCells.Reserve(cells);
-  // Lines next to each other in the store mostly lie next to each other:
-  // the last few cells filed are kept at hand. With the room taken above
-  // no cell moves while the lines are filed.
-  constexpr size_t kRecent = 4;
-  CellKey recentKeys[kRecent] = {};
-  LineList* recentLists[kRecent] = {};
-  size_t nextRecent = 0;
-  const auto cellList = [&](CellKey key) -> LineList& {
-    for (size_t r = 0; r < kRecent; ++r)
-      if (recentLists[r] != nullptr && recentKeys[r] == key) return *recentLists[r];
-    LineList& list = m_lineCells[key];
-    recentKeys[nextRecent] = key;
-    recentLists[nextRecent] = &list;
-    nextRecent = (nextRecent + 1) % kRecent;
-    return list;
-  };
-  // From the list alone: the lines are not read again.
-  for (const auto& [line, entry] : lines) {
+    ++filed;
     if (entry.OnLongList()) {
       m_longLines.push_back({line, entry.order});
       continue;
     }
     for (std::int64_t cx = entry.cells.x0; cx <= entry.cells.x1; ++cx)
       for (std::int64_t cy = entry.cells.y0; cy <= entry.cells.y1; ++cy)
-        cellList(Key(cx, cy)).push_back({line, entry.order});
+        cellList(Key(cx, cy)).push_back(line);
   }
-  m_lineCount += static_cast<int>(lines.size());
+  m_lineCount += filed;
   m_storeSize = store.GetSize();
   m_linesValid = true;
 }
@@ -497,12 +527,12 @@ std::uint64_t CSheetIndex::OrderOf(const CWire* line) const {
   return line->m_pLineIndex == this ? line->m_lineEntry.order : 0;
 }
 
-bool CSheetIndex::LinesAtInPlace(int x, int y, std::span<const LineSlot>& lines) const {
+bool CSheetIndex::LinesAtInPlace(int x, int y, std::span<CWire* const>& lines) const {
   if (!m_longLines.empty()) return false;
   // One cell, whose lines are in order already, each once.
   const LineList* slots = m_lineCells.Find(Key(CellOf(x), CellOf(y)));
-  lines = slots != nullptr ? std::span<const LineSlot>(slots->begin(), slots->size())
-                           : std::span<const LineSlot>();
+  lines = slots != nullptr ? std::span<CWire* const>(slots->begin(), slots->size())
+                           : std::span<CWire* const>();
   return true;
 }
 
@@ -512,26 +542,26 @@ void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,
   const CellRange range = RangeOf(minX, minY, maxX, maxY);
   if (range.Count() == 1 && m_longLines.empty()) {
     // One cell: its lines are in order already, each once.
-    if (const LineList* slots = m_lineCells.Find(Key(range.x0, range.y0))) {
-      out.reserve(slots->size());
-      for (const LineSlot& slot : *slots) out.push_back(slot.line);
-    }
+    if (const LineList* slots = m_lineCells.Find(Key(range.x0, range.y0)))
+      out.assign(slots->begin(), slots->end());
     return;
   }
   std::vector<LineSlot>& hits = m_lineHits;
   hits.assign(m_longLines.begin(), m_longLines.end());
+  const auto take = [&hits](const LineList& lines) {
+    for (CWire* line : lines) hits.push_back({line, line->m_lineEntry.order});
+  };
   if (range.Count() > static_cast<std::int64_t>(m_lineCells.size())) {
     m_lineCells.ForEach([&](CellKey cell, const LineList& slots) {
       const std::int64_t cx = static_cast<std::int32_t>(cell >> 32);
       const std::int64_t cy = static_cast<std::int32_t>(cell & 0xffffffffu);
       if (cx < range.x0 || cx > range.x1 || cy < range.y0 || cy > range.y1) return;
-      hits.insert(hits.end(), slots.begin(), slots.end());
+      take(slots);
     });
   } else {
     for (std::int64_t cx = range.x0; cx <= range.x1; ++cx)
       for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
-        if (const LineList* slots = m_lineCells.Find(Key(cx, cy)))
-          hits.insert(hits.end(), slots->begin(), slots->end());
+        if (const LineList* slots = m_lineCells.Find(Key(cx, cy))) take(*slots);
       }
   }
   SortByOrder(hits);

@@ -65,6 +65,9 @@ class CSheetIndex {
   void AddPoint(CConnection* point);
   void RemovePoint(CConnection* point);
   void ResetPoints(const std::vector<CConnection*>& points);
+  // Room for about `points` more points, so that filing them one by one
+  // does not grow the cell table step by step.
+  void ReservePoints(size_t points);
   // From the point itself.
   static void PointMoved(CConnection* point);
   static void PointEnded(CConnection* point);
@@ -105,15 +108,10 @@ class CSheetIndex {
   static void LineMoved(const CWire* line);
   static void LineEnded(const CWire* line);
 
-  // A filed line as a cell lists it.
-  struct LineSlot {
-    CWire* line;
-    std::uint64_t order;
-  };
   // What LinesNear gives for the one place (x, y), read in the cell's own
   // list: it stays valid while no line is filed or unfiled. False when the
   // answer is more than one cell's list (lines are on the short list).
-  bool LinesAtInPlace(int x, int y, std::span<const LineSlot>& lines) const;
+  bool LinesAtInPlace(int x, int y, std::span<CWire* const>& lines) const;
   // Filed lines whose widened box meets the box, in store order.
   void LinesNear(int minX, int minY, int maxX, int maxY, std::vector<CWire*>& out) const;
   // The order of a filed line; 0 when it is not filed.
@@ -143,10 +141,11 @@ class CSheetIndex {
  private:
   using CellKey = std::uint64_t;
   // The point's position is kept beside it (the point re-files itself on
-  // every move), so that a query tests it without reaching into the point.
+  // every move), so that a query tests it without reaching into the point;
+  // its order only the point keeps (CConnection::m_indexOrder), read for
+  // the hits alone.
   struct PointSlot {
     CConnection* point;
-    std::uint64_t order;
     int x;
     int y;
   };
@@ -168,8 +167,16 @@ class CSheetIndex {
     // Empties the list and gives back what it took from the heap.
     void clear() { this->Reset(); }
   };
+  // A line with its order, as the short list and a query gather them.
+  struct LineSlot {
+    CWire* line;
+    std::uint64_t order;
+  };
   using PointList = SlotList<PointSlot, 1>;
-  using LineList = SlotList<LineSlot, 3>;
+  // A cell lists its lines in order, each keeping its order itself
+  // (m_lineEntry): a cell takes 40 bytes, not 64, and the one query that
+  // orders lines of several cells reads the lines it gives anyway.
+  using LineList = SlotList<CWire*, 3>;
 
   // Cells by key. A sheet's points and lines lie thinly spread (a cell
   // every few along a wire), so only cells that hold something are kept:
@@ -195,6 +202,9 @@ class CSheetIndex {
     void Erase(CellKey key);
     // The cells that hold something.
     size_t size() const { return m_count; }
+    // Grows each time adding a cell may have moved the others (erasing
+    // always may).
+    std::uint32_t Moves() const { return m_moves; }
     void clear();
     // Every cell that holds something, in no particular order.
     template <typename Visit>
@@ -206,21 +216,36 @@ class CSheetIndex {
     }
 
    private:
-    struct Cell {
+    // A cell of half a cache line is kept from straddling two.
+    static constexpr size_t kCellBytes = sizeof(CellKey) + sizeof(List);
+    struct alignas(kCellBytes == 32 ? 32 : alignof(CellKey)) Cell {
       CellKey key = 0;
       List list;
     };
-    // A place of the table: a cell's number, kNoCell when free.
-    struct Place {
-      std::uint32_t tag;
-      std::uint32_t cell;
-    };
-    static constexpr std::uint32_t kNoCell = 0xffffffffu;
+    // A place of the table: the cell's number plus one in the low bits,
+    // the top bits of its hash above them, so that a search compares keys
+    // only where those match; 0 when free. Four bytes a place keep the
+    // table half the size it would be with the whole hash beside the cell.
+    using Place = std::uint32_t;
+    static constexpr int kCellBits = 26;
+    static constexpr Place kCellMask = (Place{1} << kCellBits) - 1;
+    static constexpr Place kFree = 0;
+    static constexpr size_t kMaxCells = kCellMask - 1;
+    static Place TagOf(std::uint32_t hash) { return hash & ~kCellMask; }
+    static Place PlaceOf(std::uint32_t hash, size_t cell) {
+      return TagOf(hash) | static_cast<Place>(cell + 1);
+    }
+    static size_t NumberOf(Place place) { return (place & kCellMask) - 1; }
     // The first page grows to kPage cells; every later page has kPage.
     static constexpr int kPageShift = 10;
     static constexpr size_t kPage = size_t{1} << kPageShift;
+    // Cells of one block of 4 x 4 get places side by side, so that the
+    // walks, which go along the sheet, probe places they probed just
+    // before; the blocks themselves are spread.
     static std::uint32_t HashOf(CellKey key) {
-      return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
+      const CellKey block = (key >> 2) & 0x3fffffff3fffffffull;
+      const auto within = static_cast<std::uint32_t>(((key >> 30) & 0xc) | (key & 3));
+      return static_cast<std::uint32_t>((block * 0x9E3779B97F4A7C15ull) >> 32) + within;
     }
     Cell& At(size_t i) {
       return i < kPage ? m_first[i] : m_pages[(i >> kPageShift) - 1][i & (kPage - 1)];
@@ -234,6 +259,7 @@ class CSheetIndex {
     std::vector<Cell> m_first;
     std::vector<std::unique_ptr<Cell[]>> m_pages;
     size_t m_count = 0;
+    std::uint32_t m_moves = 0;
   };
 
   // Inline: every query starts here.
@@ -254,6 +280,8 @@ class CSheetIndex {
             cell(minX < maxX ? maxX : minX), cell(minY < maxY ? maxY : minY)};
   }
   void EnsurePoints();
+  // The slots of the list at exactly (x, y).
+  static size_t CountAt(const PointList& slots, int x, int y);
   void FilePoint(CConnection* point, std::uint64_t order);
   void UnfilePoint(CConnection* point);
   // Every filed point lets go of this index.
@@ -269,6 +297,8 @@ class CSheetIndex {
   std::uint64_t m_nextPointOrder = 1;
   // A filed point keeps its order and cell itself (CConnection::m_pIndex).
   int m_pointCount = 0;
+  // Pairs of filed points at the same place, kept as they are filed.
+  size_t m_pointPairs = 0;
   CellTable<PointList> m_pointCells;
 
   bool m_linesValid = true;

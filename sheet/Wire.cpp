@@ -707,10 +707,10 @@ void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
   };
   // In a repair run no line is filed or unfiled: the cell's list is read
   // where it is.
-  std::span<const CSheetIndex::LineSlot> cell;
+  std::span<CWire* const> cell;
   const CSheetIndex* index = run != 0 ? sheet->GetLineIndex() : nullptr;
   if (index != nullptr && index->LinesAtInPlace(at.x, at.y, cell)) {
-    for (const CSheetIndex::LineSlot& slot : cell) attach(slot.line);
+    for (CWire* line : cell) attach(line);
   } else {
     Scratch<CWire*> scratch;
     std::vector<CWire*>& lines = *scratch;

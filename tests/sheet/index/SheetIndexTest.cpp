@@ -758,3 +758,99 @@ TEST(SheetIndexHitTest, TheInlineLineTestAgreesWithTheLineOwnTest) {
     EXPECT_LT(hits, static_cast<int>(probes.size()));
   }
 }
+
+namespace {
+
+// The points that share their place with another, as a scan of every pair
+// finds them, in list order.
+std::vector<CConnection*> ScanSharing(const CSheet& sheet) {
+  std::vector<CConnection*> sharing;
+  for (int i = 0; i < sheet.GetPointCount(); ++i)
+    for (int j = 0; j < sheet.GetPointCount(); ++j)
+      if (i != j && sheet.GetPoint(i)->GetPosition() == sheet.GetPoint(j)->GetPosition()) {
+        sharing.push_back(sheet.GetPoint(i));
+        break;
+      }
+  return sharing;
+}
+
+std::vector<CConnection*> IndexedSharing(const CSheet& sheet) {
+  std::vector<CConnection*> sharing;
+  sheet.CollectPointsSharingPlaces(sharing);
+  std::sort(sharing.begin(), sharing.end(), [&](const CConnection* a, const CConnection* b) {
+    return sheet.GetPointOrder(a) < sheet.GetPointOrder(b);
+  });
+  return sharing;
+}
+
+// Points meet and part by moves inside one cell, across cells, three at a
+// place and by leaving the sheet: the points sharing a place stay known.
+TEST(SheetIndexSharingTest, PointsSharingAPlaceStayKnownThroughEveryMove) {
+  Design design;
+  CSheet& sheet = design.Sheet();
+  std::vector<CConnection*> points;
+  for (const CPoint& at : {CPoint(10, 10), CPoint(20, 20), CPoint(30, 30), CPoint(500, 500)}) {
+    auto* point = new CConnection;
+    point->SetPosition(at.x, at.y);
+    sheet.AddConnection(point);
+    points.push_back(point);
+  }
+  struct Step {
+    const char* name;
+    int point;  // moves, or leaves the sheet when x is INT32_MIN
+    int x, y;
+    size_t sharing;
+  };
+  const Step steps[] = {
+      {"none yet", 0, 10, 10, 0},
+      {"onto another in its cell", 1, 10, 10, 2},
+      {"a third joins in the cell", 2, 10, 10, 3},
+      {"one leaves within the cell", 1, 21, 21, 2},
+      {"one comes from another cell", 3, 10, 10, 3},
+      {"one goes to another cell", 0, 900, 900, 2},
+      {"the last pair parts in the cell", 2, 11, 10, 0},
+      {"meeting in a far cell", 2, 900, 900, 2},
+      {"moving within the place it shares", 0, 900, 900, 2},
+      {"one of a pair leaves the sheet", 2, INT32_MIN, 0, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    CConnection* point = points[static_cast<size_t>(step.point)];
+    if (step.x == INT32_MIN) {
+      sheet.RemoveConnection(point);
+      CConnection::Destroy(point);
+      points[static_cast<size_t>(step.point)] = nullptr;
+    } else {
+      point->SetPosition(step.x, step.y);
+    }
+    EXPECT_EQ(IndexedSharing(sheet), ScanSharing(sheet));
+    EXPECT_EQ(ScanSharing(sheet).size(), step.sharing);
+  }
+  for (CConnection* point : points)
+    if (point) {
+      sheet.RemoveConnection(point);
+      CConnection::Destroy(point);
+    }
+}
+
+// Filing a store at once keeps the last cells it filed at hand; a cell
+// added beyond the room taken moves the others, so that a cell at hand
+// must be looked up again. The first line's cell is met again, last, by a
+// second line whose other cells take the table past its room.
+TEST(SheetIndexStoreTest, AStoreFiledAtOnceFindsACellAgainAfterTheCellsMoved) {
+  Design design;
+  CSheet& sheet = design.Sheet();
+  auto* first = new CWire;
+  first->SetLine(200, 10, 240, 10);  // one cell
+  auto* second = new CWire;
+  second->SetLine(10, 20, 240, 20);  // three new cells, then the first's
+  sheet.GetStore().Add(first, -1);
+  sheet.GetStore().Add(second, -1);
+  std::vector<CWire*> lines;
+  sheet.CollectLinesNear(220, 10, 220, 10, lines);
+  EXPECT_EQ(lines, (std::vector<CWire*>{first, second}));
+  sheet.CollectLinesNear(20, 20, 20, 20, lines);
+  EXPECT_EQ(lines, std::vector<CWire*>{second});
+}
+
+}  // namespace
