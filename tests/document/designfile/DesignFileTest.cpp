@@ -347,6 +347,9 @@ TEST_F(DesignFileTest, AShapeUnderTheBuiltInNameReplacesItAndANameListedTwiceIsD
       CPardoDoc written;
       CShape* builtIn = written.FindShape("QS_SHEETSHAPE");
       ASSERT_NE(builtIn, nullptr);
+      // Told apart from the built-in shape by its flag: the read one may
+      // well take the freed one's address.
+      builtIn->SetShowInNetlist(!builtIn->GetShowInNetlist());
       CShape second;
       second.SetName(c.second);
       bytes = Build([&](CArchive& ar) {
@@ -370,7 +373,7 @@ TEST_F(DesignFileTest, AShapeUnderTheBuiltInNameReplacesItAndANameListedTwiceIsD
     }
     m_shell.ClearBoxes();
     CPardoDoc doc;
-    const CShape* before = doc.FindShape("QS_SHEETSHAPE");
+    const BOOL builtInShows = doc.FindShape("QS_SHEETSHAPE")->GetShowInNetlist();
     if (!c.loads) {
       EXPECT_THROW(Load(doc, bytes), CException);
       EXPECT_TRUE(LoadErrorShown());
@@ -381,7 +384,7 @@ TEST_F(DesignFileTest, AShapeUnderTheBuiltInNameReplacesItAndANameListedTwiceIsD
     EXPECT_FALSE(LoadErrorShown());
     const CShape* read = doc.FindShape("QS_SHEETSHAPE");
     ASSERT_NE(read, nullptr);
-    EXPECT_NE(read, before) << "the file's shape replaces the built-in one";
+    EXPECT_NE(read->GetShowInNetlist(), builtInShows) << "the file's shape replaces the built-in one";
     const CShape* other = doc.FindShape(c.secondFoundAs);
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, read);
