@@ -68,8 +68,8 @@ class MapOf : public CObject {
   MapOf(const MapOf&) = delete;
   MapOf& operator=(const MapOf&) = delete;
 
-  INT_PTR GetCount() const { return m_count; }
-  INT_PTR GetSize() const { return m_count; }
+  INT_PTR GetCount() const { return static_cast<INT_PTR>(m_count); }
+  INT_PTR GetSize() const { return static_cast<INT_PTR>(m_count); }
   BOOL IsEmpty() const { return m_count == 0; }
 
   BOOL Lookup(ARG_KEY key, VALUE& value) const {
@@ -267,7 +267,7 @@ class MapOf : public CObject {
       size_t size = 16;
       while (size <= wanted) size *= 2;
       m_found = std::make_unique<Assoc*[]>(size);
-      m_foundSize = size;
+      m_foundSize = static_cast<UINT>(size);
     }
   }
 
@@ -377,7 +377,7 @@ class MapOf : public CObject {
   // Twice the slots (a power of two, at least 16 and more than the map
   // holds), every association filed again.
   void GrowFound() {
-    size_t size = std::max<size_t>(16, m_foundSize * 2);
+    size_t size = std::max<size_t>(16, size_t{m_foundSize} * 2);
     while (size <= static_cast<size_t>(m_count)) size *= 2;
     auto found = std::make_unique<Assoc*[]>(size);
     const size_t mask = size - 1;
@@ -386,7 +386,7 @@ class MapOf : public CObject {
       found[a->hash & mask] = a;
     }
     m_found = std::move(found);
-    m_foundSize = size;
+    m_foundSize = static_cast<UINT>(size);
   }
   Assoc* NewAssoc() {
     Assoc* assoc = m_free;
@@ -455,8 +455,10 @@ class MapOf : public CObject {
   Assoc* m_free = nullptr;
   UINT m_hashSize = kDefaultHashTableSize;
   UINT m_usedTo = 0;  // past the last bucket used since the map was last emptied
-  size_t m_foundSize = 0;
-  INT_PTR m_count = 0;
+  // Both fit 32 bits (an association takes 80 bytes): the four counts of
+  // the map fill two words.
+  UINT m_foundSize = 0;
+  UINT m_count = 0;
 };
 
 }  // namespace vl_detail
