@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "model/SmallObList.h"
+#include "platform/mfc/Arrays.h"
 
 // Lifetime of an object that one owner and a list of users hold together:
 // whichever of them lets go last deletes it. Self is the CObject-derived
@@ -57,7 +60,12 @@ class CJointlyHeld {
   // and leaves it must not end it (the archive does, or its owner).
   class ReadHold {
    public:
-    explicit ReadHold(CJointlyHeld& held) : m_held(held) { ++m_held.m_nReadHolds; }
+    explicit ReadHold(CJointlyHeld& held) : m_held(held) {
+      // An object holds itself while it reads: never more than a few deep.
+      if (m_held.m_nReadHolds == UINT8_MAX)
+        vl_detail::ThrowBadArgument("too many read holds on one object");
+      ++m_held.m_nReadHolds;
+    }
     ~ReadHold() { --m_held.m_nReadHolds; }
     ReadHold(const ReadHold&) = delete;
     ReadHold& operator=(const ReadHold&) = delete;
@@ -71,7 +79,8 @@ class CJointlyHeld {
   SmallObList<2> m_users;
 
  private:
-  int m_nReadHolds = 0;
+  // One byte: the holder's own members fill the rest of its word.
+  std::uint8_t m_nReadHolds = 0;
   bool KeepOrDelete() {
     if (m_pOwner != nullptr || !m_users.IsEmpty() || m_nReadHolds > 0) return true;
     delete static_cast<Self*>(this);

@@ -95,7 +95,9 @@ void CSchemaAttributePart::AddPropertyPages(CPropertySheet* sheet, CPardoView* v
 
 BOOL CSchemaAttributePart::ApplyPropertyPages() {
   if (!m_pAttributePage) return TRUE;
-  m_pAttributePage->GetAttributes(m_attributes);
+  std::vector<std::unique_ptr<CVlText>> edited;
+  m_pAttributePage->GetAttributes(edited);
+  m_attributes.assign(std::move(edited));
   for (size_t i = m_attributes.size(); i-- > 0;) {
     if (m_attributes[i]->GetText().IsEmpty())
       m_attributes.erase(m_attributes.begin() + static_cast<long>(i));

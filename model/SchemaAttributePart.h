@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/OwnedList.h"
 #include "model/SchemaPart.h"
 
 class CConnectionList;
@@ -105,5 +106,6 @@ class CSchemaAttributePart : public CSchemaPart {
 
   int m_nNetColor = 0;
   std::unique_ptr<CVlAttributeList> m_pAttributePage;
-  std::vector<std::unique_ptr<CVlText>> m_attributes;
+  // Most objects hold none: one pointer until the first comes.
+  OwnedList<CVlText> m_attributes;
 };

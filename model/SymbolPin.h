@@ -145,11 +145,13 @@ class CSymbolPin : public CSchemaAttributePart, public CJointlyHeld<CSymbolPin, 
   static bool s_inMirrorRemoveAt;
   static bool s_inMirrorRemoveKeyword;
 
+  // Ordered to fill the room the held base leaves after its read count:
+  // a design has many pins.
   BYTE m_nPinType = kDefaultPinType;
   BYTE m_nSwapId = 0;
   BYTE m_nInternalConnect = 0;
+  int m_nPinSerial = 0;
   CVlText m_numberText;
   // The part pins the file listed, in its order (compared, never followed).
   InlineList<const CObject*, 2> m_readOrder;
-  int m_nPinSerial = 0;
 };

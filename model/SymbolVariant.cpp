@@ -164,7 +164,7 @@ void CSymbolVariant::RemoveAll() {
   // Only private copies are released; the document's own entries belong
   // to the document, whichever document is current.
   m_designVariants.Reset();
-  m_ownedCopies.clear();
+  m_ownedCopies.reset();
   for (INT_PTR i = 0; i < m_alternatives.GetSize(); ++i) delete m_alternatives[i];
   m_alternatives.RemoveAll();
   for (INT_PTR i = 0; i < m_attributes.GetSize(); ++i) delete m_attributes[i];
@@ -177,11 +177,15 @@ void CSymbolVariant::RemoveAll() {
 void CSymbolVariant::AddEntry(DesignEntry entry) {
   if (entry.variant == nullptr || HasDesignVariant(entry.variant)) return;
   m_designVariants.push_back(entry.variant);
-  if (entry.owned != nullptr) m_ownedCopies.push_back(std::move(entry.owned));
+  if (entry.owned != nullptr) {
+    if (!m_ownedCopies) m_ownedCopies = std::make_unique<std::vector<std::shared_ptr<CDocVariant>>>();
+    m_ownedCopies->push_back(std::move(entry.owned));
+  }
 }
 
 std::shared_ptr<CDocVariant> CSymbolVariant::OwnedCopyOf(const CDocVariant* variant) const {
-  for (const auto& copy : m_ownedCopies)
+  if (!m_ownedCopies) return nullptr;
+  for (const auto& copy : *m_ownedCopies)
     if (copy.get() == variant) return copy;
   return nullptr;
 }
@@ -206,7 +210,10 @@ BOOL CSymbolVariant::HasDesignVariant(const CDocVariant* variant) const {
 
 void CSymbolVariant::RemoveDesignVariant(const CDocVariant* variant) {
   m_designVariants.EraseIf([variant](const CDocVariant* listed) { return listed == variant; });
-  std::erase_if(m_ownedCopies, [variant](const auto& copy) { return copy.get() == variant; });
+  if (m_ownedCopies) {
+    std::erase_if(*m_ownedCopies, [variant](const auto& copy) { return copy.get() == variant; });
+    if (m_ownedCopies->empty()) m_ownedCopies.reset();
+  }
 }
 
 BOOL CSymbolVariant::OwnsDesignVariant(int i) const {

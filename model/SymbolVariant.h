@@ -114,7 +114,8 @@ class CSymbolVariant : public CObject, public CJointlyHeld<CSymbolVariant, CSymb
   // The served design variants in order (mostly one, kept in the
   // variant); the private copies among them are held in m_ownedCopies too.
   InlineList<CDocVariant*, 1> m_designVariants;
-  std::vector<std::shared_ptr<CDocVariant>> m_ownedCopies;
+  // Mostly none: the list is made with the first.
+  std::unique_ptr<std::vector<std::shared_ptr<CDocVariant>>> m_ownedCopies;
   // Mostly none and the three values: kept in the variant.
   SmallObList<1> m_alternatives;  // CAlternatives, owned
   SmallObList<3> m_attributes;    // CStringAttribute, owned

@@ -21,7 +21,7 @@ void CVlAttributeList::ClearList() {
   m_list.clear();
 }
 
-void CVlAttributeList::SetAttributes(const std::vector<std::unique_ptr<CVlText>>& elements) {
+void CVlAttributeList::SetAttributes(std::span<const std::unique_ptr<CVlText>> elements) {
   m_list.clear();
   for (const auto& element : elements) m_list.push_back(CloneText(*element));
 }

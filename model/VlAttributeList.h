@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/ui/PropertySheet.h"
@@ -20,7 +21,7 @@ class CVlAttributeList : public CPropertyPage {
   // Deletes the working copies.
   void ClearList();
   // The working list becomes clones of the elements, in order.
-  void SetAttributes(const std::vector<std::unique_ptr<CVlText>>& elements);
+  void SetAttributes(std::span<const std::unique_ptr<CVlText>> elements);
   void AddAttribute(const CVlText& element);
   CVlText* GetAttributeAt(int index) const;
   int GetCount() const { return static_cast<int>(m_list.size()); }

@@ -68,8 +68,8 @@ class MapOf : public CObject {
   MapOf(const MapOf&) = delete;
   MapOf& operator=(const MapOf&) = delete;
 
-  INT_PTR GetCount() const { return m_count; }
-  INT_PTR GetSize() const { return m_count; }
+  INT_PTR GetCount() const { return static_cast<INT_PTR>(m_count); }
+  INT_PTR GetSize() const { return static_cast<INT_PTR>(m_count); }
   BOOL IsEmpty() const { return m_count == 0; }
 
   BOOL Lookup(ARG_KEY key, VALUE& value) const {
@@ -115,7 +115,7 @@ class MapOf : public CObject {
     if (assoc == nullptr) return FALSE;
     Unlink(assoc);
     if (m_foundSize != 0) {
-      Assoc** slot = &m_found[assoc->hash & (m_foundSize - 1)];
+      Assoc** slot = &Found()[assoc->hash & (m_foundSize - 1)];
       while (*slot != assoc) slot = &(*slot)->nextFound;
       *slot = assoc->nextFound;
     }
@@ -126,11 +126,9 @@ class MapOf : public CObject {
   void RemoveAll() {
     m_first = nullptr;
     m_tail = &m_first;
-    m_heads.reset();
+    m_tables.reset();
     m_usedTo = 0;
-    m_found.reset();
     m_foundSize = 0;
-    m_pool.reset();
     m_firstBlock.reset();
     m_poolUsed = 0;
     m_blockSize = 0;
@@ -174,7 +172,7 @@ class MapOf : public CObject {
       }
       first->next = after;
       *link = reversed;
-      if (m_heads) m_heads[bucket] = reversed;
+      if (Assoc** heads = Heads()) heads[bucket] = reversed;
       for (Assoc* a = reversed; a != after; a = a->next) {
         a->link = link;
         link = &a->next;
@@ -235,7 +233,7 @@ class MapOf : public CObject {
       std::sort(chain.begin(), chain.end(), [&](const Ranked& x, const Ranked& y) {
         return x.rank != y.rank ? x.rank < y.rank : before(x.assoc->key, y.assoc->key);
       });
-      if (m_heads) m_heads[bucket] = chain.front().assoc;
+      if (Assoc** heads = Heads()) heads[bucket] = chain.front().assoc;
       for (const Ranked& r : chain) {
         *link = r.assoc;
         r.assoc->link = link;
@@ -266,8 +264,8 @@ class MapOf : public CObject {
     if (m_foundSize == 0 && wanted >= 2 * static_cast<size_t>(m_hashSize)) {
       size_t size = 16;
       while (size <= wanted) size *= 2;
-      m_found = std::make_unique<Assoc*[]>(size);
-      m_foundSize = size;
+      MakeTables().found = std::make_unique<Assoc*[]>(size);
+      m_foundSize = static_cast<UINT>(size);
     }
   }
 
@@ -278,7 +276,7 @@ class MapOf : public CObject {
   void InitHashTable(UINT hashSize, BOOL allocNow = TRUE) {
     if (hashSize == 0) ThrowBadArgument("a hash table needs at least one bucket");
     if (m_count != 0) ThrowBadArgument("the hash table of a filled map cannot be resized");
-    m_heads.reset();
+    if (m_tables) m_tables->heads.reset();
     m_usedTo = 0;
     m_hashSize = hashSize;
   }
@@ -303,13 +301,13 @@ class MapOf : public CObject {
   template <class K>
   Assoc* Find(const K& key, UINT hash) const {
     if (m_foundSize != 0) {
-      for (Assoc* a = m_found[hash & (m_foundSize - 1)]; a != nullptr; a = a->nextFound)
+      for (Assoc* a = Found()[hash & (m_foundSize - 1)]; a != nullptr; a = a->nextFound)
         if (a->hash == hash && a->key == key) return a;
       return nullptr;
     }
-    if (m_heads) {
+    if (Assoc* const* heads = Heads()) {
       const UINT bucket = hash % m_hashSize;
-      for (Assoc* a = m_heads[bucket]; a != nullptr && a->bucket == bucket; a = a->next)
+      for (Assoc* a = heads[bucket]; a != nullptr && a->bucket == bucket; a = a->next)
         if (a->hash == hash && a->key == key) return a;
       return nullptr;
     }
@@ -321,20 +319,21 @@ class MapOf : public CObject {
   // Where an association of bucket goes: at the head of its bucket, which
   // is in front of the first association of a later bucket.
   Assoc** PlaceFor(UINT bucket) {
-    if (!m_heads) {
+    Assoc* const* heads = Heads();
+    if (heads == nullptr) {
       Assoc** at = &m_first;
       while (*at != nullptr && (*at)->bucket < bucket) at = &(*at)->next;
       return at;
     }
     for (UINT b = bucket; b < m_usedTo; ++b)
-      if (m_heads[b] != nullptr) return m_heads[b]->link;
+      if (heads[b] != nullptr) return heads[b]->link;
     return m_tail;
   }
   // A new association at the head of its bucket.
   template <class K>
   Assoc* Insert(const K& key, UINT hash) {
     const size_t count = static_cast<size_t>(m_count);
-    if (!m_heads && count >= kSmall) MakeHeads();
+    if (count >= kSmall && Heads() == nullptr) MakeHeads();
     if (m_foundSize == 0 ? count >= 2 * static_cast<size_t>(m_hashSize) : count >= m_foundSize)
       GrowFound();
     Assoc* assoc = NewAssoc();
@@ -350,9 +349,9 @@ class MapOf : public CObject {
       m_tail = &assoc->next;
     *at = assoc;
     m_usedTo = std::max(m_usedTo, assoc->bucket + 1);
-    if (m_heads) m_heads[assoc->bucket] = assoc;
+    if (Assoc** heads = Heads()) heads[assoc->bucket] = assoc;
     if (m_foundSize != 0) {
-      Assoc*& slot = m_found[hash & (m_foundSize - 1)];
+      Assoc*& slot = Found()[hash & (m_foundSize - 1)];
       assoc->nextFound = slot;
       slot = assoc;
     }
@@ -365,19 +364,22 @@ class MapOf : public CObject {
       next->link = assoc->link;
     else
       m_tail = assoc->link;
-    if (m_heads && m_heads[assoc->bucket] == assoc)
-      m_heads[assoc->bucket] = next != nullptr && next->bucket == assoc->bucket ? next : nullptr;
+    Assoc** heads = Heads();
+    if (heads != nullptr && heads[assoc->bucket] == assoc)
+      heads[assoc->bucket] = next != nullptr && next->bucket == assoc->bucket ? next : nullptr;
   }
   // Each bucket's first association, from the chain.
   void MakeHeads() {
-    m_heads = std::make_unique<Assoc*[]>(m_hashSize);
+    Tables& tables = MakeTables();
+    tables.heads = std::make_unique<Assoc*[]>(m_hashSize);
+    Assoc** heads = tables.heads.get();
     for (Assoc* a = m_first; a != nullptr; a = a->next)
-      if (m_heads[a->bucket] == nullptr) m_heads[a->bucket] = a;
+      if (heads[a->bucket] == nullptr) heads[a->bucket] = a;
   }
   // Twice the slots (a power of two, at least 16 and more than the map
   // holds), every association filed again.
   void GrowFound() {
-    size_t size = std::max<size_t>(16, m_foundSize * 2);
+    size_t size = std::max<size_t>(16, size_t{m_foundSize} * 2);
     while (size <= static_cast<size_t>(m_count)) size *= 2;
     auto found = std::make_unique<Assoc*[]>(size);
     const size_t mask = size - 1;
@@ -385,27 +387,27 @@ class MapOf : public CObject {
       a->nextFound = found[a->hash & mask];
       found[a->hash & mask] = a;
     }
-    m_found = std::move(found);
-    m_foundSize = size;
+    MakeTables().found = std::move(found);
+    m_foundSize = static_cast<UINT>(size);
   }
   Assoc* NewAssoc() {
     Assoc* assoc = m_free;
     if (assoc != nullptr) {
       m_free = assoc->next;
     } else {
-      const size_t blocks = !m_firstBlock ? 0 : m_pool ? 1 + m_pool->size() : 1;
+      const size_t blocks = !m_firstBlock ? 0 : m_tables ? 1 + m_tables->pool.size() : 1;
       if (blocks == 0 || m_poolUsed == m_blockSize) {
         m_blockSize = static_cast<UINT>(BlockSize(blocks));
         auto block = std::make_unique<Assoc[]>(m_blockSize);
         if (blocks == 0) {
           m_firstBlock = std::move(block);
         } else {
-          if (!m_pool) m_pool = std::make_unique<std::vector<std::unique_ptr<Assoc[]>>>();
-          m_pool->push_back(std::move(block));
+          MakeTables().pool.push_back(std::move(block));
         }
         m_poolUsed = 0;
       }
-      Assoc* last = m_pool && !m_pool->empty() ? m_pool->back().get() : m_firstBlock.get();
+      Assoc* last =
+          m_tables && !m_tables->pool.empty() ? m_tables->pool.back().get() : m_firstBlock.get();
       assoc = &last[m_poolUsed++];
     }
     assoc->owner = this;
@@ -437,16 +439,28 @@ class MapOf : public CObject {
   }
   Assoc* m_first = nullptr;   // the chain, in iteration order
   Assoc** m_tail = &m_first;  // the null at its end
-  // Each bucket's first association, or null; made from kSmall entries on.
-  std::unique_ptr<Assoc*[]> m_heads;
-  // The lookup table of a large map (hash value -> associations), of
-  // m_foundSize slots, a power of two; none below that.
-  std::unique_ptr<Assoc*[]> m_found;
+  // What only a map past a few entries has, apart: a design holds
+  // thousands of small maps.
+  struct Tables {
+    // Each bucket's first association, or null; made from kSmall entries on.
+    std::unique_ptr<Assoc*[]> heads;
+    // The lookup table of a large map (hash value -> associations), of
+    // m_foundSize slots, a power of two; none below that.
+    std::unique_ptr<Assoc*[]> found;
+    std::vector<std::unique_ptr<Assoc[]>> pool;  // the blocks after the first
+  };
+  Assoc** Heads() const { return m_tables ? m_tables->heads.get() : nullptr; }
+  // Only while m_foundSize is not 0.
+  Assoc** Found() const { return m_tables->found.get(); }
+  Tables& MakeTables() {
+    if (!m_tables) m_tables = std::make_unique<Tables>();
+    return *m_tables;
+  }
+  std::unique_ptr<Tables> m_tables;
   // The first block apart, so that a map of a few entries (most of them)
   // makes no list of blocks as well. A design holds thousands of small
   // maps: each member here is paid thousands of times.
   std::unique_ptr<Assoc[]> m_firstBlock;
-  std::unique_ptr<std::vector<std::unique_ptr<Assoc[]>>> m_pool;  // the blocks after the first
   UINT m_poolUsed = 0;   // in the last block
   UINT m_blockSize = 0;  // of the last block
   // The most a reservation makes at once: a count read from a damaged
@@ -455,8 +469,10 @@ class MapOf : public CObject {
   Assoc* m_free = nullptr;
   UINT m_hashSize = kDefaultHashTableSize;
   UINT m_usedTo = 0;  // past the last bucket used since the map was last emptied
-  size_t m_foundSize = 0;
-  INT_PTR m_count = 0;
+  // Both fit 32 bits (an association takes 80 bytes): the four counts of
+  // the map fill two words.
+  UINT m_foundSize = 0;
+  UINT m_count = 0;
 };
 
 }  // namespace vl_detail

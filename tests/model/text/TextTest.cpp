@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -453,6 +455,37 @@ TEST_F(TextTest, TheStoredBoxComesBackAsItWasStored) {
     loaded->StoreBox(CVlRect(1, 2, 3, 4));
     EXPECT_TRUE(loaded->GetTextBox().IsEqual(CVlRect(1, 2, 3, 4)));
   }
+}
+
+// Boxes with a pen or fill of their own are kept beside the texts: each
+// text keeps its own, a text that ends takes its box along, and a text made
+// afterwards (maybe where the ended one lay) has the plain box.
+TEST_F(TextTest, BoxesWithAPenOfTheirOwnStayWithTheirTexts) {
+  auto boxOf = [](int i) {
+    CVlRect box;
+    box.Set(10 * i, 0, 10 * i + 5, 8, 0, 2 + i, 0x000010 * static_cast<COLORREF>(i));
+    return box;
+  };
+  std::vector<std::unique_ptr<CVlText>> texts;
+  for (int i = 0; i < 4; ++i) {
+    texts.push_back(std::make_unique<CVlText>());
+    texts.back()->StoreBox(boxOf(i));
+  }
+  texts[1].reset();
+  texts[1] = std::make_unique<CVlText>();
+  EXPECT_TRUE(texts[1]->GetTextBox().IsEqual(CVlRect(0, 0, 1, 1)));
+  for (int i : {0, 2, 3}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(texts[static_cast<size_t>(i)]->GetTextBox().IsEqual(boxOf(i)));
+  }
+  // A copy takes the box as its own: the original may end first.
+  CVlText copy;
+  copy.CopyFrom(*texts[2]);
+  texts[2].reset();
+  EXPECT_TRUE(copy.GetTextBox().IsEqual(boxOf(2)));
+  copy.StoreBox(CVlRect(1, 2, 3, 4));
+  EXPECT_TRUE(copy.GetTextBox().IsEqual(CVlRect(1, 2, 3, 4)));
+  EXPECT_TRUE(texts[3]->GetTextBox().IsEqual(boxOf(3)));
 }
 
 // The corners of a stored box as the file holds them: a box off the plain
