@@ -1,8 +1,6 @@
 #include "model/TextProperties.h"
 
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 
 #include "app/services/ShellServices.h"
 #include "app/settings/Preferences.h"
@@ -113,32 +111,8 @@ CTextProperties::CTextProperties() {
   m_pFont = m_pFontList->AcquireTextFont(shell.Preferences().DefaultFont);
 }
 
-namespace {
-
-// The boxes of the other kind, by text; texts of several threads may hold
-// one.
-struct OtherBoxTable {
-  std::mutex lock;
-  std::unordered_map<const CTextProperties*, CVlRect> boxes;
-};
-OtherBoxTable& OtherBoxes() {
-  static OtherBoxTable* table = new OtherBoxTable;  // texts may end after exit
-  return *table;
-}
-
-}  // namespace
-
 CTextProperties::~CTextProperties() {
   ReleaseOwnFont();
-  DropOtherBox();
-}
-
-void CTextProperties::DropOtherBox() const {
-  if (!m_otherBox) return;
-  OtherBoxTable& table = OtherBoxes();
-  std::lock_guard<std::mutex> hold(table.lock);
-  table.boxes.erase(this);
-  m_otherBox = false;
 }
 
 void CTextProperties::ReleaseOwnFont() {
@@ -333,11 +307,7 @@ void CTextProperties::StoreBox(const CVlRect& box) const {
 }
 
 CVlRect CTextProperties::GetTextBox() const {
-  if (m_otherBox) {
-    OtherBoxTable& table = OtherBoxes();
-    std::lock_guard<std::mutex> hold(table.lock);
-    return table.boxes.at(this);
-  }
+  if (m_pOtherBox) return *m_pOtherBox;
   return CVlRect(m_boxLeft, m_boxTop, m_boxRight, m_boxBottom);
 }
 
@@ -348,12 +318,11 @@ void CTextProperties::KeepBox(const CVlRect& box) const {
     m_boxTop = c[0].y;
     m_boxRight = c[2].x;
     m_boxBottom = c[2].y;
-    DropOtherBox();
+    if (m_pOtherBox) m_pOtherBox.reset();
+  } else if (m_pOtherBox) {
+    *m_pOtherBox = box;
   } else {
-    OtherBoxTable& table = OtherBoxes();
-    std::lock_guard<std::mutex> hold(table.lock);
-    table.boxes.insert_or_assign(this, box);
-    m_otherBox = true;
+    m_pOtherBox = std::make_unique<CVlRect>(box);
   }
 }
 
@@ -399,7 +368,7 @@ void CTextProperties::KeepBox(const CVlRect& box) const {
   m_boxTop = top;
   m_boxRight = right;
   m_boxBottom = bottom;
-  DropOtherBox();
+  m_pOtherBox.reset();
   return true;
 }
 

@@ -198,8 +198,6 @@ class CTextProperties : public CSchemaPart {
   // holds rather than its own (kept here, where they take no room).
   bool m_valueShared = false;
   bool m_keywordShared = false;
-  // The box is one of the other kind, kept in OtherBoxes().
-  mutable bool m_otherBox = false;
   CSerialFont* m_pFont = nullptr;  // one use of an entry of m_pFontList
   CAttribFontList* m_pFontList = nullptr;
   CSchemaAttributePart* m_pOwner = nullptr;
@@ -224,16 +222,13 @@ class CTextProperties : public CSchemaPart {
                     ULONGLONG& look);
   void ReleaseOwnFont();
 
-  // Lets go of a box of the other kind.
-  void DropOtherBox() const;
-
   // The measured box is a cache: const measuring refreshes it. Every text
   // keeps one, so the plain box measuring makes (axis-parallel, the
   // default pen, no fill) is kept as its corners 0 and 2; any other, as a
-  // file may hold one, whole in a table beside all texts (hardly any text
-  // has one, and every text would pay for a pointer to it).
+  // file may hold one, whole beside them.
   mutable int m_boxLeft = 0;
   mutable int m_boxTop = 0;
   mutable int m_boxRight = 1;
   mutable int m_boxBottom = 1;
+  mutable std::unique_ptr<CVlRect> m_pOtherBox;
 };

@@ -457,9 +457,9 @@ TEST_F(TextTest, TheStoredBoxComesBackAsItWasStored) {
   }
 }
 
-// Boxes with a pen or fill of their own are kept beside the texts: each
-// text keeps its own, a text that ends takes its box along, and a text made
-// afterwards (maybe where the ended one lay) has the plain box.
+// A box with a pen or fill of its own belongs to its text: each text keeps
+// its own, a text that ends takes its box along, and a text made afterwards
+// (maybe where the ended one lay) has the plain box.
 TEST_F(TextTest, BoxesWithAPenOfTheirOwnStayWithTheirTexts) {
   auto boxOf = [](int i) {
     CVlRect box;
