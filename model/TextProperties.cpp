@@ -113,6 +113,7 @@ CTextProperties::CTextProperties() {
 
 CTextProperties::~CTextProperties() {
   ReleaseOwnFont();
+  DropOtherBox();
 }
 
 void CTextProperties::ReleaseOwnFont() {
@@ -307,22 +308,31 @@ void CTextProperties::StoreBox(const CVlRect& box) const {
 }
 
 CVlRect CTextProperties::GetTextBox() const {
-  if (m_pOtherBox) return *m_pOtherBox;
-  return CVlRect(m_boxLeft, m_boxTop, m_boxRight, m_boxBottom);
+  if (m_otherBox) return *m_box.other;
+  return CVlRect(m_box.plain.left, m_box.plain.top, m_box.plain.right, m_box.plain.bottom);
+}
+
+void CTextProperties::DropOtherBox() const {
+  if (!m_otherBox) return;
+  delete m_box.other;
+  m_otherBox = false;
+}
+
+void CTextProperties::KeepPlainBox(int left, int top, int right, int bottom) const {
+  DropOtherBox();
+  m_box.plain = PlainBox{left, top, right, bottom};
 }
 
 void CTextProperties::KeepBox(const CVlRect& box) const {
   if (IsPlainBox(box)) {
     const CDrawPoint* c = box.GetPoints().data();
-    m_boxLeft = c[0].x;
-    m_boxTop = c[0].y;
-    m_boxRight = c[2].x;
-    m_boxBottom = c[2].y;
-    if (m_pOtherBox) m_pOtherBox.reset();
-  } else if (m_pOtherBox) {
-    *m_pOtherBox = box;
+    KeepPlainBox(c[0].x, c[0].y, c[2].x, c[2].y);
+  } else if (m_otherBox) {
+    *m_box.other = box;
   } else {
-    m_pOtherBox = std::make_unique<CVlRect>(box);
+    CVlRect* other = new CVlRect(box);
+    m_box.other = other;
+    m_otherBox = true;
   }
 }
 
@@ -364,11 +374,7 @@ void CTextProperties::KeepBox(const CVlRect& box) const {
   kindAndAlignment = CArchive::FromLE<DWORD>(fields + 8);
   look = CArchive::FromLE<ULONGLONG>(fields + 12);
   ar.SkipInPlace(kPlainTextBytes);
-  m_boxLeft = left;
-  m_boxTop = top;
-  m_boxRight = right;
-  m_boxBottom = bottom;
-  m_pOtherBox.reset();
+  KeepPlainBox(left, top, right, bottom);
   return true;
 }
 

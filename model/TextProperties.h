@@ -198,6 +198,8 @@ class CTextProperties : public CSchemaPart {
   // holds rather than its own (kept here, where they take no room).
   bool m_valueShared = false;
   bool m_keywordShared = false;
+  // The box's room holds a box of the other kind (see m_box).
+  mutable bool m_otherBox = false;
   CSerialFont* m_pFont = nullptr;  // one use of an entry of m_pFontList
   CAttribFontList* m_pFontList = nullptr;
   CSchemaAttributePart* m_pOwner = nullptr;
@@ -221,14 +223,23 @@ class CTextProperties : public CSchemaPart {
   bool ReadPlainBox(CArchive& ar, UINT boxSchema, ULONGLONG& position, DWORD& kindAndAlignment,
                     ULONGLONG& look);
   void ReleaseOwnFont();
+  // The box becomes the plain one of these corners.
+  void KeepPlainBox(int left, int top, int right, int bottom) const;
+  // Deletes a box of the other kind; the room then holds no box.
+  void DropOtherBox() const;
 
   // The measured box is a cache: const measuring refreshes it. Every text
   // keeps one, so the plain box measuring makes (axis-parallel, the
   // default pen, no fill) is kept as its corners 0 and 2; any other, as a
-  // file may hold one, whole beside them.
-  mutable int m_boxLeft = 0;
-  mutable int m_boxTop = 0;
-  mutable int m_boxRight = 1;
-  mutable int m_boxBottom = 1;
-  mutable std::unique_ptr<CVlRect> m_pOtherBox;
+  // file may hold one, whole on the heap, the text's own, its pointer in
+  // the same room (m_otherBox tells which): hardly any text has one, and a
+  // pointer beside the corners would cost every text eight bytes.
+  struct PlainBox {
+    int left, top, right, bottom;
+  };
+  union BoxRoom {
+    PlainBox plain;
+    CVlRect* other;  // owned, while m_otherBox
+  };
+  mutable BoxRoom m_box{PlainBox{0, 0, 1, 1}};
 };
