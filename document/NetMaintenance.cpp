@@ -135,24 +135,35 @@ void PruneStrayObjects(CNet* net, CNetNumberList* dirty) {
   }
 }
 
-// Asks ahead, at the start of net n of a walk over the nets and their
-// points, for what the walk reads next: the net four on, the point list of
-// the one three on, the points of the one two on and the first object of
-// each point of the next one, the last points first as the walk meets
-// them. Long nets ask ahead within themselves.
-void FetchNetsAhead(const std::vector<std::unique_ptr<CNet>>& nets, size_t n) {
+// Asks ahead, at the start of a net of a walk over nets, their points and
+// the points' objects, for what the walk reads next: the net four on
+// (`netAt(4)`, null past the end), the point list of the one three on, the
+// points of the one two on and the objects of the points of the next one,
+// `lines` cache lines of each. Long nets ask ahead within themselves: of
+// the points, the walk's first few (the last ones for a walk from the last
+// point down).
+struct NetFetch {
+  bool lastPointsFirst;
+  int lines;
+  int objectsPerPoint;
+};
+template <class NetAt>
+void FetchNetsAhead(NetAt netAt, const NetFetch& how) {
   static constexpr int kFew = 16;
-  const auto eachPoint = [&nets](size_t at, auto visit) {
-    if (at >= nets.size()) return;
-    const CNet& net = *nets[at];
-    const int count = net.GetConnectionCount();
-    for (int i = count; i-- > std::max(count - kFew, 0);)
-      if (const CConnection* point = net.GetConnection(i)) visit(point);
+  const auto eachPoint = [&how](const CNet* net, auto visit) {
+    if (net == nullptr) return;
+    const int count = net->GetConnectionCount();
+    const int from = how.lastPointsFirst ? std::max(count - kFew, 0) : 0;
+    const int to = how.lastPointsFirst ? count : std::min(count, kFew);
+    for (int k = to; k-- > from;)
+      if (const CConnection* point = net->GetConnection(k)) visit(point);
   };
-  if (n + 4 < nets.size()) fetch_ahead::Lines(nets[n + 4].get());
-  if (n + 3 < nets.size()) fetch_ahead::Lines(nets[n + 3]->ConnectionsPlace());
-  eachPoint(n + 2, [](const CConnection* point) { fetch_ahead::Lines(point, 2); });
-  eachPoint(n + 1, [](const CConnection* point) { fetch_ahead::Lines(point->GetObject(0), 2); });
+  fetch_ahead::Lines(netAt(4));
+  if (const CNet* net = netAt(3)) fetch_ahead::Lines(net->ConnectionsPlace());
+  eachPoint(netAt(2), [&how](const CConnection* point) { fetch_ahead::Lines(point, how.lines); });
+  eachPoint(netAt(1), [&how](const CConnection* point) {
+    for (int o = 0; o < how.objectsPerPoint; ++o) fetch_ahead::Lines(point->GetObject(o), how.lines);
+  });
 }
 
 // Within a net walked from its last point down, at point i.
@@ -614,29 +625,15 @@ void CPardoDoc::MergeNewPoints(CAutoWire* autoWire, bool mostPointsNew) {
 // --- The net update ---
 
 void CPardoDoc::FetchDirtyNetsAhead(INT_PTR i) const {
-  // A number's one net, looked up afresh: a split may delete nets.
-  const auto netAt = [this](INT_PTR at) -> const CNet* {
-    if (at >= m_pDirtyNets->GetSize()) return nullptr;
+  // A number's one net, looked up afresh: a split may delete nets. The
+  // split traces a net from its points and both objects of each.
+  const auto netAt = [this, i](INT_PTR on) -> const CNet* {
+    if (i + on >= m_pDirtyNets->GetSize()) return nullptr;
     const std::span<CNet* const> holders =
-        m_netRegistry.NetsNumbered(static_cast<int>(m_pDirtyNets->GetAt(at)));
+        m_netRegistry.NetsNumbered(static_cast<int>(m_pDirtyNets->GetAt(i + on)));
     return holders.size() == 1 ? holders.front() : nullptr;
   };
-  // The split traces a net from its points and their objects: four on the
-  // net, three on its list, two on its points, the next one on their
-  // objects.
-  static constexpr int kFew = 16;
-  const auto eachPoint = [](const CNet* net, auto visit) {
-    if (net == nullptr) return;
-    for (int k = std::min(net->GetConnectionCount(), kFew); k-- > 0;)
-      if (const CConnection* point = net->GetConnection(k)) visit(point);
-  };
-  fetch_ahead::Lines(netAt(i + 4));
-  if (const CNet* net = netAt(i + 3)) fetch_ahead::Lines(net->ConnectionsPlace());
-  eachPoint(netAt(i + 2), [](const CConnection* point) { fetch_ahead::Lines(point, 3); });
-  eachPoint(netAt(i + 1), [](const CConnection* point) {
-    fetch_ahead::Lines(point->GetObject(0), 3);
-    fetch_ahead::Lines(point->GetObject(1), 3);
-  });
+  FetchNetsAhead(netAt, NetFetch{false, 3, 2});
 }
 
 BOOL CPardoDoc::UpdateNets(BOOL ask) {
@@ -886,7 +883,12 @@ void CPardoDoc::StripIdlePoints() {
   }
 
   for (int n = 0; n < GetNetCount();) {
-    FetchNetsAhead(m_nets, static_cast<size_t>(n));
+    FetchNetsAhead(
+        [this, n](int on) -> const CNet* {
+          const size_t at = static_cast<size_t>(n + on);
+          return at < m_nets.size() ? m_nets[at].get() : nullptr;
+        },
+        NetFetch{true, 2, 1});
     CNet* net = GetNet(n);
     for (int i = net->GetConnectionCount(); i-- > 0;) {
       if (i >= net->GetConnectionCount()) continue;

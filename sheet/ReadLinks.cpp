@@ -15,6 +15,7 @@
 #include "platform/mfc/Archive.h"
 #include "platform/qsgen/PointerMarks.h"
 #include "sheet/Connection.h"
+#include "sheet/FetchAhead.h"
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
 #include "sheet/Wire.h"
@@ -297,11 +298,7 @@ bool EveryLinkTwoSided(const CArchive& ar, KindsByClass& kindsByClass, std::uint
   size_t next = 0;
   while (const size_t given = ar.LiveObjectsAndClasses(&next, piece, kPiece)) {
     for (size_t i = 0; i < given; ++i) {
-      if (i + kFetchAhead < given) {
-        const char* ahead = reinterpret_cast<const char*>(piece[i + kFetchAhead].object);
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-      }
+      if (i + kFetchAhead < given) fetch_ahead::Lines(piece[i + kFetchAhead].object, 2);
       const Kind kind = kindsByClass.Of(piece[i].cls);
       if (kind == Kind::other) continue;
       if (kind == Kind::sheet) ++sheets;
