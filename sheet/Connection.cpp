@@ -206,17 +206,42 @@ BOOL CConnection::HasSymbolPin() const {
   });
 }
 
-BOOL CConnection::AcceptsLine(const CSchemaAttributePart* line) const {
-  const int count = GetObjectCount();
-  if (count < 2) return TRUE;
-  // One look at each object.
+namespace {
+
+int CountPlain(const InlineList<CSchemaAttributePart*, 2>& objects) {
   int plain = 0;
-  for (const CSchemaAttributePart* object : m_objects)
+  for (const CSchemaAttributePart* object : objects)
     if (!IsBusLike(object)) ++plain;
+  return plain;
+}
+
+BOOL AcceptsWith(int plain, int count, const CSchemaAttributePart* line) {
   if (plain == 0) return TRUE;
   // From here on at least one plain object lies on the point.
   if (!IsBusLike(line)) return plain == count;
   return plain < 2;
+}
+
+}  // namespace
+
+BOOL CConnection::AcceptsLine(const CSchemaAttributePart* line) const {
+  const int count = GetObjectCount();
+  if (count < 2) return TRUE;
+  return AcceptsWith(CountPlain(m_objects), count, line);
+}
+
+BOOL CConnection::NoteAndAccept(const CSchemaAttributePart* line, std::uint64_t run) {
+  const int count = GetObjectCount();
+  if (run == 0 || count > UINT8_MAX) return AcceptsLine(line);
+  LinesAttached& note = m_linesAttached;
+  // A note of another run or of other objects tells nothing: it starts
+  // again, attached by no line.
+  if (note.run != run || note.version != m_objectsVersion) note = {run, m_objectsVersion};
+  if (!note.plainKnown) {
+    note.plainObjects = static_cast<std::uint8_t>(CountPlain(m_objects));
+    note.plainKnown = true;
+  }
+  return AcceptsWith(note.plainObjects, count, line);
 }
 
 // --- Merging ---

@@ -123,6 +123,23 @@ class CConnection : public CObject {
   // Whether a wire or bus line may be attached here: a point never joins a
   // plain wire to a point where a bus already meets plain objects.
   BOOL AcceptsLine(const CSchemaAttributePart* line) const;
+  // The same answer within a repair run (`run`, not 0), in which no
+  // object changes its kind: what the objects are is counted once and kept
+  // with the lines-attached note while they stay as they are. `lineIsBus`
+  // is what the line's IsBus answers. Inline: asked for every point of
+  // every line a repair meets.
+  BOOL AcceptsLineInRun(const CSchemaAttributePart* line, bool lineIsBus, std::uint64_t run) {
+    const int count = GetObjectCount();
+    if (count < 2) return TRUE;
+    const LinesAttached& note = m_linesAttached;
+    if (run == 0 || note.run != run || note.version != m_objectsVersion || !note.plainKnown)
+      return NoteAndAccept(line, run);
+    const int plain = note.plainObjects;
+    // At least one plain object on the point takes only plain lines when
+    // all are plain, else only a bus, and that only beside one plain.
+    if (plain == 0) return TRUE;
+    return lineIsBus ? plain < 2 : plain == count;
+  }
 
   // Joins another point at the same place into this one. TRUE when the
   // other was absorbed: the document (when given) then removed and ended
@@ -182,10 +199,14 @@ class CConnection : public CObject {
   // left itself out); plainLines when every other line the index offered
   // was straight across or down and not ends-only, where every test of
   // whether a line passes through the point agrees.
+  // plainKnown: plainObjects counts the objects that are not bus-like, as
+  // AcceptsLineInRun found them in that run at that version.
   struct LinesAttached {
     std::uint64_t run = 0;
     std::uint32_t version = 0;
     bool plainLines = false;
+    bool plainKnown = false;
+    std::uint8_t plainObjects = 0;
     const CWire* by = nullptr;
   };
   LinesAttached& GetLinesAttached() { return m_linesAttached; }
@@ -215,6 +236,8 @@ class CConnection : public CObject {
   void Retire();
   // Changed past its quick answer.
   void TellChange(CSchemaAttributePart* leaving);
+  // AcceptsLineInRun past its quick answer.
+  BOOL NoteAndAccept(const CSchemaAttributePart* line, std::uint64_t run);
 
   // The members are ordered so that no padding lies between them: a design
   // has many points.

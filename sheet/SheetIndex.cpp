@@ -33,31 +33,6 @@ void SortByOrder(std::vector<Slot>& slots) {
 // --- The cell table ---
 
 template <typename List>
-size_t CSheetIndex::CellTable<List>::Probe(CellKey key, std::uint32_t hash) const {
-  const size_t mask = m_places.size() - 1;
-  const Place* places = m_places.data();
-  const Place tag = TagOf(hash);
-  size_t i = hash & mask;
-  for (;; i = (i + 1) & mask) {
-    const Place place = places[i];
-    if (place == kFree) return i;
-    if ((place & ~kCellMask) == tag && At(NumberOf(place)).key == key) return i;
-  }
-}
-
-template <typename List>
-List* CSheetIndex::CellTable<List>::Find(CellKey key) {
-  if (m_count == 0) return nullptr;
-  const Place place = m_places[Probe(key, HashOf(key))];
-  return place == kFree ? nullptr : &At(NumberOf(place)).list;
-}
-
-template <typename List>
-const List* CSheetIndex::CellTable<List>::Find(CellKey key) const {
-  return const_cast<CellTable*>(this)->Find(key);
-}
-
-template <typename List>
 List& CSheetIndex::CellTable<List>::operator[](CellKey key) {
   if ((m_count + 1) * 2 > m_places.size()) Grow(std::max<size_t>(16, m_places.size() * 2));
   const std::uint32_t hash = HashOf(key);
@@ -295,11 +270,19 @@ void CSheetIndex::PointsIn(int minX, int minY, int maxX, int maxY, std::vector<C
         if (const PointList* slots = m_pointCells.Find(Key(cx, cy))) take(*slots);
       }
   }
-  // A filed point keeps its slot's order.
-  if (!sorted)
-    std::sort(out.begin(), out.end(), [](const CConnection* a, const CConnection* b) {
-      return a->m_indexOrder < b->m_indexOrder;
-    });
+  // A filed point keeps its slot's order. A few hits out of order (a
+  // line drawn up or to the left meets its end first) are put in place
+  // one by one.
+  if (sorted) return;
+  const auto before = [](const CConnection* a, const CConnection* b) {
+    return a->m_indexOrder < b->m_indexOrder;
+  };
+  if (out.size() > 8) {
+    std::sort(out.begin(), out.end(), before);
+    return;
+  }
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 CConnection* CSheetIndex::NextPointAt(int x, int y, std::uint64_t& order) {
@@ -359,12 +342,12 @@ CSheetIndex::LineEntry CSheetIndex::EntryOf(const CWire* line, std::uint64_t ord
   entry.order = order;
   const CVlLine& geometry = line->GetLine();
   if (geometry.GetPointCount() >= 2) {
-    const int x0 = geometry.GetPoint(0).x, y0 = geometry.GetPoint(0).y;
-    const int x1 = geometry.GetPoint(1).x, y1 = geometry.GetPoint(1).y;
-    const auto widen = &CSheetIndex::Widen;
-    entry.cells =
-        RangeOf(widen(std::min(x0, x1), -kLineMargin), widen(std::min(y0, y1), -kLineMargin),
-                widen(std::max(x0, x1), kLineMargin), widen(std::max(y0, y1), kLineMargin));
+    const CDrawPoint& a = geometry.GetPoint(0);
+    const CDrawPoint& b = geometry.GetPoint(1);
+    // The corners come in order already: no second ordering as RangeOf's.
+    const auto cell = [](int v, int by) { return static_cast<std::int32_t>(CellOf(Widen(v, by))); };
+    entry.cells = {cell(std::min(a.x, b.x), -kLineMargin), cell(std::min(a.y, b.y), -kLineMargin),
+                   cell(std::max(a.x, b.x), kLineMargin), cell(std::max(a.y, b.y), kLineMargin)};
   }
   return entry;
 }
@@ -461,23 +444,23 @@ void CSheetIndex::ResetLines(const CUndoStorArray& store) {
   // and grows beyond.
   m_lineCells.Reserve(static_cast<size_t>(store.GetSize()) * 3 / 2);
   // Lines next to each other in the store mostly lie next to each other:
-  // the last few cells filed are kept at hand, as long as no cell moves.
-  constexpr size_t kRecent = 4;
+  // the cells filed last are kept at hand, as long as no cell moves, one
+  // for each place in a block of 4 x 4 cells, so that neighbours do not
+  // push each other out.
+  constexpr size_t kRecent = 16;
   CellKey recentKeys[kRecent] = {};
   LineList* recentLists[kRecent] = {};
-  size_t nextRecent = 0;
   std::uint32_t moves = m_lineCells.Moves();
   const auto cellList = [&](CellKey key) -> LineList& {
-    for (size_t r = 0; r < kRecent; ++r)
-      if (recentLists[r] != nullptr && recentKeys[r] == key) return *recentLists[r];
+    const size_t slot = static_cast<size_t>(((key >> 30) & 0xc) | (key & 3));
+    if (recentLists[slot] != nullptr && recentKeys[slot] == key) return *recentLists[slot];
     LineList& list = m_lineCells[key];
     if (m_lineCells.Moves() != moves) {
       moves = m_lineCells.Moves();
       std::fill(std::begin(recentLists), std::end(recentLists), nullptr);
     }
-    recentKeys[nextRecent] = key;
-    recentLists[nextRecent] = &list;
-    nextRecent = (nextRecent + 1) % kRecent;
+    recentKeys[slot] = key;
+    recentLists[slot] = &list;
     return list;
   };
   int filed = 0;
@@ -525,15 +508,6 @@ void CSheetIndex::LineEnded(const CWire* line) {
 
 std::uint64_t CSheetIndex::OrderOf(const CWire* line) const {
   return line->m_pLineIndex == this ? line->m_lineEntry.order : 0;
-}
-
-bool CSheetIndex::LinesAtInPlace(int x, int y, std::span<CWire* const>& lines) const {
-  if (!m_longLines.empty()) return false;
-  // One cell, whose lines are in order already, each once.
-  const LineList* slots = m_lineCells.Find(Key(CellOf(x), CellOf(y)));
-  lines = slots != nullptr ? std::span<CWire* const>(slots->begin(), slots->size())
-                           : std::span<CWire* const>();
-  return true;
 }
 
 void CSheetIndex::LinesNear(int minX, int minY, int maxX, int maxY,

@@ -111,7 +111,14 @@ class CSheetIndex {
   // What LinesNear gives for the one place (x, y), read in the cell's own
   // list: it stays valid while no line is filed or unfiled. False when the
   // answer is more than one cell's list (lines are on the short list).
-  bool LinesAtInPlace(int x, int y, std::span<CWire* const>& lines) const;
+  bool LinesAtInPlace(int x, int y, std::span<CWire* const>& lines) const {
+    if (!m_longLines.empty()) return false;
+    // One cell, whose lines are in order already, each once.
+    const LineList* slots = m_lineCells.Find(Key(CellOf(x), CellOf(y)));
+    lines = slots != nullptr ? std::span<CWire* const>(slots->begin(), slots->size())
+                             : std::span<CWire* const>();
+    return true;
+  }
   // Filed lines whose widened box meets the box, in store order.
   void LinesNear(int minX, int minY, int maxX, int maxY, std::vector<CWire*>& out) const;
   // The order of a filed line; 0 when it is not filed.
@@ -192,8 +199,22 @@ class CSheetIndex {
     CellTable() = default;
     CellTable(const CellTable&) = delete;
     CellTable& operator=(const CellTable&) = delete;
-    List* Find(CellKey key);
-    const List* Find(CellKey key) const;
+    // Inline: every query asks it for each cell it reads.
+    List* Find(CellKey key) {
+      if (m_count == 0) return nullptr;
+      const std::uint32_t hash = HashOf(key);
+      const size_t mask = m_places.size() - 1;
+      const Place* places = m_places.data();
+      const Place tag = TagOf(hash);
+      for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Place place = places[i];
+        if (place == kFree) return nullptr;
+        if ((place & ~kCellMask) != tag) continue;
+        Cell& cell = At(NumberOf(place));
+        if (cell.key == key) return &cell.list;
+      }
+    }
+    const List* Find(CellKey key) const { return const_cast<CellTable*>(this)->Find(key); }
     // The cell's list, a new empty one when the cell holds nothing. It
     // stays where it is until a cell is added or erased.
     List& operator[](CellKey key);
@@ -252,7 +273,16 @@ class CSheetIndex {
     }
     const Cell& At(size_t i) const { return const_cast<CellTable*>(this)->At(i); }
     // The place of the key, or the free place where it would go.
-    size_t Probe(CellKey key, std::uint32_t hash) const;
+    size_t Probe(CellKey key, std::uint32_t hash) const {
+      const size_t mask = m_places.size() - 1;
+      const Place* places = m_places.data();
+      const Place tag = TagOf(hash);
+      for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Place place = places[i];
+        if (place == kFree) return i;
+        if ((place & ~kCellMask) == tag && At(NumberOf(place)).key == key) return i;
+      }
+    }
     void Grow(size_t size);
     void ErasePlace(size_t at);
     std::vector<Place> m_places;

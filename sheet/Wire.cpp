@@ -67,30 +67,53 @@ struct PlainBox {
   bool Contains(int x, int y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
 };
 
-// Hands out a vector with the capacity an earlier call left, and takes it
-// back: the passes ask for candidates once per point. Callers that nest
-// keep to different slots.
-template <typename T, int kSlot = 0>
-class Scratch {
+// Lends a thread's spare lists, with the capacity earlier calls left, to
+// one caller at a time: the passes ask for candidates once per point and
+// per wire. A caller nested inside another gets lists of its own.
+template <typename Lists>
+class Lease {
  public:
-  Scratch() : m_spare(Spare()) { m_items.swap(m_spare); }
-  ~Scratch() {
-    m_items.clear();
-    m_items.swap(m_spare);
+  Lease() {
+    Spare& spare = Spares();
+    if (!spare.lent) {
+      spare.lent = true;
+      m_spare = &spare;
+      m_lists = &spare.lists;
+    } else {
+      m_own = std::make_unique<Lists>();
+      m_lists = m_own.get();
+    }
+    Clear(*m_lists);
   }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  std::vector<T>& operator*() { return m_items; }
+  ~Lease() {
+    if (m_spare != nullptr) m_spare->lent = false;
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  Lists& operator*() { return *m_lists; }
 
  private:
-  static std::vector<T>& Spare() {
+  struct Spare {
+    Lists lists;
+    bool lent = false;
+  };
+  static Spare& Spares() {
     // Of the initial-exec model: the library is loaded with the program,
     // so the variable is found without a call.
-    __attribute__((tls_model("initial-exec"))) thread_local std::vector<T> spare;
+    __attribute__((tls_model("initial-exec"))) thread_local Spare spare;
     return spare;
   }
-  std::vector<T>& m_spare;
-  std::vector<T> m_items;
+  template <typename T>
+  static void Clear(std::vector<T>& list) {
+    list.clear();
+  }
+  template <typename L>
+  static void Clear(L& lists) {
+    lists.Clear();
+  }
+  Spare* m_spare = nullptr;
+  Lists* m_lists = nullptr;
+  std::unique_ptr<Lists> m_own;
 };
 
 // What a wire's repair gathers.
@@ -103,27 +126,6 @@ struct RepairLists {
     nets.clear();
     hitting.clear();
   }
-};
-
-// As Scratch, for the lists of a wire's repair together.
-class RepairScratch {
- public:
-  RepairScratch() : m_spare(Spare()) {
-    std::swap(m_lists, m_spare);
-    m_lists.Clear();
-  }
-  ~RepairScratch() { std::swap(m_lists, m_spare); }
-  RepairScratch(const RepairScratch&) = delete;
-  RepairScratch& operator=(const RepairScratch&) = delete;
-  RepairLists& operator*() { return m_lists; }
-
- private:
-  static RepairLists& Spare() {
-    __attribute__((tls_model("initial-exec"))) thread_local RepairLists spare;
-    return spare;
-  }
-  RepairLists& m_spare;
-  RepairLists m_lists;
 };
 
 CVlRect LineBox(const CVlLine& line) {
@@ -690,7 +692,8 @@ void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
   CConnection::LinesAttached& attached = point->GetLinesAttached();
   if (run != 0 && attached.run == run && attached.version == point->GetObjectsVersion()) {
     const CWire* by = attached.by;
-    if (by == this || (point->HasObject(by) && by->ListsPoint(point))) return;
+    // A note AcceptsLineInRun started names no line.
+    if (by == this || (by != nullptr && point->HasObject(by) && by->ListsPoint(point))) return;
   }
   const CPoint at = point->GetPosition();
   bool plainLines = true;
@@ -712,12 +715,17 @@ void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
   if (index != nullptr && index->LinesAtInPlace(at.x, at.y, cell)) {
     for (CWire* line : cell) attach(line);
   } else {
-    Scratch<CWire*> scratch;
+    Lease<std::vector<CWire*>> scratch;
     std::vector<CWire*>& lines = *scratch;
     sheet->CollectLinesAt(at, lines);
     for (CWire* line : lines) attach(line);
   }
-  if (run != 0) attached = {run, point->GetObjectsVersion(), plainLines, this};
+  if (run != 0) {
+    // What the objects are stays known while they stay the same.
+    const std::uint32_t version = point->GetObjectsVersion();
+    const bool plainKnown = attached.run == run && attached.version == version && attached.plainKnown;
+    attached = {run, version, plainLines, plainKnown, attached.plainObjects, this};
+  }
 }
 
 bool CWire::ListsPoint(const CConnection* point) const {
@@ -771,7 +779,9 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
   const PlainBox box(m_line);
   const CPoint e0 = GetStart(), e1 = GetEnd();
   BOOL matched0 = FALSE, matched1 = FALSE;
-  Scratch<CConnection*> scratch;
+  const bool bus = IsBus() != FALSE;
+  const std::uint64_t run = sheet->GetRepairRun();
+  Lease<std::vector<CConnection*>> scratch;
   std::vector<CConnection*>& inBox = *scratch;
   sheet->CollectPointsIn(box.minX, box.minY, box.maxX, box.maxY, inBox);
   for (size_t i = inBox.size(); i-- > 0;) {
@@ -786,7 +796,7 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
         hitting != nullptr && m_line.GetPointCount() >= 2 && Holds(*hitting, point);
     const bool onLine = knownHit ? (!IsEndsOnly() || at == e0 || at == e1)
                                  : CSheet::IsPointOnLine(m_line, at, IsEndsOnly());
-    if (!onLine || !point->AcceptsLine(this)) continue;
+    if (!onLine || !point->AcceptsLineInRun(this, bus, run)) continue;
     AttachLinesAt(point, sheet);
     found.push_back(point);
     if (at == e0) matched0 = TRUE;
@@ -883,7 +893,7 @@ void CWire::RepairConnections(CSheet* sheet) {
   CNetNumberList* dirty = document ? document->m_pDirtyNets : nullptr;
   // Once per wire of every sheet: the lists keep their capacity, and are
   // taken in one look.
-  RepairScratch scratch;
+  Lease<RepairLists> scratch;
   RepairLists& lists = *scratch;
   std::vector<CConnection*>& found = lists.found;
   std::vector<CNet*>& nets = lists.nets;

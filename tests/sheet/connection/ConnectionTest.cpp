@@ -127,6 +127,55 @@ TEST(ConnectionAcceptsLine, Table) {
   }
 }
 
+// Within a repair run the answer comes from a count kept with the point:
+// it must be the plain answer whatever was asked before, and no count may
+// outlive the objects it counted or the run in which their kinds held.
+TEST(ConnectionAcceptsLine, InARunTheKeptCountAnswersAsThePlainTest) {
+  const std::initializer_list<Obj> mixes[] = {
+      {WireEnd},          {WireEnd, WireEnd}, {BusEnd, BusEnd},      {WireEnd, BusEnd},
+      {WireEnd, Pin},     {BusEnd, BusPin},   {WireEnd, Pin, BusEnd}, {Other, BusThrough},
+      {WireThrough, Pin},
+  };
+  std::uint64_t run = 1000;
+  for (const auto& objects : mixes) {
+    for (const BOOL busLine : {FALSE, TRUE}) {
+      Scene s;
+      CConnection* p = Build(s, objects);
+      FakeLine line(busLine ? QS_TYPE_BUS : QS_TYPE_WIRE, {0, 0}, {5, 5});
+      const BOOL plain = p->AcceptsLine(&line);
+      ++run;
+      // Counted, then from the count, then outside any run.
+      for (const std::uint64_t asked : {run, run, std::uint64_t{0}})
+        EXPECT_EQ(p->AcceptsLineInRun(&line, busLine != FALSE, asked), plain)
+            << Describe(objects) << (busLine ? "+ bus" : "+ wire") << " run " << asked;
+    }
+  }
+}
+
+TEST(ConnectionAcceptsLine, AKeptCountEndsWithItsObjectsAndItsRun) {
+  Scene s;
+  FakeLine wire(QS_TYPE_WIRE, {0, 0}, {5, 5});
+  FakeLine bus(QS_TYPE_BUS, {0, 0}, {5, 5});
+
+  // Two buses take a wire; a wire joining them makes the point refuse it.
+  CConnection* buses = Build(s, {BusEnd, BusEnd});
+  EXPECT_TRUE(buses->AcceptsLineInRun(&wire, false, 7));
+  s.Line(QS_TYPE_WIRE, {0, 0}, {100, 0}, {buses});
+  EXPECT_EQ(buses->AcceptsLineInRun(&wire, false, 7), buses->AcceptsLine(&wire));
+  EXPECT_FALSE(buses->AcceptsLineInRun(&wire, false, 7));
+
+  // A wire and a pin refuse a bus until the pin becomes a bus pin, which
+  // only happens between runs.
+  Scene t;
+  CConnection* p = t.Point(0, 0);
+  t.Line(QS_TYPE_WIRE, {0, 0}, {100, 0}, {p});
+  FakePin* pin = t.Pin(p);
+  EXPECT_FALSE(p->AcceptsLineInRun(&bus, true, 8));
+  pin->SetBus(TRUE);
+  EXPECT_TRUE(p->AcceptsLine(&bus));
+  EXPECT_TRUE(p->AcceptsLineInRun(&bus, true, 9));
+}
+
 TEST(ConnectionObjects, ListedOnceAndToldWhenRemoved) {
   Scene s;
   CConnection* p = s.Point(0, 0);

@@ -114,6 +114,9 @@ class FakePin : public CSchemaAttributePart {
     if (m_point) list->Add(m_point);
   }
 
+  // A part pin whose shape pin turns into a bus pin, or back.
+  void SetBus(BOOL bus) { m_bus = bus; }
+
   int disconnects = 0;
   CSchemaPart* part = nullptr;
 
