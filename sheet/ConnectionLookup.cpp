@@ -8,6 +8,7 @@
 #include "platform/qsgen/PointerSet.h"
 #include "sheet/Bus.h"
 #include "sheet/Connection.h"
+#include "sheet/FetchAhead.h"
 #include "sheet/Net.h"
 #include "sheet/Sheet.h"
 #include "sheet/SheetIndex.h"
@@ -201,8 +202,20 @@ void CSheet::RepairConnections(CSheet*) {
   m_repairRun = CSheetIndex::IsBypassed() ? 0 : ++s_lastRun;
   m_lastRepairRun = m_repairRun;
   try {
-    for (int i = 0; i < GetObjectCount(); ++i)
+    // Each object, and each wire's points, is met cold: asked for ahead,
+    // the points once the wire asked for before has arrived.
+    constexpr int kAhead = static_cast<int>(fetch_ahead::kDistance);
+    constexpr int kNear = static_cast<int>(fetch_ahead::kNear);
+    for (int i = 0; i < GetObjectCount(); ++i) {
+      const int count = GetObjectCount();
+      // A wire or part spans up to four cache lines, a point three.
+      if (i + kAhead < count) fetch_ahead::Lines(GetObjectAt(i + kAhead), 4);
+      if (i + kNear < count)
+        if (const CWire* line = AsLine(GetObjectAt(i + kNear)))
+          for (const CConnection* const* p = line->ConnectionsBegin(); p != line->ConnectionsEnd(); ++p)
+            fetch_ahead::Lines(*p, 3);
       if (CSchemaPart* object = GetObjectAt(i)) object->RepairConnections(this);
+    }
   } catch (...) {
     m_repairRun = 0;
     throw;
