@@ -13,7 +13,17 @@ void CNetNumberList::AddUnique(const CNet* net) {
   if (!net) return;
   // Passes over a design meet one net many times in a row.
   const DWORD number = static_cast<DWORD>(net->GetNumber());
-  if (GetSize() > 0 && GetAt(GetSize() - 1) == number) return;
+  const INT_PTR size = GetSize();
+  if (size > 0 && GetAt(size - 1) == number) return;
+  // Mostly the set follows the list already and the number is a small one:
+  // one bit answers, without the general path's calls.
+  if (m_followed == size && number < kDense) {
+    if (bit_words::Test(m_bits, number)) return;
+    CDWordArray::Add(number);
+    bit_words::Set(m_bits, number);
+    m_followed = size + 1;
+    return;
+  }
   if (!Contains(net->GetNumber())) Add(number);
 }
 

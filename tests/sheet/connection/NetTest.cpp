@@ -333,6 +333,41 @@ TEST(NetNumberList, EveryNumberOnceAndForgottenWithTheList) {
   EXPECT_EQ(dirty.GetSize(), 1);
 }
 
+// Numbers the array took without the set (through the array's own Add) are
+// still known to be listed, and a list the array emptied is taken afresh.
+TEST(NetNumberList, NumbersListedBehindTheSetsBackAreKnown) {
+  struct Case {
+    const char* name;
+    std::vector<DWORD> before;  // through the array's own Add
+    bool emptyFirst;            // the array's own RemoveAll after one AddUnique
+    int number;                 // then added as a net's number
+    INT_PTR size;               // the list's size afterwards
+  };
+  const Case cases[] = {
+      {"listed last", {7}, false, 7, 1},
+      {"listed earlier", {7, 9}, false, 7, 2},
+      {"listed earlier, large", {1u << 22, 9}, false, 1 << 22, 2},
+      {"not listed", {7, 9}, false, 11, 3},
+      {"emptied, listed anew", {}, true, 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CNetNumberList dirty;
+    CNet first;
+    first.SetNumber(c.number);
+    if (c.emptyFirst) {
+      dirty.AddUnique(&first);
+      static_cast<CDWordArray&>(dirty).RemoveAll();
+    }
+    for (const DWORD number : c.before) static_cast<CDWordArray&>(dirty).Add(number);
+    CNet net;
+    net.SetNumber(c.number);
+    dirty.AddUnique(&net);
+    EXPECT_EQ(dirty.GetSize(), c.size);
+    EXPECT_TRUE(dirty.Contains(c.number));
+  }
+}
+
 }  // namespace
 
 namespace {
