@@ -456,11 +456,17 @@ void CConnection::TraceNet(CConnection* start, CConnectionList& list, CPardoDoc*
   constexpr size_t kInPlace = 8;
   CSchemaAttributePart* inPlace[kInPlace];
   std::vector<CSchemaAttributePart*> more;
+  // An empty label index joins nothing over labels; nothing here files any.
+  const bool labelled = document != nullptr && !document->GetLabelIndex().IsEmpty();
   for (int i = 0; i < list.GetSize(); ++i) {
     const auto& held = list.GetAt(i)->m_objects;
     const size_t count = held.size();
     CSchemaAttributePart* const* objects = inPlace;
-    if (count <= kInPlace) {
+    if (count <= 2) {
+      // Without a call for the copy of the usual two.
+      if (count > 0) inPlace[0] = held[0];
+      if (count > 1) inPlace[1] = held[1];
+    } else if (count <= kInPlace) {
       std::copy(held.begin(), held.end(), inPlace);
     } else {
       more.assign(held.begin(), held.end());
@@ -471,7 +477,7 @@ void CConnection::TraceNet(CConnection* start, CConnectionList& list, CPardoDoc*
       if (!object || !visited.Insert(object)) continue;
       if (!object->IsBus()) {
         object->CollectConnections(&list, TRUE, TRUE);
-        if (document) TraceLabels(object, list, document);
+        if (labelled) TraceLabels(object, list, document);
       } else if (CollectWireLabelNames(list.GetAt(i), names, scratch, document)) {
         TraceBusNames(object, names, list, document);
       }

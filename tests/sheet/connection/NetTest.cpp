@@ -368,6 +368,48 @@ TEST(NetNumberList, NumbersListedBehindTheSetsBackAreKnown) {
   }
 }
 
+// The number asked for last is listed again once the list was emptied,
+// however it was emptied and whatever came between.
+TEST(NetNumberList, TheNumberAskedLastIsListedAgainAfterEmptying) {
+  struct Case {
+    const char* name;
+    bool ownRemoveAll;  // else the array's own
+    std::vector<int> between;
+  };
+  const Case cases[] = {
+      {"emptied", true, {}},
+      {"emptied by the array", false, {}},
+      {"emptied, others asked first", true, {4, 9}},
+      {"emptied by the array, others asked first", false, {4, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CNetNumberList dirty;
+    CNet net, other;
+    net.SetNumber(7);
+    other.SetNumber(2);
+    dirty.AddUnique(&net);
+    dirty.AddUnique(&other);
+    dirty.AddUnique(&net);  // met again, not last in the list
+    ASSERT_EQ(dirty.GetSize(), 2);
+    if (c.ownRemoveAll)
+      dirty.RemoveAll();
+    else
+      static_cast<CDWordArray&>(dirty).RemoveAll();
+    std::vector<std::unique_ptr<CNet>> between;
+    for (const int number : c.between) {
+      between.push_back(std::make_unique<CNet>());
+      between.back()->SetNumber(number);
+      dirty.AddUnique(between.back().get());
+    }
+    dirty.AddUnique(&net);
+    ASSERT_EQ(dirty.GetSize(), static_cast<INT_PTR>(c.between.size()) + 1);
+    EXPECT_EQ(dirty[dirty.GetSize() - 1], 7u);
+    EXPECT_TRUE(dirty.Contains(7));
+    EXPECT_FALSE(dirty.Contains(2));
+  }
+}
+
 }  // namespace
 
 namespace {
