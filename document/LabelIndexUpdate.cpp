@@ -19,6 +19,20 @@
 #include "sheet/Sheet.h"
 #include "sheet/SheetIndex.h"
 
+namespace {
+
+// A point offers only labels its objects hold themselves (a line's own
+// list, a part pin's own list): most points' objects hold none.
+bool OffersNothing(const CConnection& point) {
+  for (int o = 0; o < point.GetObjectCount(); ++o) {
+    const CSchemaAttributePart* object = point.GetObject(o);
+    if (object != nullptr && object->HoldsOwnAttributes()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void CPardoDoc::CollectLabelOffers(const CConnection* point, PointLabelOffers& offers) {
   offers.clear();
   if (point == nullptr) return;
@@ -109,6 +123,7 @@ void CPardoDoc::WalkLabelOffers() {
       CConnection* point = sheet->GetPoint(p);
       if (point == nullptr) continue;
       if (point->GetSheet() != sheet.get()) m_labelOffersKept = false;
+      if (OffersNothing(*point)) continue;
       CollectLabelOffers(point, offers);
       if (offers.empty()) continue;
       offered.insert(offered.end(), offers.begin(), offers.end());

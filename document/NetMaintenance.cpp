@@ -66,7 +66,8 @@ BOOL HasLabelEntries(const CPardoDoc* document, const CObject* owner) {
 
 BOOL IsInternallyConnected(CSymbolPin* pin) {
   CSymbol* symbol = pin->GetOwner();
-  if (symbol == nullptr) return FALSE;
+  // Only a shared non-zero id connects pins inside their component.
+  if (symbol == nullptr || pin->GetInternalConnectId() == 0) return FALSE;
   CObArray pins;
   return symbol->GetInternallyConnectedPins(pin, pins) >= 2;
 }

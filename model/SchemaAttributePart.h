@@ -57,6 +57,9 @@ class CSchemaAttributePart : public CSchemaPart {
   virtual BOOL SetMacroValue(const CString& text, const CString& value);
   virtual void SetNetColor(int highlight);
   virtual int GetAttributeCount() const;
+  // Whether the object holds attributes of its own (what this class's
+  // GetAttributeCount counts), asked without a virtual call.
+  bool HoldsOwnAttributes() const { return !m_attributes.empty(); }
   virtual BOOL RemoveAttribute(CVlText* element);
   virtual void RemoveAttributes(const CString& keyword);
   virtual void RemoveAttributeAt(int index);

@@ -199,7 +199,8 @@ void CSymbolPin::CollectConnections(CConnectionList* walkers, BOOL viaPartPins, 
   if (viaPartPins)
     for (int i = 0; i < GetPartPinCount(); ++i)
       GetPartPin(i)->CollectConnections(walkers, FALSE, FALSE);
-  if (viaInternal && m_pOwner != nullptr) {
+  // Only a shared non-zero id connects pins inside their component.
+  if (viaInternal && m_pOwner != nullptr && GetInternalConnectId() != 0) {
     CObArray pins;
     if (m_pOwner->GetInternallyConnectedPins(this, pins) > 1)
       for (INT_PTR i = 0; i < pins.GetSize(); ++i)

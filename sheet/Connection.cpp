@@ -1,6 +1,8 @@
 #include "sheet/Connection.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <unordered_set>
 
 #include "document/PardoDoc.h"
@@ -426,28 +428,43 @@ BOOL CConnection::CollectWireLabelNames(CConnection* point, CStringArray& names,
 
 namespace {
 
-// The objects a trace met: most nets hold a few dozen, looked through in
-// place; past that a set takes over.
+// The objects a trace met: most nets hold a few dozen, found in a small
+// table in place (open addressing, at most half full); past that a set
+// takes over. A wire comes up at each of its points, so most objects are
+// asked for twice: a scan of every object met would grow with the net.
 class VisitedObjects {
  public:
+  VisitedObjects() { std::fill(std::begin(m_first), std::end(m_first), nullptr); }
+
   // Whether the object was not met before.
   bool Insert(const CSchemaAttributePart* object) {
     if (m_count < kInPlace) {
-      for (size_t k = 0; k < m_count; ++k)
-        if (m_first[k] == object) return false;
-      m_first[m_count++] = object;
-      return true;
+      for (size_t at = SlotOf(object);; at = (at + 1) & (kSlots - 1)) {
+        if (m_first[at] == object) return false;
+        if (m_first[at] == nullptr) {
+          m_first[at] = object;
+          ++m_count;
+          return true;
+        }
+      }
     }
     if (m_rest.empty()) {
       m_rest.reserve(2 * kInPlace);
-      for (const CSchemaAttributePart* met : m_first) m_rest.insert(met);
+      for (const CSchemaAttributePart* met : m_first)
+        if (met != nullptr) m_rest.insert(met);
     }
     return m_rest.insert(object);
   }
 
  private:
   static constexpr size_t kInPlace = 32;
-  const CSchemaAttributePart* m_first[kInPlace];
+  static constexpr size_t kSlots = 2 * kInPlace;
+  static size_t SlotOf(const CSchemaAttributePart* object) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(object);
+    return static_cast<size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 58) & (kSlots - 1);
+  }
+
+  const CSchemaAttributePart* m_first[kSlots];
   size_t m_count = 0;
   PointerSet<CSchemaAttributePart> m_rest;
 };
@@ -464,11 +481,17 @@ void CConnection::TraceNet(CConnection* start, CConnectionList& list, CPardoDoc*
   constexpr size_t kInPlace = 8;
   CSchemaAttributePart* inPlace[kInPlace];
   std::vector<CSchemaAttributePart*> more;
+  // An empty label index joins nothing over labels; nothing here files any.
+  const bool labelled = document != nullptr && !document->GetLabelIndex().IsEmpty();
   for (int i = 0; i < list.GetSize(); ++i) {
     const auto& held = list.GetAt(i)->m_objects;
     const size_t count = held.size();
     CSchemaAttributePart* const* objects = inPlace;
-    if (count <= kInPlace) {
+    if (count <= 2) {
+      // Without a call for the copy of the usual two.
+      if (count > 0) inPlace[0] = held[0];
+      if (count > 1) inPlace[1] = held[1];
+    } else if (count <= kInPlace) {
       std::copy(held.begin(), held.end(), inPlace);
     } else {
       more.assign(held.begin(), held.end());
@@ -479,7 +502,7 @@ void CConnection::TraceNet(CConnection* start, CConnectionList& list, CPardoDoc*
       if (!object || !visited.Insert(object)) continue;
       if (!object->IsBus()) {
         object->CollectConnections(&list, TRUE, TRUE);
-        if (document) TraceLabels(object, list, document);
+        if (labelled) TraceLabels(object, list, document);
       } else if (CollectWireLabelNames(list.GetAt(i), names, scratch, document)) {
         TraceBusNames(object, names, list, document);
       }

@@ -188,7 +188,8 @@ BOOL CNet::ChooseName(CPardoDoc* document, const CString& preferred) {
   // An empty index names no net: its objects need no visit.
   const bool labelled = document != nullptr && !document->GetLabelIndex().IsEmpty();
   for (CConnection* point : m_connections) {
-    for (int k = 0; point && labelled && k < point->GetObjectCount(); ++k) {
+    if (!labelled) break;
+    for (int k = 0; point && k < point->GetObjectCount(); ++k) {
       CSchemaAttributePart* object = point->GetObject(k);
       if (!object || object == previous || object->GetType() == QS_TYPE_BUS) continue;
       previous = object;

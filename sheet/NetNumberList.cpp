@@ -3,18 +3,25 @@
 #include <algorithm>
 
 #include "sheet/BitWords.h"
-#include "sheet/Net.h"
 
 CNetNumberList::~CNetNumberList() {
   RemoveAll();
 }
 
-void CNetNumberList::AddUnique(const CNet* net) {
-  if (!net) return;
-  // Passes over a design meet one net many times in a row.
-  const DWORD number = static_cast<DWORD>(net->GetNumber());
-  if (GetSize() > 0 && GetAt(GetSize() - 1) == number) return;
-  if (!Contains(net->GetNumber())) Add(number);
+void CNetNumberList::AddUniqueNumber(DWORD number) {
+  // Mostly the set follows the list already and the number is a small one:
+  // one bit answers, without the general path's calls.
+  const INT_PTR size = GetSize();
+  if (m_followed == size && number < kDense) {
+    if (!bit_words::Test(m_bits, number)) {
+      CDWordArray::Add(number);
+      bit_words::Set(m_bits, number);
+      m_followed = size + 1;
+    }
+  } else if (!Contains(static_cast<int>(number))) {
+    Add(number);
+  }
+  m_lastMet = number;
 }
 
 BOOL CNetNumberList::Contains(int number) const {
@@ -52,6 +59,7 @@ void CNetNumberList::RemoveAll() {
   CDWordArray::RemoveAll();
   m_listed.clear();
   m_followed = 0;
+  m_lastMet = -1;
 }
 
 void CNetNumberList::Follow() const {
@@ -59,6 +67,7 @@ void CNetNumberList::Follow() const {
     std::fill(m_bits.begin(), m_bits.end(), 0);
     m_listed.clear();
     m_followed = 0;
+    m_lastMet = -1;
   }
   for (; m_followed < GetSize(); ++m_followed) Mark(GetAt(m_followed));
 }

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/mfc/Arrays.h"
-
-class CNet;
+#include "sheet/Net.h"
 
 class CNetNumberList : public CDWordArray {
  public:
@@ -16,7 +15,18 @@ class CNetNumberList : public CDWordArray {
   ~CNetNumberList() override;
 
   // Adds the net's number unless it is listed already; no net, nothing.
-  void AddUnique(const CNet* net);
+  // Passes over a design meet one net many times in a row: the last entry
+  // answers those inline.
+  void AddUnique(const CNet* net) {
+    if (!net) return;
+    const auto number = static_cast<DWORD>(net->GetNumber());
+    const INT_PTR size = GetSize();
+    if (size > 0 && GetAt(size - 1) == number) return;
+    // The number asked for last is listed already, while the list keeps
+    // what the set followed.
+    if (number == m_lastMet && size >= m_followed) return;
+    AddUniqueNumber(number);
+  }
   BOOL Contains(int number) const;
 
   INT_PTR Add(DWORD number);
@@ -40,6 +50,7 @@ class CNetNumberList : public CDWordArray {
   // Brings the set up to the list; a list emptied behind its back is
   // taken afresh.
   void Follow() const;
+  void AddUniqueNumber(DWORD number);
   void Mark(DWORD number) const;
 
   // Net numbers are small and dense: one bit each below kDense, the rest
@@ -48,4 +59,6 @@ class CNetNumberList : public CDWordArray {
   mutable std::vector<std::uint64_t> m_bits;
   mutable std::unordered_set<DWORD> m_listed;
   mutable INT_PTR m_followed = 0;  // entries of the list the set holds
+  // The number AddUnique found or listed last; none after emptying.
+  mutable std::int64_t m_lastMet = -1;
 };

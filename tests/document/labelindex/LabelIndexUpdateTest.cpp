@@ -217,6 +217,54 @@ TEST_F(LabelIndexUpdate, APartPinLabelEditIsSeen) {
   EXPECT_TRUE(RebuildMatchesWholeWalk());
 }
 
+// A whole walk files the labels of every object on a point, not only of the
+// first: a labelled wire met only after unlabelled wires at both its points,
+// and a labelled part pin before or after the wire on its point.
+TEST_F(LabelIndexUpdate, AWholeWalkFilesTheLabelsOfObjectsAfterTheFirst) {
+  // A zigzag, so that no two of them run on as one.
+  CWire* before = AddWire(0, 0, 0, 2 * kGrid, 0, nullptr);
+  CWire* after = AddWire(0, 2 * kGrid, 2 * kGrid, 4 * kGrid, 2 * kGrid, nullptr);
+  CWire* middle = AddWire(0, 2 * kGrid, 0, 2 * kGrid, 2 * kGrid, "M");
+  for (int c = 0; c < middle->GetConnectionCount(); ++c) {
+    const CConnection* point = middle->GetConnection(c);
+    ASSERT_GE(point->GetObjectCount(), 2);
+    ASSERT_NE(point->GetObject(0), middle);
+  }
+  // A part whose second pin meets a wire added before the part, and a part
+  // whose first pin meets a wire added after it.
+  AddWire(1, 2 * kGrid, 50, 4 * kGrid, 50, nullptr);
+  CSymbolPart* late = AddPart(1, 0, 0);
+  CSymbolPart* early = AddPart(1, 0, 4 * kGrid);
+  AddWire(1, -2 * kGrid, 4 * kGrid + 50, 0, 4 * kGrid + 50, nullptr);
+  CSymbolPartPin* latePin = late->GetPartPin(1);
+  CSymbolPartPin* earlyPin = early->GetPartPin(0);
+  ASSERT_NE(latePin->GetConnectionPoint(), nullptr);
+  ASSERT_NE(earlyPin->GetConnectionPoint(), nullptr);
+  EXPECT_GE(latePin->GetConnectionPoint()->GetObjectCount(), 2);
+  EXPECT_GE(earlyPin->GetConnectionPoint()->GetObjectCount(), 2);
+  Label(latePin, "L");
+  Label(earlyPin, "E");
+
+  m_doc->ClearLabelIndex();
+  m_doc->RebuildLabelIndex();
+  EXPECT_TRUE(m_doc->WasLabelRebuildWhole());
+  struct Expected {
+    const char* name;
+    const CObject* owner;
+  };
+  const Expected expected[] = {{"M", middle}, {"L", latePin}, {"E", earlyPin}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.name);
+    const CObArray* own = m_doc->FindLabelInfosOf(e.owner);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetSize(), 1);
+    EXPECT_NE(m_doc->FindLabelInfosNamed(e.name), nullptr);
+  }
+  EXPECT_EQ(m_doc->FindLabelInfosOf(before), nullptr);
+  EXPECT_EQ(m_doc->FindLabelInfosOf(after), nullptr);
+  EXPECT_TRUE(RebuildMatchesWholeWalk());
+}
+
 TEST_F(LabelIndexUpdate, APointEndingWithALabelledWireDropsItsEntries) {
   CWire* wire = AddWire(0, 0, 0, 4 * kGrid, 0, "A");
   AddWire(0, 0, 2 * kGrid, 4 * kGrid, 2 * kGrid, "B");

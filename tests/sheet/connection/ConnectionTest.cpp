@@ -392,6 +392,49 @@ TEST(ConnectionTrace, FollowsWiresAndPinsButNotOtherNets) {
   EXPECT_FALSE(p4->IsMarked());
 }
 
+// A trace asks each object it meets for its points once, however many of
+// the object's points it passes and however large the net: chains of wires
+// (each met at both ends) and stars (every wire met at the hub and at its
+// own end), around the number of objects a trace keeps in place.
+TEST(ConnectionTrace, EachObjectIsAskedOnceInNetsOfEverySize) {
+  struct Case {
+    const char* name;
+    bool star;
+    int wires;
+  };
+  const Case cases[] = {
+      {"chain of one", false, 1},      {"chain of 31", false, 31}, {"chain of 32", false, 32},
+      {"chain of 33", false, 33},      {"chain of 300", false, 300}, {"star of 3", true, 3},
+      {"star of 40", true, 40},        {"star of 300", true, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    CSheet* sheet = s.Sheet();
+    std::vector<CConnection*> points{s.Point(0, 0, sheet)};
+    std::vector<FakeLine*> wires;
+    for (int w = 0; w < c.wires; ++w) {
+      CConnection* from = c.star ? points.front() : points.back();
+      const CPoint at = c.star ? CPoint(100, 10 * w) : CPoint(10 * (w + 1), 0);
+      CConnection* to = s.Point(at.x, at.y, sheet);
+      wires.push_back(s.Line(QS_TYPE_WIRE, from->GetPosition(), at, {from, to}));
+      points.push_back(to);
+    }
+    // A point of another net beside it stays out.
+    CConnection* apart = s.Point(-500, -500, sheet);
+    s.Line(QS_TYPE_WIRE, {-500, -500}, {-600, -500}, {apart});
+
+    CConnectionList list;
+    points.front()->TraceNet(list, &s.doc);
+    ASSERT_EQ(list.GetSize(), static_cast<int>(points.size()));
+    // Met in the order the walk reaches them: along the chain, or the
+    // hub's wires in the order the hub holds them.
+    for (size_t i = 0; i < points.size(); ++i) EXPECT_EQ(list.GetAt(static_cast<int>(i)), points[i]);
+    EXPECT_FALSE(list.Contains(apart));
+    for (const FakeLine* wire : wires) EXPECT_EQ(wire->collects, 1);
+  }
+}
+
 // Two unconnected wires carrying labels; which label pairs join.
 TEST(ConnectionTrace, LikeNamedLabelsJoinOnOneSheetOrOnRootSheets) {
   enum Where { SameRoot, TwoRoots, SameSub, TwoSubs };

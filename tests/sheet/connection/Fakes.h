@@ -54,6 +54,7 @@ class FakeLine : public CSchemaAttributePart, public CConnectionLine {
     point->DropObject(this);
   }
   void CollectConnections(CConnectionList* list, BOOL, BOOL) override {
+    ++collects;
     if (m_type != QS_TYPE_WIRE) return;  // a walk does not pass through a bus
     for (CConnection* point : m_points) list->Add(point);
   }
@@ -72,6 +73,7 @@ class FakeLine : public CSchemaAttributePart, public CConnectionLine {
   }
 
   int disconnects = 0;
+  int collects = 0;
 
  private:
   BYTE m_type = QS_TYPE_WIRE;

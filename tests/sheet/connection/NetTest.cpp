@@ -333,6 +333,83 @@ TEST(NetNumberList, EveryNumberOnceAndForgottenWithTheList) {
   EXPECT_EQ(dirty.GetSize(), 1);
 }
 
+// Numbers the array took without the set (through the array's own Add) are
+// still known to be listed, and a list the array emptied is taken afresh.
+TEST(NetNumberList, NumbersListedBehindTheSetsBackAreKnown) {
+  struct Case {
+    const char* name;
+    std::vector<DWORD> before;  // through the array's own Add
+    bool emptyFirst;            // the array's own RemoveAll after one AddUnique
+    int number;                 // then added as a net's number
+    INT_PTR size;               // the list's size afterwards
+  };
+  const Case cases[] = {
+      {"listed last", {7}, false, 7, 1},
+      {"listed earlier", {7, 9}, false, 7, 2},
+      {"listed earlier, large", {1u << 22, 9}, false, 1 << 22, 2},
+      {"not listed", {7, 9}, false, 11, 3},
+      {"emptied, listed anew", {}, true, 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CNetNumberList dirty;
+    CNet first;
+    first.SetNumber(c.number);
+    if (c.emptyFirst) {
+      dirty.AddUnique(&first);
+      static_cast<CDWordArray&>(dirty).RemoveAll();
+    }
+    for (const DWORD number : c.before) static_cast<CDWordArray&>(dirty).Add(number);
+    CNet net;
+    net.SetNumber(c.number);
+    dirty.AddUnique(&net);
+    EXPECT_EQ(dirty.GetSize(), c.size);
+    EXPECT_TRUE(dirty.Contains(c.number));
+  }
+}
+
+// The number asked for last is listed again once the list was emptied,
+// however it was emptied and whatever came between.
+TEST(NetNumberList, TheNumberAskedLastIsListedAgainAfterEmptying) {
+  struct Case {
+    const char* name;
+    bool ownRemoveAll;  // else the array's own
+    std::vector<int> between;
+  };
+  const Case cases[] = {
+      {"emptied", true, {}},
+      {"emptied by the array", false, {}},
+      {"emptied, others asked first", true, {4, 9}},
+      {"emptied by the array, others asked first", false, {4, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CNetNumberList dirty;
+    CNet net, other;
+    net.SetNumber(7);
+    other.SetNumber(2);
+    dirty.AddUnique(&net);
+    dirty.AddUnique(&other);
+    dirty.AddUnique(&net);  // met again, not last in the list
+    ASSERT_EQ(dirty.GetSize(), 2);
+    if (c.ownRemoveAll)
+      dirty.RemoveAll();
+    else
+      static_cast<CDWordArray&>(dirty).RemoveAll();
+    std::vector<std::unique_ptr<CNet>> between;
+    for (const int number : c.between) {
+      between.push_back(std::make_unique<CNet>());
+      between.back()->SetNumber(number);
+      dirty.AddUnique(between.back().get());
+    }
+    dirty.AddUnique(&net);
+    ASSERT_EQ(dirty.GetSize(), static_cast<INT_PTR>(c.between.size()) + 1);
+    EXPECT_EQ(dirty[dirty.GetSize() - 1], 7u);
+    EXPECT_TRUE(dirty.Contains(7));
+    EXPECT_FALSE(dirty.Contains(2));
+  }
+}
+
 }  // namespace
 
 namespace {
