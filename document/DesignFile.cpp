@@ -62,8 +62,19 @@ void WriteObjects(CArchive& ar, const std::vector<std::unique_ptr<Owned>>& objec
 // handed over as read.
 template <class T, class Take>
 void ReadObjects(CArchive& ar, const CRuntimeClass* cls, const char* type, Take take) {
+  ReadObjects<T>(ar, cls, type, take, [](size_t) {});
+}
+// The same, told first how many to make room for: the count, unless it is
+// more than the bytes left could hold at kBytesPerReservedObject each (a
+// count that is damage reserves no more).
+constexpr ULONGLONG kBytesPerReservedObject = 64;
+template <class T, class Take, class Reserve>
+void ReadObjects(CArchive& ar, const CRuntimeClass* cls, const char* type, Take take,
+                 Reserve reserve) {
   Enter(0, type);
   const DWORD_PTR count = ar.ReadCount(ar.BytesRemaining(), kMinObjectBytes);
+  reserve(static_cast<size_t>(
+      std::min<ULONGLONG>(count, ar.BytesRemaining() / kBytesPerReservedObject)));
   for (DWORD_PTR i = 0; i < count; ++i) {
     Enter(static_cast<int>(i + 1), type);
     take(static_cast<T*>(ar.ReadOwned(cls)));
@@ -439,10 +450,16 @@ void CPardoDoc::LoadDesign(CArchive& ar) {
   m_attribFonts.Serialize(ar);
   if (minor < kMinorWithLabelIndex) CreateSheetShape();
 
-  ReadObjects<CNet>(ar, RUNTIME_CLASS(CNet), "CNet", [this](CNet* net) {
-    m_nets.emplace_back(net);
-    m_netRegistry.Adopt(net);
-  });
+  ReadObjects<CNet>(
+      ar, RUNTIME_CLASS(CNet), "CNet",
+      [this](CNet* net) {
+        m_nets.emplace_back(net);
+        m_netRegistry.Adopt(net);
+      },
+      [this](size_t nets) {
+        m_nets.reserve(m_nets.size() + nets);
+        m_netRegistry.Reserve(nets);
+      });
   if (schema < kSchemaKeepsNets)
     for (size_t i = m_nets.size(); i-- > 0;) {
       const int number = m_nets[i]->GetNumber();

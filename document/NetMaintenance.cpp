@@ -1030,6 +1030,11 @@ BOOL CPardoDoc::CheckAllNets() {
 
 void CPardoDoc::RepairAllConnections() {
   m_netChangeLog.TouchAll();
+  // The repair lists the points it touches as new: about every point of
+  // every sheet after a read, so the list takes that room once.
+  size_t points = m_newConnections.size();
+  for (int s = 0; s < GetSheetCount(); ++s) points += GetSheet(s)->GetPointCount();
+  m_newConnections.Reserve(points);
   for (int s = 0; s < GetSheetCount(); ++s) GetSheet(s)->RepairConnections(GetSheet(s));
 }
 

@@ -62,6 +62,10 @@ class CNewPointList {
     }
   }
 
+  // Room for this many points in all, so that a pass listing a whole
+  // design's points does not copy the list as it grows.
+  void Reserve(size_t points) { m_points.reserve(points); }
+
   // Read access as to the ordered list.
   size_t size() const { return m_points.size(); }
   bool empty() const { return m_points.empty(); }

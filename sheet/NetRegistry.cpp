@@ -202,6 +202,13 @@ void CNetRegistry::Adopt(CNet* net) {
   for (int channel = 0; channel < kChannelCount; ++channel) Mark(net, channel);
 }
 
+void CNetRegistry::Reserve(size_t nets) {
+  m_nets.reserve(m_nets.size() + nets);
+  m_entries.reserve(m_entries.size() + nets);
+  m_byNumber.reserve(m_byNumber.size() + nets);
+  for (std::vector<CNet*>& changed : m_changed) changed.reserve(changed.size() + nets);
+}
+
 void CNetRegistry::Release(CNet* net) {
   if (!Holds(net)) return;
   for (int channel = 0; channel < kChannelCount; ++channel) Unmark(net, channel);

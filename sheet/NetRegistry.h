@@ -79,6 +79,9 @@ class CNetRegistry {
   // registry leaves that one first); it counts as changed on every
   // channel. Null is ignored.
   void Adopt(CNet* net);
+  // Room for this many more nets, adopted next (a design read), so that
+  // the registry's tables take it once rather than growing as they come.
+  void Reserve(size_t nets);
   // The net no longer reports here and leaves the channels.
   void Release(CNet* net);
   bool Holds(const CNet* net) const;

@@ -48,7 +48,12 @@ constexpr int kMaxDepth = 100000;
 // Limits for the point list read from a file.
 constexpr DWORD_PTR kMaxPoints = 50000000;
 constexpr UINT kMinPointBytes = 2;
+// The index reserves room for the counted points up front, but a count
+// that is damage must not reserve more than the rest of the stream could
+// describe: every real point brings far more than this many bytes of its
+// own, its wires, parts and texts (a chain design about 270).
 constexpr DWORD_PTR kPointsReservedAhead = DWORD_PTR{1} << 16;
+constexpr ULONGLONG kStreamBytesPerReservedPoint = 64;
 
 // v moved to a multiple of 25: a remainder up to 12 goes toward zero.
 int SnapToGrid(int v) {
@@ -839,8 +844,10 @@ void CSheet::Serialize(CArchive& ar) {
 
   const DWORD_PTR count = ar.ReadCount(kMaxPoints, kMinPointBytes);
   // The index takes its room once; a count that is damage takes no more
-  // than a design of 64 k points would.
-  m_pIndex->ReservePoints(std::min<DWORD_PTR>(count, kPointsReservedAhead));
+  // than a design of 64 k points would, or than the bytes left could hold.
+  const DWORD_PTR reservable = std::max<DWORD_PTR>(
+      kPointsReservedAhead, static_cast<DWORD_PTR>(ar.BytesRemaining() / kStreamBytesPerReservedPoint));
+  m_pIndex->ReservePoints(std::min<DWORD_PTR>(count, reservable));
   for (DWORD_PTR i = 0; i < count; ++i) {
     // The sheet owns its points; the nets read before only named them.
     auto* point = static_cast<CConnection*>(ar.ReadOwned(RUNTIME_CLASS(CConnection)));
