@@ -13,13 +13,28 @@
 
 class AddressBits {
  public:
-  static bool Fits(std::uintptr_t at) { return (at & ((std::uintptr_t{1} << kGrainShift) - 1)) == 0; }
+  static bool Fits(std::uintptr_t at) { return (at & kGrainMask) == 0; }
 
   bool Test(std::uintptr_t at) const {
     const Word* block = Block(at);
     if (block == nullptr) return false;
     const size_t bit = Bit(at);
     return ((block[bit / 64] >> (bit % 64)) & 1) != 0;
+  }
+  // The bit of an address of the grain in the block last used (1 or 0),
+  // the common case, with one test; -1 for any other.
+  int TestAtHand(std::uintptr_t at) const {
+    if ((((at >> kBlockShift) ^ m_lastKey) | (at & kGrainMask)) != 0) return -1;
+    const size_t bit = Bit(at);
+    return static_cast<int>((m_lastBlock[bit / 64] >> (bit % 64)) & 1);
+  }
+  // Sets the bit of an address of the grain in the block last used, the
+  // common case, with one test; false, and nothing set, for any other.
+  bool SetAtHand(std::uintptr_t at) {
+    if ((((at >> kBlockShift) ^ m_lastKey) | (at & kGrainMask)) != 0) return false;
+    const size_t bit = Bit(at);
+    m_lastBlock[bit / 64] |= Word{1} << (bit % 64);
+    return true;
   }
   // Whether the bit was clear.
   bool Set(std::uintptr_t at) {
@@ -50,6 +65,7 @@ class AddressBits {
  private:
   using Word = std::uint64_t;
   static constexpr int kGrainShift = 4;
+  static constexpr std::uintptr_t kGrainMask = (std::uintptr_t{1} << kGrainShift) - 1;
   static constexpr int kBlockShift = 20;
   static constexpr int kRegionShift = 32;
   static constexpr size_t kBitsPerBlock = size_t{1} << (kBlockShift - kGrainShift);

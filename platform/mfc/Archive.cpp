@@ -127,6 +127,10 @@ class AddressIndex {
     const auto at = reinterpret_cast<uintptr_t>(key);
     return AddressBits::Fits(at) && m_bits.Test(at);
   }
+  // Mark for a key of the grain in the block of bits at hand, the most
+  // common; false for any other (and while not marking), to be marked
+  // the long way.
+  bool MarkAtHand(const void* key) { return m_bits.SetAtHand(reinterpret_cast<uintptr_t>(key)); }
   // A key to be set later, known at once: whether an address may be a key
   // is then answered before the table is filled.
   void Mark(const void* key) {
@@ -138,6 +142,12 @@ class AddressIndex {
       ++m_misfits;
   }
   bool MayHold(const void* key) const { return !BitsExact() || Contains(key); }
+  // Contains, when its bit is at hand with one test (1 or 0); -1 for a key
+  // to be asked the long way.
+  int ContainsAtHand(const void* key) const {
+    if (m_misfits != 0) return -1;
+    return m_bits.TestAtHand(reinterpret_cast<uintptr_t>(key));
+  }
   void Set(const void* key, DWORD value) {
     if ((m_used + 1) * 4 > m_slots.size() * 3) Grow();
     if (Insert(key, value)) Mark(key);
@@ -210,30 +220,14 @@ class AddressIndex {
 }  // namespace
 
 struct CArchive::Impl {
-  // Who owns an object that this archive created.
-  enum class Own : BYTE {
-    none,        // a class, null, or an object entered by MapObject
-    received,    // handed to the reader that read it
-    referenced,  // read through a reference; the archive's until adopted
-    claimed,     // an owner is reading it and takes it when it is read
-    adopted,     // an owner has it
-    gone,        // deleted when its reading failed
-  };
-  explicit Impl(CArchive& ar) : entries(ar.m_entries), kindClasses(ar.m_kindClasses) {}
-
-  // The rest of an entry (what a tag names is the archive's Entry).
-  struct State {
-    WORD schema = NO_SCHEMA;  // a class's stored schema
-    Own own = Own::none;
-    bool made : 1 = false;           // created by this load
-    bool endsWithUsers : 1 = false;  // see LeaveToUsers
-    bool ownerOptional : 1 = false;
-    bool ended : 1 = false;  // deleted since, by whoever held it (see SettleEnds)
-    // The rest of the byte, named so that a new state is written whole:
-    // the bits of a fresh entry are not read first.
-    BYTE spare : 4 = 0;
-  };
-  static_assert(sizeof(State) == 4);
+  using Own = CArchive::Own;
+  using State = CArchive::State;
+  explicit Impl(CArchive& ar)
+      : entries(ar.m_entries),
+        kindClasses(ar.m_kindClasses),
+        states(ar.m_states),
+        pendingEnds(ar.m_pendingEnds),
+        reading(ar.m_reading) {}
 
   // Storing.
   std::vector<BYTE> buffer;
@@ -241,12 +235,12 @@ struct CArchive::Impl {
   std::unordered_map<const CObject*, DWORD> objectIndex;
   std::unordered_map<const CRuntimeClass*, DWORD> classIndex;
   // Loading; entry 0 stands for null. Both halves (the archive's entries
-  // and the states here) have room reserved for as many entries as the
+  // and states) have room reserved for as many entries as the
   // stream could name (see Reserve), so that they are not copied as they
   // grow.
-  std::vector<Entry>& entries;
+  EntryTable& entries;
   const CRuntimeClass** kindClasses;  // the archive's, kKinds of them
-  mutable std::vector<State> states{State{}};
+  Table<State>& states;
   // Entries of kAsideKind, whole.
   struct Whole {
     const void* ptr;
@@ -331,16 +325,52 @@ struct CArchive::Impl {
   }
   size_t EntryCount() const { return entries.size(); }
   const CRuntimeClass* KnownClass(DWORD full, UINT& storedSchema, size_t& kind) const;
+  // The class of a new object by its class tag (in the long form, see
+  // KnownClass) and the class asked for, as found and checked before: a
+  // tag names the same class entry for the whole load. In the place
+  // NewHitPlace gives for both; a place not filled yet holds a tag never
+  // read.
+  struct NewHit {
+    DWORD full = 1;
+    WORD schema = NO_SCHEMA;
+    BYTE kind = 0;
+    const CRuntimeClass* asked = nullptr;
+    const CRuntimeClass* found = nullptr;
+  };
+  static constexpr size_t kNewHits = 64;
+  static size_t NewHitPlace(DWORD full, const CRuntimeClass* asked) {
+    return (full ^ (reinterpret_cast<std::uintptr_t>(asked) >> 4)) % kNewHits;
+  }
+  NewHit newHits[kNewHits];
   // An object's entry, with its class and the class's kind (null and 0
   // for a null object).
   DWORD AddEntry(const void* ptr, const CRuntimeClass* cls, size_t kind, State state) {
-    const DWORD index = NextIndex();
+    const DWORD index = NextEntry();
     PushEntry(ptr, cls, kind, false);
     states.push_back(state);
     return index;
   }
+  // The state of an object this load made, written whole; by ReadUse
+  // (plain, reference, owned) in kMadeStates.
+  static constexpr State MadeState(Own own) {
+    State state;
+    state.own = own;
+    state.made = true;
+    return state;
+  }
+  static const State kMadeStates[3];
+  // The entry of an object this load made for a read of the given use, as
+  // `made` with the kind given (0: none yet).
+  DWORD AddMade(const void* ptr, const CRuntimeClass* made, size_t kind, ReadUse use) {
+    if (kind == 0) kind = KindOf(made);
+    const DWORD index = NextEntry();
+    PushEntry(ptr, made, kind, false);
+    states.push_back(kMadeStates[static_cast<size_t>(use)]);
+    if (use == ReadUse::reference) referenced.push_back(index);
+    return index;
+  }
   DWORD AddClassEntry(const CRuntimeClass* cls, WORD schema) {
-    const DWORD index = NextIndex();
+    const DWORD index = NextEntry();
     PushEntry(cls, nullptr, KindFor(cls), true);
     State state;
     state.schema = schema;
@@ -375,20 +405,29 @@ struct CArchive::Impl {
   // and most ends are of objects no entry names. With each, how many
   // entries there were then (an address freed may be used again later),
   // noted once for each run of ends with the same count.
-  mutable std::vector<const void*> pendingEnds;
+  Table<const void*>& pendingEnds;
   struct EndRun {
     size_t first;  // the first end of the run, in pendingEnds
     size_t entriesThen;
   };
   mutable std::vector<EndRun> endRuns;
+  // The entry count of the last run, 0 with none.
+  mutable size_t lastRunEntries = 0;
+  // Notes an end in the last run, where it fits (the common case): false
+  // for the long way.
+  bool NoteEndInRun(const void* ptr) {
+    return lastRunEntries == EntryCount() && pendingEnds.PushInRoom(ptr);
+  }
   void NoteEnd(const void* ptr) {
     const size_t entriesNow = EntryCount();
-    if (endRuns.empty() || endRuns.back().entriesThen != entriesNow)
+    if (lastRunEntries != entriesNow) {
       endRuns.push_back({pendingEnds.size(), entriesNow});
+      lastRunEntries = entriesNow;
+    }
     // Mostly the ends of what the load made, when its result is dropped
     // with the archive still open: room for as many at once, so that the
     // list is not copied as it grows.
-    if (pendingEnds.capacity() == 0) pendingEnds.reserve(std::max<size_t>(entriesNow, 64));
+    if (pendingEnds.empty()) pendingEnds.reserve(std::max<size_t>(entriesNow, 64));
     pendingEnds.push_back(ptr);
   }
   void EnterUpTo(size_t upTo) const {
@@ -413,6 +452,7 @@ struct CArchive::Impl {
     }
     pendingEnds.clear();
     endRuns.clear();
+    lastRunEntries = 0;
   }
   AddressIndex& Created() const {
     SettleEnds();
@@ -430,6 +470,9 @@ struct CArchive::Impl {
   // A load this large marks its objects' addresses as they are made.
   static constexpr size_t kMarkFrom = 4096;
   void NoteMade(const void* ptr) {
+    if (!created.MarkAtHand(ptr)) NoteMadeElsewhere(ptr);
+  }
+  [[gnu::noinline]] void NoteMadeElsewhere(const void* ptr) {
     if (created.Marking()) {
       created.Mark(ptr);
       return;
@@ -459,6 +502,7 @@ struct CArchive::Impl {
   // last and the one being read are looked at in place first: an owner
   // mostly takes an object right after reading it, and in a large load the
   // index lies far off in memory.
+  // (The archive's StateAtHand answers the common case first.)
   DWORD FindCreated(const void* obj, DWORD lastRead) const {
     // The object read last may have ended since.
     Settle();
@@ -471,7 +515,7 @@ struct CArchive::Impl {
     }
     return Created().Find(obj);
   }
-  DWORD reading = 0;  // the entry of the object whose Serialize runs
+  DWORD& reading;  // the entry of the object whose Serialize runs
   std::vector<DWORD> referenced;
   bool keepFailed = false;
   // While loading: notes which created objects end, whoever deletes them.
@@ -484,12 +528,19 @@ struct CArchive::Impl {
       const auto at = reinterpret_cast<std::uintptr_t>(object);
       const VlStackExtent& stack = m_impl.stack;
       if (at - reinterpret_cast<std::uintptr_t>(stack.low) < stack.size) return;
-      // Nor is an object whose address no entry has had.
-      if (!m_impl.created.MayHold(object)) return;
-      m_impl.NoteEnd(object);
+      // Nor is an object whose address no entry has had. Mostly its bit is
+      // at hand and it joins the last run of ends.
+      const int marked = m_impl.created.ContainsAtHand(object);
+      if (marked == 0) return;
+      if (marked > 0 && m_impl.NoteEndInRun(object)) return;
+      NoteEndElsewhere(object, marked);
     }
 
    private:
+    [[gnu::noinline]] void NoteEndElsewhere(const CObject* object, int marked) {
+      if (marked < 0 && !m_impl.created.MayHold(object)) return;
+      m_impl.NoteEnd(object);
+    }
     Impl& m_impl;
   };
   std::unique_ptr<EndWatch> endWatch;
@@ -503,19 +554,24 @@ struct CArchive::Impl {
     if (stack.size == 0 || frame < stack.low || frame > stack.low + stack.size) {
       stack = VlCurrentStack();
       maxDepth = static_cast<UINT>(std::min<size_t>(StackSize(stack) / kStackPerLevel, UINT_MAX));
-      roomyFrom = stack.size != 0 ? stack.low + StackReserve(stack) : nullptr;
-      roomyTo = stack.size != 0 ? stack.low + stack.size : nullptr;
+      // With no stack known, or one smaller than its reserve, every frame
+      // is checked.
+      const size_t reserve = StackReserve(stack);
+      const bool roomy = stack.size > reserve;
+      roomyFrom = roomy ? reinterpret_cast<std::uintptr_t>(stack.low + reserve) : 0;
+      roomySpan = roomy ? stack.size - reserve : 0;
     }
     return stack;
   }
-  // Frames in [roomyFrom, roomyTo] lie on that stack clear of its end.
-  const char* roomyFrom = nullptr;
-  const char* roomyTo = nullptr;
+  // Frames in [roomyFrom, roomyFrom + roomySpan] lie on that stack clear
+  // of its end.
+  std::uintptr_t roomyFrom = 0;
+  std::uintptr_t roomySpan = 0;
   // One more level of objects being read, the stack and the depth checked
   // as NestingLevel does, mostly by one look at the frame.
   void EnterLevel() {
-    const char* frame = static_cast<const char*>(__builtin_frame_address(0));
-    if (frame < roomyFrom || frame > roomyTo || depth >= maxDepth) CheckLevel();
+    const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    if (frame - roomyFrom > roomySpan || depth >= maxDepth) CheckLevel();
     ++depth;
   }
   [[gnu::noinline]] void CheckLevel() {
@@ -535,7 +591,7 @@ struct CArchive::Impl {
     return maxDepth;
   }
 
-  DWORD mapCount = 1;  // the next index of the shared index space
+  DWORD mapCount = 1;  // storing: the next index of the shared index space
   UINT depth = 0;
   int uncaughtAtStart = 0;
 
@@ -589,11 +645,22 @@ struct CArchive::Impl {
   }
 
   DWORD NextIndex() {
-    if (mapCount > kMaxMapIndex)
-      Fail(CArchiveException::genericException, "more than %u objects and classes", kMaxMapIndex);
+    if (mapCount > kMaxMapIndex) TooManyEntries();
     return mapCount++;
   }
+  // Loading: the index of the entry to be added next.
+  DWORD NextEntry() const {
+    const size_t next = EntryCount();
+    if (next > kMaxMapIndex) TooManyEntries();
+    return static_cast<DWORD>(next);
+  }
+  [[noreturn, gnu::noinline]] static void TooManyEntries() {
+    Fail(CArchiveException::genericException, "more than %u objects and classes", kMaxMapIndex);
+  }
 };
+
+constexpr CArchive::Impl::State CArchive::Impl::kMadeStates[3] = {
+    MadeState(Own::received), MadeState(Own::referenced), MadeState(Own::claimed)};
 
 namespace {
 
@@ -1105,7 +1172,8 @@ CObject* CArchive::ReadTagged(WORD tag, const CRuntimeClass* cls, ReadUse use) {
   return ReadNew(full, cls, use);
 }
 
-// An object the stream named before (or null), by its index.
+// An object the stream named before (or null), by its index: every
+// check, and every refusal.
 CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
   Impl& d = *m_impl;
   m_lastWasNew = false;
@@ -1136,16 +1204,42 @@ CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
   return obj;
 }
 
+// The class of a new object read first with this class tag and asked-for
+// class, checked; noted for the next such object when the tag names a
+// class entry of the common kind.
+[[gnu::noinline]] const CRuntimeClass* CArchive::NewObjectClass(DWORD full,
+                                                                 const CRuntimeClass* cls,
+                                                                 UINT& schema, size_t& kind) {
+  Impl& d = *m_impl;
+  const CRuntimeClass* found = d.KnownClass(full, schema, kind);
+  if (found == nullptr || (cls != nullptr && !IsA(found, cls))) {
+    kind = 0;
+    return ClassOfTag(full, cls, schema);
+  }
+  d.newHits[Impl::NewHitPlace(full, cls)] = {full, static_cast<WORD>(schema),
+                                              static_cast<BYTE>(kind), cls, found};
+  return found;
+}
+
+// A class whose CreateObject made nothing.
+[[gnu::noinline]] void CArchive::CannotCreate(const CRuntimeClass* cls) {
+  Fail(CArchiveException::badClass, "class %s cannot be created", cls->m_lpszClassName);
+}
+
 // A new object, from its class tag (see KnownClass) on.
 [[gnu::noinline]] CObject* CArchive::ReadNew(DWORD full, const CRuntimeClass* cls, ReadUse use) {
   Impl& d = *m_impl;
   m_lastWasNew = false;
   UINT schema = NO_SCHEMA;
   size_t kind = 0;
-  const CRuntimeClass* found = d.KnownClass(full, schema, kind);
-  if (found == nullptr || (cls != nullptr && !IsA(found, cls))) {
-    found = ClassOfTag(full, cls, schema);
-    kind = 0;
+  const CRuntimeClass* found = nullptr;
+  const Impl::NewHit& hit = d.newHits[Impl::NewHitPlace(full, cls)];
+  if (hit.full == full && hit.asked == cls) [[likely]] {
+    found = hit.found;
+    schema = hit.schema;
+    kind = hit.kind;
+  } else {
+    found = NewObjectClass(full, cls, schema, kind);
   }
   if (use == ReadUse::ownedExact) {
     if (found != cls)
@@ -1157,23 +1251,21 @@ CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
   d.EnterLevel();
   const Impl::Level level{d.depth};
   std::unique_ptr<CObject> obj(found->CreateObject());
-  if (!obj) Fail(CArchiveException::badClass, "class %s cannot be created", found->m_lpszClassName);
+  if (!obj) CannotCreate(found);
   const CRuntimeClass* made = obj->GetRuntimeClass();
-  Impl::State state;
-  state.made = true;
-  state.own = use == ReadUse::owned       ? Impl::Own::claimed
-              : use == ReadUse::reference ? Impl::Own::referenced
-                                          : Impl::Own::received;
-  if (made != found || kind == 0) kind = d.KindOf(made);
-  const DWORD index = d.AddEntry(obj.get(), made, kind, state);
-  if (made != found) d.madeAs.emplace(index, found);
+  DWORD index = 0;
+  if (made == found) [[likely]] {
+    index = d.AddMade(obj.get(), made, kind, use);
+  } else {
+    index = d.AddMade(obj.get(), made, 0, use);
+    d.madeAs.emplace(index, found);
+  }
   d.NoteMade(obj.get());
-  if (use == ReadUse::reference) d.referenced.push_back(index);
 
   const UINT outerSchema = m_schema;
-  const DWORD outerReading = d.reading;
+  const DWORD outerReading = m_reading;
   m_schema = schema;
-  d.reading = index;
+  m_reading = index;
   try {
     obj->Serialize(*this);
   } catch (...) {
@@ -1181,21 +1273,21 @@ CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
     // nothing read since it began may be reached any more. An owner read
     // inside it that adopted it has it already (and may have freed it).
     m_schema = outerSchema;
-    d.reading = outerReading;
+    m_reading = outerReading;
     m_noneFailed = false;
     d.Failed(index, obj);
     Impl::ClearFramesBelow(d.Stack());
     throw;
   }
   m_schema = outerSchema;
-  d.reading = outerReading;
-  if (use == ReadUse::owned) d.states[index].own = Impl::Own::adopted;
+  m_reading = outerReading;
+  if (use == ReadUse::owned) m_states[index].own = Own::adopted;
   m_lastWasNew = true;
   m_lastRead = index;
   return obj.release();
 }
 
-BOOL CArchive::AdoptObject(const CObject* obj) {
+BOOL CArchive::AdoptObjectSlow(const CObject* obj) {
   Impl& d = *m_impl;
   if (obj == nullptr) return FALSE;
   const DWORD index = d.FindCreated(obj, m_lastRead);
@@ -1207,7 +1299,7 @@ BOOL CArchive::AdoptObject(const CObject* obj) {
   return TRUE;
 }
 
-BOOL CArchive::IsAdopted(const CObject* obj) const {
+BOOL CArchive::IsAdoptedSlow(const CObject* obj) const {
   const Impl& d = *m_impl;
   const DWORD index = d.FindCreated(obj, m_lastRead);
   return index != AddressIndex::kNone && d.states[index].own == Impl::Own::adopted;
@@ -1221,7 +1313,7 @@ void CArchive::KeepFailedObjects(BOOL keep) {
   m_impl->keepFailed = keep != FALSE;
 }
 
-void CArchive::LeaveToUsers(const CObject* obj, BOOL ownerRequired) {
+void CArchive::LeaveToUsersSlow(const CObject* obj, BOOL ownerRequired) {
   Impl& d = *m_impl;
   const DWORD index = d.FindCreated(obj, m_lastRead);
   if (index == AddressIndex::kNone) return;
@@ -1253,7 +1345,35 @@ size_t CArchive::LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t roo
   if (anyEnded) d.Created();
   size_t given = 0;
   size_t i = std::max<size_t>(*next, 1);
-  for (const size_t count = d.EntryCount(); i < count && given < room; ++i) {
+  const size_t count = d.EntryCount();
+  if (!anyEnded) {
+    // Nothing has ended: every entry made names its object. Each entry
+    // is written out and counted only when it names one, so that the walk
+    // takes no branch on it; the room left bounds each stretch.
+    const Impl::State* states = &d.states[0];
+    const Entry* entries = &d.entries[0];
+    const CRuntimeClass* const* kindClasses = m_kindClasses;
+    while (i < count && given < room) {
+      const size_t stop = std::min(count, i + (room - given));
+      for (; i < stop; ++i) {
+        const Impl::State state = states[i];
+        const bool live = state.made & !state.ended;
+        const Entry entry = entries[i];
+        const size_t kind = entry >> kKindShift;
+        if (kind == kAsideKind) [[unlikely]] {
+          if (live) out[given++] = {static_cast<CObject*>(const_cast<void*>(d.Ptr(i))), d.Cls(i)};
+          continue;
+        }
+        // A made entry is an object's: no class bit to take off.
+        out[given] = {reinterpret_cast<CObject*>(static_cast<std::uintptr_t>(entry & kAddressMask)),
+                      kindClasses[kind]};
+        given += live;
+      }
+    }
+    *next = i;
+    return given;
+  }
+  for (; i < count && given < room; ++i) {
     if (!d.NamesLive(i, anyEnded)) continue;
     const Entry entry = d.entries[i];
     const size_t kind = entry >> kKindShift;

@@ -39,10 +39,13 @@
 // through it is exact too.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -162,14 +165,32 @@ class CArchive {
   // Records that a reader took ownership of an object it read by other
   // means; FALSE when some owner already took it or waits for it, so that
   // a damaged file can never give one object two owners.
-  BOOL AdoptObject(const CObject* obj);
+  BOOL AdoptObject(const CObject* obj) {
+    if (State* state = StateAtHand(obj)) {
+      // What a plain read handed out is its receiver's.
+      if (state->own != Own::referenced) return FALSE;
+      state->own = Own::adopted;
+      return TRUE;
+    }
+    return AdoptObjectSlow(obj);
+  }
   // Whether an owner has taken an object of this load.
-  BOOL IsAdopted(const CObject* obj) const;
+  BOOL IsAdopted(const CObject* obj) const {
+    if (const State* state = StateAtHand(obj)) return state->own == Own::adopted ? TRUE : FALSE;
+    return IsAdoptedSlow(obj);
+  }
   // For an object that its users hold together with an owner (the last to
   // let go deletes it): one created through a reference ends with its last
   // user, not with the archive. An owner may still adopt it; without
   // `ownerRequired` it need not.
-  void LeaveToUsers(const CObject* obj, BOOL ownerRequired = TRUE);
+  void LeaveToUsers(const CObject* obj, BOOL ownerRequired = TRUE) {
+    if (State* state = StateAtHand(obj)) {
+      state->endsWithUsers = true;
+      state->ownerOptional = !ownerRequired;
+      return;
+    }
+    LeaveToUsersSlow(obj, ownerRequired);
+  }
   // Undoes LeaveToUsers for an object that has no users left: it is held
   // again like any object no owner adopted.
   void TakeBackFromUsers(const CObject* obj);
@@ -367,19 +388,32 @@ class CArchive {
   }
   // An object the stream named before (or null): one of the class asked
   // for is taken from its entry here, with nothing to check about its
-  // owner; the rest goes through ReadKnown.
+  // owner, or, for an owner, one read before by reference; the rest goes
+  // through ReadKnown.
   CObject* ReadIndexed(DWORD index, const CRuntimeClass* cls, ReadUse use) {
-    if (use == ReadUse::plain || use == ReadUse::reference)
-      if (index < m_entries.size() && m_noneFailed) {
-        const Entry entry = m_entries[index];
-        // Null for a class, a null object or one kept aside: none matches.
-        const CRuntimeClass* kind = m_kindClasses[entry >> kKindShift];
+    if (index < m_entries.size() && m_noneFailed) {
+      const Entry entry = m_entries[index];
+      // Null for a class, a null object or one kept aside: none matches.
+      // The kind's class is the one the object was made as: for `exact`
+      // it is the class.
+      const CRuntimeClass* kind = m_kindClasses[entry >> kKindShift];
+      if (use == ReadUse::plain || use == ReadUse::reference) {
         if (index == 0 || (cls != nullptr && (kind == cls || KnownDerived(kind, cls)))) {
           m_lastWasNew = false;
           m_lastRead = index;
           return reinterpret_cast<CObject*>(static_cast<std::uintptr_t>(entry & kAddressMask));
         }
+      } else if (kind != nullptr &&
+                 (kind == cls || (use == ReadUse::owned && KnownDerived(kind, cls)))) {
+        State& state = m_states[index];
+        if (state.own == Own::referenced) {
+          state.own = Own::adopted;
+          m_lastWasNew = false;
+          m_lastRead = index;
+          return reinterpret_cast<CObject*>(static_cast<std::uintptr_t>(entry & kAddressMask));
+        }
       }
+    }
     return ReadKnown(index, cls, use);
   }
   // Pairs of a class and a base of it met before (a reference or a new
@@ -405,7 +439,13 @@ class CArchive {
   CObject* ReadSlow(const CRuntimeClass* cls, ReadUse use);
   CObject* ReadTagged(WORD tag, const CRuntimeClass* cls, ReadUse use);
   CObject* ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use);
+  BOOL AdoptObjectSlow(const CObject* obj);
+  BOOL IsAdoptedSlow(const CObject* obj) const;
+  void LeaveToUsersSlow(const CObject* obj, BOOL ownerRequired);
   CObject* ReadNew(DWORD classTag, const CRuntimeClass* cls, ReadUse use);
+  const CRuntimeClass* NewObjectClass(DWORD classTag, const CRuntimeClass* cls, UINT& schema,
+                                      size_t& kind);
+  [[noreturn]] static void CannotCreate(const CRuntimeClass* cls);
   void EnsureReadSlow(void* buf, UINT count);
   const CRuntimeClass* ObjectWhereClass(DWORD tag, DWORD* objTag);
   const CRuntimeClass* ClassOfTag(DWORD classTag, const CRuntimeClass* expected,
@@ -442,7 +482,110 @@ class CArchive {
   static constexpr Entry kClassBit = 1;
   static constexpr size_t kKinds = 256;
   static constexpr size_t kAsideKind = kKinds - 1;
-  std::vector<Entry> m_entries{Entry{0}};
+  // A table in one block, its count beside it: the bound check of a
+  // reference is one comparison. Room is taken ahead (reserve: address
+  // space only), so that the block is seldom copied.
+  template <typename T>
+  class Table {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+   public:
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+    T& operator[](size_t i) { return m_at[i]; }
+    const T& operator[](size_t i) const { return m_at[i]; }
+    void push_back(const T& value) {
+      if (m_size == m_room) Grow(m_size + 1);
+      std::construct_at(m_at + m_size, value);
+      ++m_size;
+    }
+    // push_back while there is room; false, and nothing added, without.
+    bool PushInRoom(const T& value) {
+      if (m_size == m_room) return false;
+      std::construct_at(m_at + m_size, value);
+      ++m_size;
+      return true;
+    }
+    // Room for `count` in all.
+    void reserve(size_t count) {
+      if (count > m_room) Grow(count);
+    }
+
+   private:
+    struct Free {
+      void operator()(T* at) const { ::operator delete(at); }
+    };
+    [[gnu::noinline]] void Grow(size_t count) {
+      const size_t room = std::max({count, m_room * 2, size_t{64}});
+      // Raw room: its pages are touched as values fill them.
+      std::unique_ptr<T, Free> block(static_cast<T*>(::operator new(room * sizeof(T))));
+      if (m_size != 0) std::memcpy(static_cast<void*>(block.get()), m_at, m_size * sizeof(T));
+      m_block = std::move(block);
+      m_at = m_block.get();
+      m_room = room;
+    }
+    std::unique_ptr<T, Free> m_block;
+    T* m_at = nullptr;
+    size_t m_size = 0;
+    size_t m_room = 0;
+  };
+  using EntryTable = Table<Entry>;
+  EntryTable m_entries = OneNullEntry();
+  static EntryTable OneNullEntry() {
+    EntryTable table;
+    table.push_back(Entry{0});
+    return table;
+  }
+  // Who owns an object that this archive created.
+  enum class Own : BYTE {
+    none,        // a class, null, or an object entered by MapObject
+    received,    // handed to the reader that read it
+    referenced,  // read through a reference; the archive's until adopted
+    claimed,     // an owner is reading it and takes it when it is read
+    adopted,     // an owner has it
+    gone,        // deleted when its reading failed
+  };
+  // The rest of an entry, beside it in m_states: what only questions of
+  // ownership ask.
+  struct State {
+    WORD schema = NO_SCHEMA;  // a class's stored schema
+    Own own = Own::none;
+    bool made : 1 = false;           // created by this load
+    bool endsWithUsers : 1 = false;  // see LeaveToUsers
+    bool ownerOptional : 1 = false;
+    bool ended : 1 = false;  // deleted since, by whoever held it (see Archive.cpp)
+    // The rest of the byte, named so that a new state is written whole:
+    // the bits of a fresh entry are not read first.
+    BYTE spare : 4 = 0;
+  };
+  static_assert(sizeof(State) == 4);
+  Table<State> m_states = [] {
+    Table<State> table;
+    table.push_back(State{});
+    return table;
+  }();
+  // Objects that ended while loading and are not sorted out yet (see
+  // Archive.cpp).
+  Table<const void*> m_pendingEnds;
+  DWORD m_reading = 0;  // the entry of the object whose Serialize runs
+  // The state of an object of this load, found in place when it is the
+  // one the last read returned or the one being read and nothing has
+  // ended since: mostly an owner takes an object right after reading it.
+  // Null for the rest, to be asked the long way.
+  const State* StateAtHand(const CObject* obj) const {
+    if (!m_pendingEnds.empty()) return nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t>(obj);
+    const DWORD hint = (m_entries[m_lastRead] & kAddressMask) == at ? m_lastRead : m_reading;
+    if (hint == 0 || (m_entries[hint] & kAddressMask) != at) return nullptr;
+    const State& state = m_states[hint];
+    // Made here and neither ended nor dropped: the address still names it.
+    if (!state.made || state.ended || state.own == Own::gone) return nullptr;
+    return &state;
+  }
+  State* StateAtHand(const CObject* obj) {
+    return const_cast<State*>(static_cast<const CArchive*>(this)->StateAtHand(obj));
+  }
   // The class of each kind; null for every other number.
   const CRuntimeClass* m_kindClasses[kKinds] = {};
   // Until an object's reading fails, no entry names one that failed.

@@ -247,6 +247,60 @@ TEST_F(ArchiveObjects, ClassChecksHoldAfterAKindWasAccepted) {
   });
 }
 
+// A new object of a class the stream named before is checked against the
+// class each read asks for, whatever an earlier object of that class was
+// accepted as.
+TEST_F(ArchiveObjects, NewObjectsOfAClassReadBeforeAreCheckedForEachClassAsked) {
+  enum class Use { plain, owned, ownedExact };
+  struct Case {
+    const char* name;
+    const CRuntimeClass* before;  // the class the object before was read as
+    const CRuntimeClass* asked;
+    Use use;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"as its base, then as itself", RUNTIME_CLASS(CArTiny), RUNTIME_CLASS(CArTiny2), Use::plain,
+       true},
+      {"as its base, then as a class it is none of", RUNTIME_CLASS(CArTiny),
+       RUNTIME_CLASS(CArOther), Use::plain, false},
+      {"as any class, then as a class it is none of", nullptr, RUNTIME_CLASS(CArOther), Use::plain,
+       false},
+      {"as itself, then as its base's base", RUNTIME_CLASS(CArTiny2), RUNTIME_CLASS(CObject),
+       Use::plain, true},
+      {"as its base, then owned as its base", RUNTIME_CLASS(CArTiny), RUNTIME_CLASS(CArTiny),
+       Use::owned, true},
+      {"as its base, then owned as exactly its base", RUNTIME_CLASS(CArTiny),
+       RUNTIME_CLASS(CArTiny), Use::ownedExact, false},
+      {"as itself, then owned as exactly itself", RUNTIME_CLASS(CArTiny2), RUNTIME_CLASS(CArTiny2),
+       Use::ownedExact, true},
+  };
+  // The first names the class anew, the others by its index.
+  CArTiny2 first, second, third;
+  third.m_v = 0x33;
+  const Bytes bytes = StoreBytes([&](CArchive& ar) { ar << &first << &second << &third; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadBytes(bytes, [&](CArchive& ar) {
+      std::unique_ptr<CObject> one(ar.ReadObject(RUNTIME_CLASS(CArTiny)));
+      std::unique_ptr<CObject> two(ar.ReadObject(c.before));
+      try {
+        std::unique_ptr<CObject> three(c.use == Use::plain
+                                           ? ar.ReadObject(c.asked)
+                                           : ar.ReadOwned(c.asked, c.use == Use::ownedExact));
+        EXPECT_TRUE(c.accepted) << "accepted";
+        ASSERT_NE(three, nullptr);
+        EXPECT_EQ(three->GetRuntimeClass(), RUNTIME_CLASS(CArTiny2));
+        EXPECT_EQ(static_cast<CArTiny*>(three.get())->m_v, 0x33);
+      } catch (const CArchiveException& e) {
+        EXPECT_FALSE(c.accepted) << e.what();
+        EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+        EXPECT_NE(std::string(e.what()).find("CArTiny2"), std::string::npos) << e.what();
+      }
+    });
+  }
+}
+
 TEST_F(ArchiveObjects, ReferencesAreCheckedInALoadOfManyClasses) {
   auto objects = OneOfEachKind(std::make_integer_sequence<int, kKindCount>());
   for (int i = 0; i < kKindCount; ++i) {

@@ -9,6 +9,7 @@
 
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/File.h"
+#include "tests/platform/archive/StreamBytes.h"
 
 namespace {
 
@@ -184,6 +185,79 @@ TEST(ArchiveOwnership, AnObjectSomeoneElseDeletedIsNeitherLiveNorHandedBack) {
   EXPECT_EQ(back, (std::vector<CObject*>{holder.refs[2], holder.refs[0]}));
   for (CObject* o : back) delete o;
   EXPECT_EQ(g_items, 0);
+}
+
+// Held by its users (as a point is by what meets there): it leaves itself
+// to them once read, after a reference of its own, or its reader does.
+class CUsedItem : public COwnItem {
+  DECLARE_SERIAL(CUsedItem)
+ public:
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar << m_leaveItself << m_ownerRequired;
+      ar.WriteObject(nullptr);
+      return;
+    }
+    ar >> m_leaveItself >> m_ownerRequired;
+    // The last read is then another's: the archive finds this one as the
+    // object being read.
+    EXPECT_EQ(ar.ReadReference(RUNTIME_CLASS(COwnItem)), nullptr);
+    if (m_leaveItself) ar.LeaveToUsers(this, m_ownerRequired);
+  }
+  BYTE m_leaveItself = 0;
+  BYTE m_ownerRequired = 0;
+};
+IMPLEMENT_SERIAL(CUsedItem, COwnItem, 1)
+
+TEST(ArchiveOwnership, AnObjectLeftToItsUsersNeedsAnOwnerOnlyWhenItSaysSo) {
+  enum class Reader { keeps, leaves, adopts };
+  struct Case {
+    const char* name;
+    bool leavesItself;
+    bool ownerRequired;
+    Reader reader;  // what the reader does right after reading it
+    bool refused;   // the load ends as a damaged one
+    size_t handedBack;
+  };
+  const Case cases[] = {
+      {"left by itself, no owner needed", true, false, Reader::keeps, false, 0},
+      {"left by itself, an owner needed", true, true, Reader::keeps, true, 0},
+      {"left by itself, then adopted", true, true, Reader::adopts, false, 0},
+      {"left by its reader, no owner needed", false, false, Reader::leaves, false, 0},
+      {"left by its reader, an owner needed", false, true, Reader::leaves, true, 0},
+      {"neither left nor adopted", false, false, Reader::keeps, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> bytes = StoreBytes([&](CArchive& ar) {
+      CUsedItem written;
+      written.m_leaveItself = c.leavesItself;
+      written.m_ownerRequired = c.ownerRequired;
+      ar << &written;
+    });
+    g_items = 0;
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    CObject* item = ar.ReadReference(RUNTIME_CLASS(CUsedItem));
+    ASSERT_NE(item, nullptr);
+    if (c.reader == Reader::leaves) ar.LeaveToUsers(item, c.ownerRequired);
+    if (c.reader == Reader::adopts) EXPECT_TRUE(ar.AdoptObject(item));
+    bool refused = false;
+    try {
+      ar.CheckAllAdopted();
+    } catch (const CArchiveException& e) {
+      refused = true;
+      EXPECT_NE(std::string(e.what()).find("CUsedItem that nothing owns"), std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(refused, c.refused);
+    const std::vector<CObject*> back = ar.TakeUnadopted();
+    EXPECT_EQ(back.size(), c.handedBack);
+    // What is not handed back is its users' (here the test's).
+    if (back.empty()) delete item;
+    for (CObject* o : back) delete o;
+    EXPECT_EQ(g_items, 0);
+  }
 }
 
 TEST(ArchiveOwnership, DeleteEachOnceSkipsWhatAnEarlierDeletionEnded) {
