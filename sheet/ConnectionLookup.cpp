@@ -211,9 +211,15 @@ void CSheet::RepairConnections(CSheet*) {
       // A wire or part spans up to four cache lines, a point three.
       if (i + kAhead < count) fetch_ahead::Lines(GetObjectAt(i + kAhead), 4);
       if (i + kNear < count)
-        if (const CWire* line = AsLine(GetObjectAt(i + kNear)))
-          for (const CConnection* const* p = line->ConnectionsBegin(); p != line->ConnectionsEnd(); ++p)
-            fetch_ahead::Lines(*p, 3);
+        if (const CSchemaPart* object = GetObjectAt(i + kNear)) {
+          // Told by its class alone: a hint needs no more.
+          const CRuntimeClass* kind = object->GetRuntimeClass();
+          if (kind == RUNTIME_CLASS(CWire) || kind == RUNTIME_CLASS(CBus)) {
+            const auto* line = static_cast<const CWire*>(object);
+            for (const CConnection* const* p = line->ConnectionsBegin(); p != line->ConnectionsEnd(); ++p)
+              fetch_ahead::Lines(*p, 3);
+          }
+        }
       if (CSchemaPart* object = GetObjectAt(i)) object->RepairConnections(this);
     }
   } catch (...) {

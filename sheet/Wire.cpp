@@ -690,11 +690,7 @@ void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
   // first was left out then: it must be linked both ways.
   const std::uint64_t run = sheet->GetRepairRun();
   CConnection::LinesAttached& attached = point->GetLinesAttached();
-  if (run != 0 && attached.run == run && attached.version == point->GetObjectsVersion()) {
-    const CWire* by = attached.by;
-    // A note AcceptsLineInRun started names no line.
-    if (by == this || (by != nullptr && point->HasObject(by) && by->ListsPoint(point))) return;
-  }
+  if (AttachedInRun(point, run)) return;
   const CPoint at = point->GetPosition();
   bool plainLines = true;
   const auto attach = [&](CWire* line) {
@@ -726,6 +722,15 @@ void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
     const bool plainKnown = attached.run == run && attached.version == version && attached.plainKnown;
     attached = {run, version, plainLines, plainKnown, attached.plainObjects, this};
   }
+}
+
+bool CWire::AttachedInRun(const CConnection* point, std::uint64_t run) const {
+  const CConnection::LinesAttached& attached = point->GetLinesAttached();
+  if (run == 0 || attached.run != run || attached.version != point->GetObjectsVersion())
+    return false;
+  const CWire* by = attached.by;
+  // A note AcceptsLineInRun started names no line.
+  return by == this || (by != nullptr && point->HasObject(by) && by->ListsPoint(point));
 }
 
 bool CWire::ListsPoint(const CConnection* point) const {
@@ -797,7 +802,8 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
     const bool onLine = knownHit ? (!IsEndsOnly() || at == e0 || at == e1)
                                  : CSheet::IsPointOnLine(m_line, at, IsEndsOnly());
     if (!onLine || !point->AcceptsLineInRun(this, bus, run)) continue;
-    AttachLinesAt(point, sheet);
+    // Mostly the line before this one attached there already.
+    if (!AttachedInRun(point, run)) AttachLinesAt(point, sheet);
     found.push_back(point);
     if (at == e0) matched0 = TRUE;
     if (at == e1) matched1 = TRUE;

@@ -182,6 +182,9 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   void LineChanged();
   void CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, CSheet* sheet,
                       std::vector<CNet*>* nets);
+  // Whether repair run `run` (0: none) attached the lines through the
+  // point already, with its objects as they are now (see AttachLinesAt).
+  bool AttachedInRun(const CConnection* point, std::uint64_t run) const;
 
   // The sheet index that files the line (it keeps this up to date).
   CSheetIndex* m_pLineIndex = nullptr;
