@@ -144,12 +144,10 @@ void CSymbol::LoadSymbolData(CArchive& ar) {
         CString key;
         ar >> key;
         CObject* value = ar.ReadOwned(cls);
-        CObject* existing = nullptr;
-        if (map.Lookup(key, existing)) {
+        if (!map.SetAtIfNew(std::move(key), value)) {
           setOwner(value, nullptr);
           AfxThrowArchiveException(CArchiveException::badIndex, "a key listed twice");
         }
-        map.SetAt(key, value);
         setOwner(value, this);
       }
       // Written in the map's order: turned, it is in that order again.
