@@ -1,5 +1,6 @@
 #include "model/AttribFontList.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/mfc/Archive.h"
@@ -140,20 +141,29 @@ CSerialFont* CAttribFontList::AcquireFont(const LOGFONT& font) {
 }
 
 CSerialFont* CAttribFontList::AcquireTextFont(const LOGFONT& chosen) {
-  LOGFONT font = chosen;
-  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  font.lfClipPrecision = CLIP_LH_ANGLES;
-  font.lfQuality = PROOF_QUALITY;
   // Every text made asks here, mostly for the first entry's very bytes: a
-  // first entry that is the font is the one AcquireFont counts.
+  // first entry that is the font is the one AcquireFont counts. It is
+  // compared with the choice around the three fields a text sets, without
+  // a copy of the choice first.
   if (!m_entries.empty()) {
     CAttribFontInfo& first = *m_entries.front();
     const LOGFONT* own = first.m_pFont ? first.m_pFont->PeekLogFont() : nullptr;
-    if (own != nullptr && std::memcmp(own, &font, sizeof font) == 0) {
+    constexpr size_t kSetFrom = offsetof(LOGFONT, lfOutPrecision);
+    constexpr size_t kSetTo = offsetof(LOGFONT, lfPitchAndFamily);
+    static_assert(kSetTo == kSetFrom + 3, "the three fields a text sets lie side by side");
+    if (own != nullptr && std::memcmp(own, &chosen, kSetFrom) == 0 &&
+        own->lfOutPrecision == OUT_DEFAULT_PRECIS && own->lfClipPrecision == CLIP_LH_ANGLES &&
+        own->lfQuality == PROOF_QUALITY &&
+        std::memcmp(reinterpret_cast<const BYTE*>(own) + kSetTo,
+                    reinterpret_cast<const BYTE*>(&chosen) + kSetTo, sizeof(LOGFONT) - kSetTo) == 0) {
       ++first.m_nUseCount;
       return first.m_pFont.get();
     }
   }
+  LOGFONT font = chosen;
+  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  font.lfClipPrecision = CLIP_LH_ANGLES;
+  font.lfQuality = PROOF_QUALITY;
   return AcquireFont(font);
 }
 

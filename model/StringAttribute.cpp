@@ -13,7 +13,7 @@ void CStringAttribute::Serialize(CArchive& ar) {
     ar >> m_value >> m_keyword >> m_kind;
     // Decided on the upper-cased keyword, as a drawn attribute decides it.
     m_keyword.MakeUpper();
-    if (m_keyword.Compare(CVlAttribute::kValueKeyword) != 0) m_value.MakeUpper();
+    if (!CVlAttribute::IsValueKeyword(m_keyword)) m_value.MakeUpper();
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaPart));
   CSchemaPart::Serialize(ar);

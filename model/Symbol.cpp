@@ -101,7 +101,12 @@ void CSymbol::Serialize(CArchive& ar) {
     // A part in a slot is the symbol's from then on, even one still being
     // read around it (its owner reference led here): should reading fail,
     // the symbol ends it and the archive leaves it alone.
-    LoadSymbolData(ar);
+    try {
+      LoadSymbolData(ar);
+    } catch (...) {
+      ForgetUnheldClaims();
+      throw;
+    }
     return;
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaAttributePart));
@@ -144,12 +149,10 @@ void CSymbol::LoadSymbolData(CArchive& ar) {
         CString key;
         ar >> key;
         CObject* value = ar.ReadOwned(cls);
-        CObject* existing = nullptr;
-        if (map.Lookup(key, existing)) {
+        if (!map.SetAtIfNew(std::move(key), value)) {
           setOwner(value, nullptr);
           AfxThrowArchiveException(CArchiveException::badIndex, "a key listed twice");
         }
-        map.SetAt(key, value);
         setOwner(value, this);
       }
       // Written in the map's order: turned, it is in that order again.
@@ -213,6 +216,29 @@ void CSymbol::RemoveAll() {
   ReleaseVariants();
   m_refText.SetText(CString());
   m_bShowInNetlist = 0;
+}
+
+void CSymbol::ForgetUnheldClaims() {
+  const std::vector<CSymbolPin*> pins = MapValues<CSymbolPin>(m_pinMap);
+  const std::vector<CSymbolVariant*> variants = MapValues<CSymbolVariant>(m_variantMap);
+  auto held = [](const auto& values, const auto* value) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+  };
+  for (INT_PTR slot = 0; slot < m_parts.GetSize(); ++slot) {
+    const auto* part = static_cast<const CSymbolPart*>(m_parts[slot]);
+    if (part == nullptr) continue;
+    for (int i = 0; i < part->GetPartPinCount(); ++i) {
+      const CSymbolPartPin* partPin = part->GetPartPin(i);
+      CSymbolPin* pin = partPin != nullptr ? partPin->GetSymbolPin() : nullptr;
+      if (pin != nullptr && pin->GetOwner() == this && !held(pins, pin)) pin->ForgetOwner();
+    }
+    for (int i = 0; i < part->GetPartVariantCount(); ++i) {
+      const CSymbolPartVariant* partVariant = part->GetPartVariant(i);
+      CSymbolVariant* variant = partVariant != nullptr ? partVariant->GetVariant() : nullptr;
+      if (variant != nullptr && variant->GetOwner() == this && !held(variants, variant))
+        variant->ForgetOwner();
+    }
+  }
 }
 
 void CSymbol::ReleasePins() {

@@ -110,6 +110,10 @@ class CSymbol : public CSchemaAttributePart {
   int FirstNullSlot() const;
   // The loading half of Serialize.
   void LoadSymbolData(CArchive& ar);
+  // After a read that failed: a pin or variant its parts use that names
+  // this symbol as owner without being in its map lets go of that claim,
+  // so that the last of its users ends it.
+  void ForgetUnheldClaims();
 
   CVlText m_refText;
   int m_nSymbolId = 0;

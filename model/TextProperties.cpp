@@ -174,7 +174,6 @@ void CTextProperties::Serialize(CArchive& ar) {
       AfxThrowArchiveException(CArchiveException::badClass, "a text without its font");
     auto* font = static_cast<CSerialFont*>(read);
     CAttribFontList* list = &CurrentFontList();
-    LOGFONT logFont{};
     const bool cloning = CCloningScope::GetCloning();
     if (!cloning && font == m_pFont && list == m_pFontList && list->FindEntryByFont(font)) {
       // The entry the text already uses (a text made takes the list's
@@ -185,6 +184,7 @@ void CTextProperties::Serialize(CArchive& ar) {
       m_pFontList = list;
       // A copy within the program: the original's font is already an entry
       // of the list; the object read is only a carrier of its LOGFONT.
+      LOGFONT logFont{};
       font->GetLogFont(&logFont);
       if (ar.AdoptObject(font)) CCloningScope::AddTempObject(font);
       m_pFont = m_pFontList->AcquireFont(logFont);
@@ -198,6 +198,7 @@ void CTextProperties::Serialize(CArchive& ar) {
       // A font first read here is the list's; one another owner took is not.
       ReleaseOwnFont();
       m_pFontList = list;
+      LOGFONT logFont{};
       font->GetLogFont(&logFont);
       if (!ar.AdoptObject(font) && !m_pFontList->HoldsLoadedFont(font))
         AfxThrowArchiveException(CArchiveException::badIndex, "a text font owned elsewhere");

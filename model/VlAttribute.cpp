@@ -1,6 +1,8 @@
 #include "model/VlAttribute.h"
 
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "app/settings/TraceLog.h"
 #include "model/ClassTag.h"
@@ -74,12 +76,20 @@ void CVlAttribute::Serialize(CArchive& ar) {
   CVlText::Serialize(ar);
   // Mostly upper-case already, as it was written. A read object tells no
   // point: it may be half read.
-  if (Keyword().Compare(kValueKeyword) != 0 && !GetText().IsUpperCase()) {
+  if (!IsValueKeyword(Keyword()) && !GetText().IsUpperCase()) {
     CNetChangeLog::QuietLabels quiet;
     CString value = GetText();
     value.MakeUpper();
     SetText(value);
   }
+}
+
+bool CVlAttribute::IsValueKeyword(const CString& keyword) {
+  // The terminating NUL is compared too: a longer keyword matches only
+  // when the NUL comes right after the name.
+  constexpr size_t kBytes = std::char_traits<char>::length(kValueKeyword) + 1;
+  return static_cast<size_t>(keyword.GetLength()) + 1 >= kBytes &&
+         std::memcmp(keyword.GetString(), kValueKeyword, kBytes) == 0;
 }
 
 void CVlAttribute::SetKeyword(const CString& keyword) {

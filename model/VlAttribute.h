@@ -23,6 +23,9 @@ class CVlAttribute : public CVlText {
  public:
   static constexpr UINT kSchema = 530;
   static constexpr const char* kValueKeyword = "QS_VALUE";
+  // Whether keyword reads as "QS_VALUE" up to its first NUL, as Compare
+  // would tell, without a call per read attribute.
+  static bool IsValueKeyword(const CString& keyword);
 
   // Display modes.
   enum : BYTE { displayHidden = 0, displayValue = 1, displayKeywordAndValue = 2 };

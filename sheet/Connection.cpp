@@ -23,6 +23,15 @@ IMPLEMENT_SERIAL(CConnection, CObject, VERSIONABLE_SCHEMA | CConnection::kSchema
 
 namespace {
 
+// Whether a short list holds value: a plain walk, where std::find's
+// unrolled one costs more than the one to three entries a read meets.
+template <class List, class T>
+bool HoldsShort(const List& list, const T& value) {
+  for (const auto& held : list)
+    if (held == value) return true;
+  return false;
+}
+
 // An object reference of a point stands for at least its two-byte tag.
 constexpr UINT kMinReferenceBytes = 2;
 
@@ -626,8 +635,7 @@ void CConnection::Serialize(CArchive& ar) {
         AfxThrowArchiveException(CArchiveException::badIndex, "a point listing no object");
       auto* object = static_cast<CSchemaAttributePart*>(read);
       // Each object at most once, as AddObject keeps it.
-      if (std::find(objects.begin(), objects.end(), object) == objects.end())
-        objects.push_back(object);
+      if (!HoldsShort(objects, object)) objects.push_back(object);
     }
     m_objects = std::move(objects);
     ++m_objectsVersion;

@@ -29,6 +29,15 @@ IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchem
 
 namespace {
 
+// Whether a short list holds value: a plain walk, where std::find's
+// unrolled one costs more than the one to three entries a read meets.
+template <class List, class T>
+bool HoldsShort(const List& list, const T& value) {
+  for (const auto& held : list)
+    if (held == value) return true;
+  return false;
+}
+
 // Files a line's net labels, for the sheet of its first point.
 void FileLabelInfos(const CWire& line, CPardoDoc* document) {
   std::vector<CLabelInfo> infos;
@@ -216,9 +225,7 @@ void CWire::Serialize(CArchive& ar) {
       auto* point = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
       // The points list this wire themselves; a damaged list may repeat
       // one or hold a gap.
-      if (point &&
-          std::find(m_connections.begin(), m_connections.end(), point) == m_connections.end())
-        m_connections.push_back(point);
+      if (point && !HoldsShort(m_connections, point)) m_connections.push_back(point);
     }
     DWORD endsOnly = 0;
     ar >> endsOnly;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/Arrays.h"
@@ -102,6 +103,24 @@ class MapOf : public CObject {
     Assoc* assoc = Find(key, hash);
     if (assoc == nullptr) assoc = Insert(key, hash);
     assoc->value = std::move(copy);
+  }
+  // Files value under key unless the key is there already (FALSE then,
+  // the map as it was): one hash and one search where Lookup and then
+  // SetAt take two. The key, a string, is taken over as it is.
+  BOOL SetAtIfNew(KEY&& key, ARG_VALUE value) requires(!std::is_same_v<KEY, ARG_KEY>) {
+    UINT hash = 0;
+    VALUE copy(value);
+    if (!HashWholeString(key.GetString(), static_cast<size_t>(key.GetLength()), hash)) {
+      // The key up to its zero, as Lookup and SetAt take it.
+      const ARG_KEY shorter = static_cast<ARG_KEY>(key);
+      hash = HASH(shorter);
+      if (Find(shorter, hash) != nullptr) return FALSE;
+      Insert(shorter, hash)->value = std::move(copy);
+      return TRUE;
+    }
+    if (Find(key, hash) != nullptr) return FALSE;
+    Insert(std::move(key), hash)->value = std::move(copy);
+    return TRUE;
   }
   // As SetAt for a key the caller knows is not there (it keeps its own
   // lookup beside the map): the bucket is not searched.
@@ -331,7 +350,7 @@ class MapOf : public CObject {
   }
   // A new association at the head of its bucket.
   template <class K>
-  Assoc* Insert(const K& key, UINT hash) {
+  Assoc* Insert(K&& key, UINT hash) {
     const size_t count = static_cast<size_t>(m_count);
     if (count >= kSmall && Heads() == nullptr) MakeHeads();
     if (m_foundSize == 0 ? count >= 2 * static_cast<size_t>(m_hashSize) : count >= m_foundSize)
@@ -339,7 +358,7 @@ class MapOf : public CObject {
     Assoc* assoc = NewAssoc();
     assoc->hash = hash;
     assoc->bucket = hash % m_hashSize;
-    assoc->key = KEY(key);
+    assoc->key = KEY(std::forward<K>(key));
     Assoc** at = PlaceFor(assoc->bucket);
     assoc->next = *at;
     assoc->link = at;

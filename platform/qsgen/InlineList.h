@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
@@ -145,7 +146,10 @@ class InlineList {
       m_heap = other.m_heap;
       m_capacity = other.m_capacity;
     } else {
-      std::copy(other.begin(), other.end(), m_inline);
+      // The whole inline room, a fixed size the compiler copies in a few
+      // moves (a copy of the entries in use is a call).
+      std::memcpy(static_cast<void*>(m_inline), static_cast<const void*>(other.m_inline),
+                  sizeof m_inline);
       m_capacity = kInline;
     }
     m_size = other.m_size;

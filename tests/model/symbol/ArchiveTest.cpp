@@ -255,3 +255,45 @@ TEST_F(ArchiveTest, OldPinReadsItsPointIntoTheDocumentOnce) {
   EXPECT_TRUE(m_doc.GetNewConnections().empty());
   EXPECT_FALSE(static_cast<CSymbolPin*>(again.get())->IsDifferent(one.get()));
 }
+
+// A symbol's map that names one key twice is damage: the read stops at the
+// second entry, and what the symbol's parts used from the maps not read yet
+// (its variant) is let go of with them (the sanitizers watch). The shape,
+// the caller's, goes first.
+TEST_F(ArchiveTest, AMapKeyReadTwiceEndsTheRead) {
+  GateSpec gate;
+  gate.pins = {{{"PKA"}, 0, 20, 2}, {{"PKB"}, 100, 100, 1}};
+  auto shape = MakeShape({gate});
+  CSymbol symbol(shape.get(), &m_doc);
+  PlaceAll(symbol);
+  Bytes bytes = Store(&m_doc, shape.get(), &symbol);
+  auto load = [&](const Bytes& stream) {
+    CMemFile file(stream.data(), static_cast<UINT>(stream.size()));
+    CArchive ar(&file, CArchive::load);
+    ar.m_pDocument = &m_doc;
+    std::unique_ptr<CObject> readShape(ar.ReadObject(nullptr));
+    EXPECT_NE(dynamic_cast<CShape*>(readShape.get()), nullptr);
+    return std::unique_ptr<CSymbol>(dynamic_cast<CSymbol*>(ar.ReadObject(nullptr)));
+  };
+  // Sound, the stream reads back.
+  {
+    std::unique_ptr<CSymbol> loaded = load(bytes);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded->FindPin("PKA"), nullptr);
+    EXPECT_NE(loaded->FindPin("PKB"), nullptr);
+  }
+  // Every "PKB" of the stream made "PKA": the pin map's second key is its first.
+  int patched = 0;
+  for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+    if (bytes[i] == 3 && bytes[i + 1] == 'P' && bytes[i + 2] == 'K' && bytes[i + 3] == 'B') {
+      bytes[i + 3] = 'A';
+      ++patched;
+    }
+  ASSERT_GT(patched, 0);
+  try {
+    load(bytes);
+    ADD_FAILURE() << "a key listed twice was read";
+  } catch (const CArchiveException& e) {
+    EXPECT_NE(std::string(e.what()).find("a key listed twice"), std::string::npos) << e.what();
+  }
+}

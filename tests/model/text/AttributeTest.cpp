@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TextFixture.h"
@@ -152,6 +153,32 @@ TEST_F(AttributeTest, ValueCaseOnLoading) {
     EXPECT_STREQ(back->m_value, c.loaded) << c.keyword;
     EXPECT_STREQ(back->m_keyword, CString(c.keyword).MakeUpper());
     EXPECT_EQ(back->m_kind, plain.m_kind);
+  }
+}
+
+// The read keeps a value's case for "QS_VALUE" alone: the keyword is told
+// as Compare tells it, up to its first zero.
+TEST_F(AttributeTest, ValueKeywordAsCompareTellsIt) {
+  const struct {
+    const char* name;
+    std::string keyword;
+    bool value;
+  } cases[] = {
+      {"the keyword", "QS_VALUE", true},
+      {"a zero right after it", std::string("QS_VALUE\0X", 10), true},
+      {"a zero inside it", std::string("QS_VAL\0UE", 9), false},
+      {"one letter short", "QS_VALU", false},
+      {"one letter more", "QS_VALUES", false},
+      {"lower case", "qs_value", false},
+      {"another keyword", "QS_DEVICE", false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString keyword(c.keyword);
+    EXPECT_EQ(CVlAttribute::IsValueKeyword(keyword), c.value);
+    EXPECT_EQ(CVlAttribute::IsValueKeyword(keyword),
+              keyword.Compare(CVlAttribute::kValueKeyword) == 0);
   }
 }
 

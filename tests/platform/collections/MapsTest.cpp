@@ -524,6 +524,50 @@ TEST(Maps, AStringKeyIsTheKeyItsCharactersMake) {
   }
 }
 
+// Filing a key only when new answers what Lookup would and leaves the map
+// as Lookup then SetAt would: at the sizes of the chain alone and of the
+// tables, and for a key with a zero inside (the key up to that zero).
+TEST(Maps, AKeyFiledOnlyWhenNewActsAsLookupThenSetAt) {
+  const struct {
+    const char* name;
+    int before;  // keys K0, K1, ... filed first
+    std::string key;
+    bool filed;
+  } cases[] = {
+      {"into an empty map", 0, "U1", true},
+      {"a new key beside a few", 3, "U1", true},
+      {"a key there among a few", 3, "K1", false},
+      {"a new key once the map has tables", 40, "U1", true},
+      {"a key there once the map has tables", 40, "K33", false},
+      {"a zero inside, its characters new", 3, std::string("U1\0K1", 5), true},
+      {"a zero inside, its characters there", 3, std::string("K2\0X", 4), false},
+      {"an empty key", 3, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMapStringToString once, twice;
+    for (int i = 0; i < c.before; ++i) {
+      const CString key("K" + std::to_string(i));
+      once.SetAt(key, "old");
+      twice.SetAt(key, "old");
+    }
+    CString key(c.key);
+    CString there;
+    const bool filedTwice = !twice.Lookup(key, there);
+    if (filedTwice) twice.SetAt(key, "new");
+    EXPECT_EQ(once.SetAtIfNew(std::move(key), "new") != FALSE, c.filed);
+    EXPECT_EQ(filedTwice, c.filed);
+    EXPECT_EQ(Keys(once), Keys(twice));
+    EXPECT_EQ(once.GetCount(), twice.GetCount());
+    for (const std::string& k : Keys(twice)) {
+      CString a, b;
+      ASSERT_TRUE(once.Lookup(k.c_str(), a)) << k;
+      ASSERT_TRUE(twice.Lookup(k.c_str(), b));
+      EXPECT_EQ(a, b) << k;
+    }
+  }
+}
+
 // A map of a few keys keeps them in one chain and a larger one adds tables;
 // neither shows: at every size on the way up, across removals, and through
 // the reorderings a read makes, the order is the one buckets give.

@@ -90,4 +90,40 @@ TEST(InlineList, ACopyOwnsItsValuesOnEitherSide) {
   }
 }
 
+// A move takes the values, in place or on the heap, onto a list that held
+// none, a few or many; the list moved from is empty and fills again.
+TEST(InlineList, AMoveTakesTheValuesAndLeavesAnEmptyList) {
+  const struct {
+    const char* name;
+    int from;  // values in the list moved
+    int onto;  // values the list moved onto held
+  } cases[] = {
+      {"nothing", 0, 0},         {"one in place", 1, 0},         {"full in place", 2, 1},
+      {"on the heap", 3, 0},     {"in place onto the heap", 1, 5}, {"heap onto heap", 6, 4},
+      {"in place onto in place", 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> expected;
+    List moved;
+    for (int i = 0; i < c.from; ++i) {
+      moved.push_back(10 + i);
+      expected.push_back(10 + i);
+    }
+    List onto;
+    for (int i = 0; i < c.onto; ++i) onto.push_back(-i);
+    onto = std::move(moved);
+    EXPECT_EQ(Values(onto), expected);
+    EXPECT_TRUE(moved.empty());  // NOLINT(bugprone-use-after-move): a moved list is empty
+    moved.push_back(1);
+    EXPECT_EQ(Values(moved), std::vector<int>{1});
+    List built(std::move(onto));
+    EXPECT_EQ(Values(built), expected);
+    EXPECT_TRUE(onto.empty());  // NOLINT(bugprone-use-after-move)
+    built.push_back(99);
+    expected.push_back(99);
+    EXPECT_EQ(Values(built), expected);
+  }
+}
+
 }  // namespace
