@@ -175,6 +175,27 @@ void FetchPointsAhead(const CNet& net, int i) {
     fetch_ahead::Lines(near->GetObject(0));
 }
 
+// Lends a list the room an earlier list of the same kind left, and takes it
+// back empty with the list's marks cleared: a split traces every net of a
+// full check. A nested list finds no room to borrow and makes its own.
+class ListRoom {
+ public:
+  explicit ListRoom(CConnectionList& list) : m_list(list) { m_list.TradeRoom(Spare()); }
+  ~ListRoom() {
+    m_list.RemoveAll();
+    m_list.TradeRoom(Spare());
+  }
+  ListRoom(const ListRoom&) = delete;
+  ListRoom& operator=(const ListRoom&) = delete;
+
+ private:
+  static std::vector<CConnection*>& Spare() {
+    __attribute__((tls_model("initial-exec"))) thread_local std::vector<CConnection*> spare;
+    return spare;
+  }
+  CConnectionList& m_list;
+};
+
 // Where a point listed once stands now that entries may have left the list
 // since it stood at `was`. Removals only move it towards the front, so it is
 // looked for there first; the end of the list means it left.
@@ -715,6 +736,7 @@ BOOL CPardoDoc::SplitNet(CNet* net) {
   if (net == nullptr || net->GetConnectionCount() == 0 || net->GetConnection(0) == nullptr)
     return TRUE;
   CConnectionList first;
+  const ListRoom room(first);
   CConnection::TraceNet(net->GetConnection(0), first, this);
   SplitNetComponents(net, first);
 

@@ -88,11 +88,6 @@ CDocVariant* CPardoDoc::AddVariant(std::unique_ptr<CDocVariant> variant) {
   return m_variants.back().get();
 }
 
-void CPardoDoc::AddConnection(CConnection* point) {
-  if (point == nullptr) return;
-  m_newConnections.Add(point);
-}
-
 void CPardoDoc::RemoveConnection(CConnection* point, BOOL del) {
   if (point == nullptr) return;
   if (point->GetSheet() != nullptr) point->GetSheet()->RemoveConnection(point);

@@ -112,8 +112,10 @@ class CPardoDoc : public CDocument {
 
   // --- Connection points ---
   // The points made or touched since the last net pass: appends the point
-  // unless it is listed already.
-  void AddConnection(CConnection* point);
+  // unless it is listed already. Inline: a repair enters every point.
+  void AddConnection(CConnection* point) {
+    if (point != nullptr) m_newConnections.Add(point);
+  }
   // The point leaves its net and the list of new points (every
   // occurrence); with del set it is then ended. Nothing for null.
   void RemoveConnection(CConnection* point, BOOL del);

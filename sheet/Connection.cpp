@@ -663,15 +663,6 @@ void CConnection::Serialize(CArchive& ar) {
 
 // --- Connection list ---
 
-BOOL CConnectionList::Add(CConnection* point) {
-  if (!point || point->IsMarked()) return FALSE;
-  point->SetMark(TRUE);
-  // A trace of a net collects a dozen points or more: room for them at once.
-  if (m_points.capacity() == 0) m_points.reserve(kFirstRoom);
-  m_points.push_back(point);
-  return TRUE;
-}
-
 BOOL CConnectionList::Contains(const CConnection* point) const {
   return std::find(m_points.begin(), m_points.end(), point) != m_points.end();
 }

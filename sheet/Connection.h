@@ -309,8 +309,15 @@ class CConnectionList {
   CConnectionList& operator=(const CConnectionList&) = delete;
 
   // Appends the point unless its mark is already set; sets the mark. TRUE
-  // when it was appended.
-  BOOL Add(CConnection* point);
+  // when it was appended. Inline: a trace adds every point of a net.
+  BOOL Add(CConnection* point) {
+    if (!point || point->IsMarked()) return FALSE;
+    point->SetMark(TRUE);
+    // A trace of a net collects a dozen points or more: room for them at once.
+    if (m_points.capacity() == 0) m_points.reserve(kFirstRoom);
+    m_points.push_back(point);
+    return TRUE;
+  }
   int GetSize() const { return static_cast<int>(m_points.size()); }
   CConnection* GetAt(int i) const { return m_points[static_cast<size_t>(i)]; }
   BOOL Contains(const CConnection* point) const;
@@ -320,6 +327,11 @@ class CConnectionList {
   void MoveTo(std::vector<CConnection*>& points);
   // Takes the array's points (marking them) and empties the array.
   void TakeFrom(std::vector<CConnection*>& points);
+  // Trades the room of an empty list with an empty array's, so that a
+  // caller can keep room from one list to the next; nothing otherwise.
+  void TradeRoom(std::vector<CConnection*>& room) {
+    if (m_points.empty() && room.empty()) m_points.swap(room);
+  }
 
  private:
   static constexpr size_t kFirstRoom = 16;
