@@ -23,15 +23,6 @@ IMPLEMENT_SERIAL(CConnection, CObject, VERSIONABLE_SCHEMA | CConnection::kSchema
 
 namespace {
 
-// Whether a short list holds value: a plain walk, where std::find's
-// unrolled one costs more than the one to three entries a read meets.
-template <class List, class T>
-bool HoldsShort(const List& list, const T& value) {
-  for (const auto& held : list)
-    if (held == value) return true;
-  return false;
-}
-
 // An object reference of a point stands for at least its two-byte tag.
 constexpr UINT kMinReferenceBytes = 2;
 
@@ -226,24 +217,17 @@ int CountPlain(const InlineList<CSchemaAttributePart*, 2>& objects) {
   return plain;
 }
 
-BOOL AcceptsWith(int plain, int count, const CSchemaAttributePart* line) {
-  if (plain == 0) return TRUE;
-  // From here on at least one plain object lies on the point.
-  if (!IsBusLike(line)) return plain == count;
-  return plain < 2;
-}
-
 }  // namespace
 
 BOOL CConnection::AcceptsLine(const CSchemaAttributePart* line) const {
   const int count = GetObjectCount();
   if (count < 2) return TRUE;
-  return AcceptsWith(CountPlain(m_objects), count, line);
+  return AcceptsGiven(CountPlain(m_objects), count, IsBusLike(line) != FALSE);
 }
 
-BOOL CConnection::NoteAndAccept(const CSchemaAttributePart* line, std::uint64_t run) {
+BOOL CConnection::NoteAndAccept(bool lineIsBus, std::uint64_t run) {
   const int count = GetObjectCount();
-  if (run == 0 || count > UINT8_MAX) return AcceptsLine(line);
+  if (run == 0 || count > UINT8_MAX) return AcceptsGiven(CountPlain(m_objects), count, lineIsBus);
   LinesAttached& note = m_linesAttached;
   // A note of another run or of other objects tells nothing: it starts
   // again, attached by no line.
@@ -252,7 +236,7 @@ BOOL CConnection::NoteAndAccept(const CSchemaAttributePart* line, std::uint64_t 
     note.plainObjects = static_cast<std::uint8_t>(CountPlain(m_objects));
     note.plainKnown = true;
   }
-  return AcceptsWith(note.plainObjects, count, line);
+  return AcceptsGiven(note.plainObjects, count, lineIsBus);
 }
 
 // --- Merging ---
@@ -635,7 +619,7 @@ void CConnection::Serialize(CArchive& ar) {
         AfxThrowArchiveException(CArchiveException::badIndex, "a point listing no object");
       auto* object = static_cast<CSchemaAttributePart*>(read);
       // Each object at most once, as AddObject keeps it.
-      if (!HoldsShort(objects, object)) objects.push_back(object);
+      if (!objects.Holds(object)) objects.push_back(object);
     }
     m_objects = std::move(objects);
     ++m_objectsVersion;

@@ -104,9 +104,7 @@ class CConnection : public CObject {
     return static_cast<int>(dropped);
   }
   BOOL HasObject(const CSchemaAttributePart* object) const {
-    for (const CSchemaAttributePart* held : m_objects)
-      if (held == object) return TRUE;
-    return FALSE;
+    return m_objects.Holds(object) ? TRUE : FALSE;
   }
   // Drops the net, or names the sheet that lists the point, telling no one
   // (see ForgetObjectsIf).
@@ -125,20 +123,16 @@ class CConnection : public CObject {
   BOOL AcceptsLine(const CSchemaAttributePart* line) const;
   // The same answer within a repair run (`run`, not 0), in which no
   // object changes its kind: what the objects are is counted once and kept
-  // with the lines-attached note while they stay as they are. `lineIsBus`
-  // is what the line's IsBus answers. Inline: asked for every point of
-  // every line a repair meets.
-  BOOL AcceptsLineInRun(const CSchemaAttributePart* line, bool lineIsBus, std::uint64_t run) {
+  // with the lines-attached note while they stay as they are. The line is
+  // told by what its IsBus answers, `lineIsBus`. Inline: asked for every
+  // point of every line a repair meets.
+  BOOL AcceptsLineInRun(bool lineIsBus, std::uint64_t run) {
     const int count = GetObjectCount();
     if (count < 2) return TRUE;
     const LinesAttached& note = m_linesAttached;
     if (run == 0 || note.run != run || note.version != m_objectsVersion || !note.plainKnown)
-      return NoteAndAccept(line, run);
-    const int plain = note.plainObjects;
-    // At least one plain object on the point takes only plain lines when
-    // all are plain, else only a bus, and that only beside one plain.
-    if (plain == 0) return TRUE;
-    return lineIsBus ? plain < 2 : plain == count;
+      return NoteAndAccept(lineIsBus, run);
+    return AcceptsGiven(note.plainObjects, count, lineIsBus);
   }
 
   // Joins another point at the same place into this one. TRUE when the
@@ -237,7 +231,14 @@ class CConnection : public CObject {
   // Changed past its quick answer.
   void TellChange(CSchemaAttributePart* leaving);
   // AcceptsLineInRun past its quick answer.
-  BOOL NoteAndAccept(const CSchemaAttributePart* line, std::uint64_t run);
+  BOOL NoteAndAccept(bool lineIsBus, std::uint64_t run);
+  // The answer of AcceptsLine for `count` objects (two or more), `plain`
+  // of them not bus-like: at least one plain object takes only plain lines
+  // when all are plain, else only a bus, and that only beside one plain.
+  static BOOL AcceptsGiven(int plain, int count, bool lineIsBus) {
+    if (plain == 0) return TRUE;
+    return lineIsBus ? plain < 2 : plain == count;
+  }
 
   // The members are ordered so that no padding lies between them: a design
   // has many points.

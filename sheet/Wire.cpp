@@ -29,15 +29,6 @@ IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchem
 
 namespace {
 
-// Whether a short list holds value: a plain walk, where std::find's
-// unrolled one costs more than the one to three entries a read meets.
-template <class List, class T>
-bool HoldsShort(const List& list, const T& value) {
-  for (const auto& held : list)
-    if (held == value) return true;
-  return false;
-}
-
 // Files a line's net labels, for the sheet of its first point.
 void FileLabelInfos(const CWire& line, CPardoDoc* document) {
   std::vector<CLabelInfo> infos;
@@ -225,7 +216,7 @@ void CWire::Serialize(CArchive& ar) {
       auto* point = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
       // The points list this wire themselves; a damaged list may repeat
       // one or hold a gap.
-      if (point && !HoldsShort(m_connections, point)) m_connections.push_back(point);
+      if (point && !m_connections.Holds(point)) m_connections.push_back(point);
     }
     DWORD endsOnly = 0;
     ar >> endsOnly;
@@ -808,7 +799,7 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
         hitting != nullptr && m_line.GetPointCount() >= 2 && Holds(*hitting, point);
     const bool onLine = knownHit ? (!IsEndsOnly() || at == e0 || at == e1)
                                  : CSheet::IsPointOnLine(m_line, at, IsEndsOnly());
-    if (!onLine || !point->AcceptsLineInRun(this, bus, run)) continue;
+    if (!onLine || !point->AcceptsLineInRun(bus, run)) continue;
     // Mostly the line before this one attached there already.
     if (!AttachedInRun(point, run)) AttachLinesAt(point, sheet);
     found.push_back(point);

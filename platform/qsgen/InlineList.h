@@ -55,6 +55,14 @@ class InlineList {
   size_t size() const { return m_size; }
   size_t capacity() const { return m_capacity; }
   bool empty() const { return m_size == 0; }
+  // Whether the list holds value: a plain walk, where std::find's unrolled
+  // one costs more than the few entries such a list mostly holds.
+  template <typename U>
+  bool Holds(const U& value) const {
+    for (const T& held : *this)
+      if (held == value) return true;
+    return false;
+  }
   T& operator[](size_t i) { return data()[i]; }
   const T& operator[](size_t i) const { return data()[i]; }
   T& back() { return data()[m_size - 1]; }

@@ -42,6 +42,22 @@ inline size_t EntryOf(const std::vector<std::uint8_t>& f, std::uint32_t block) {
   return sector * (size_t{TableSector(f, block / perSector)} + 1) + 4 * (block % perSector);
 }
 
+// The big blocks of 512 bytes (as the tests' files are written) that a
+// stream of `bytes` takes.
+inline size_t BlocksOf(size_t bytes) {
+  return (bytes + 511) / 512;
+}
+
+// The cuts the tests make of a stream of `blocks` big blocks: in its first
+// piece, in its middle and in its last bytes.
+struct Cut {
+  const char* name;
+  size_t keptBlocks;
+};
+inline std::vector<Cut> Cuts(size_t blocks) {
+  return {{"first_chunk", 20}, {"middle", blocks / 2}, {"last_bytes", blocks - 1}};
+}
+
 // Ends the chain of the root's stream `name` (ASCII) after its first
 // `kept` blocks; returns false when the stream is not found in big blocks.
 inline bool KeepBlocks(std::vector<std::uint8_t>& f, const std::string& name, size_t kept) {

@@ -625,18 +625,8 @@ TEST_F(DesignFileTest, ADesignWhoseStreamBreaksOffFailsAsAStreamThatCannotBeRead
     }
     EXPECT_EQ(Save(fromFile), Save(fromMemory));
   }
-  const size_t blocks = (streamBytes + 511) / 512;
-  struct Case {
-    const char* what;
-    size_t keptBlocks;
-  };
-  const Case cases[] = {
-      {"first chunk", 20},
-      {"middle", blocks / 2},
-      {"last bytes", blocks - 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const chain_cut::Cut& c : chain_cut::Cuts(chain_cut::BlocksOf(streamBytes))) {
+    SCOPED_TRACE(c.name);
     Bytes damaged = whole;
     ASSERT_TRUE(chain_cut::KeepBlocks(damaged, kContentsStreamName, c.keptBlocks));
     const std::string cut = std::string(VL_TEST_OUT_DIR) + "/designfile_cut.QSSCH";

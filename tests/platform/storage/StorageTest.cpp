@@ -536,7 +536,7 @@ TEST_F(Storage, AStreamThatBreaksOffFailsWhereItsBytesEnd) {
   // at the start of the piece that holds the cut.
   constexpr size_t kArrivalPiece = 64 * 1024;
   const size_t size = 2 * static_cast<size_t>(CStorageStream::kArrivingBytes) + 300;
-  const size_t blocks = (size + 511) / 512;
+  const size_t blocks = chain_cut::BlocksOf(size);
   const Bytes data = Pattern(size, 9);
   const fs::path whole = m_dir / "whole.QSSCH";
   {
@@ -544,16 +544,7 @@ TEST_F(Storage, AStreamThatBreaksOffFailsWhereItsBytesEnd) {
     WriteStream(*root, "Contents", data);
     root->Commit();
   }
-  struct Case {
-    const char* name;
-    size_t keptBlocks;
-  };
-  const Case cases[] = {
-      {"first_chunk", 20},
-      {"middle", blocks / 2},
-      {"last_bytes", blocks - 1},
-  };
-  for (const Case& c : cases) {
+  for (const chain_cut::Cut& c : chain_cut::Cuts(blocks)) {
     SCOPED_TRACE(c.name);
     Bytes file = FileBytes(whole);
     ASSERT_TRUE(chain_cut::KeepBlocks(file, "Contents", c.keptBlocks));

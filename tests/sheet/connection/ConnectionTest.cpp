@@ -146,7 +146,7 @@ TEST(ConnectionAcceptsLine, InARunTheKeptCountAnswersAsThePlainTest) {
       ++run;
       // Counted, then from the count, then outside any run.
       for (const std::uint64_t asked : {run, run, std::uint64_t{0}})
-        EXPECT_EQ(p->AcceptsLineInRun(&line, busLine != FALSE, asked), plain)
+        EXPECT_EQ(p->AcceptsLineInRun(busLine != FALSE, asked), plain)
             << Describe(objects) << (busLine ? "+ bus" : "+ wire") << " run " << asked;
     }
   }
@@ -159,10 +159,10 @@ TEST(ConnectionAcceptsLine, AKeptCountEndsWithItsObjectsAndItsRun) {
 
   // Two buses take a wire; a wire joining them makes the point refuse it.
   CConnection* buses = Build(s, {BusEnd, BusEnd});
-  EXPECT_TRUE(buses->AcceptsLineInRun(&wire, false, 7));
+  EXPECT_TRUE(buses->AcceptsLineInRun(false, 7));
   s.Line(QS_TYPE_WIRE, {0, 0}, {100, 0}, {buses});
-  EXPECT_EQ(buses->AcceptsLineInRun(&wire, false, 7), buses->AcceptsLine(&wire));
-  EXPECT_FALSE(buses->AcceptsLineInRun(&wire, false, 7));
+  EXPECT_EQ(buses->AcceptsLineInRun(false, 7), buses->AcceptsLine(&wire));
+  EXPECT_FALSE(buses->AcceptsLineInRun(false, 7));
 
   // A wire and a pin refuse a bus until the pin becomes a bus pin, which
   // only happens between runs.
@@ -170,10 +170,10 @@ TEST(ConnectionAcceptsLine, AKeptCountEndsWithItsObjectsAndItsRun) {
   CConnection* p = t.Point(0, 0);
   t.Line(QS_TYPE_WIRE, {0, 0}, {100, 0}, {p});
   FakePin* pin = t.Pin(p);
-  EXPECT_FALSE(p->AcceptsLineInRun(&bus, true, 8));
+  EXPECT_FALSE(p->AcceptsLineInRun(true, 8));
   pin->SetBus(TRUE);
   EXPECT_TRUE(p->AcceptsLine(&bus));
-  EXPECT_TRUE(p->AcceptsLineInRun(&bus, true, 9));
+  EXPECT_TRUE(p->AcceptsLineInRun(true, 9));
 }
 
 TEST(ConnectionObjects, ListedOnceAndToldWhenRemoved) {
