@@ -201,8 +201,10 @@ class CSymbolPart : public CSchemaAttributePart {
   int m_nOrientation = 0;
   BOOL m_bExternalSwap = 1;
   CSubShape* m_pSubShape = nullptr;
-  CVlText m_partText;
-  // Kept in the part for the usual few pins and one variant cell.
+  // Kept in the part for the usual few pins and one variant cell. The pins
+  // come before the part's text: the net passes read them with the
+  // placement.
   SmallObList<4> m_partPins;      // CSymbolPartPin, owned
+  CVlText m_partText;
   SmallObList<2> m_partVariants;  // CSymbolPartVariant, owned
 };

@@ -142,11 +142,13 @@ class CSymbolPartPin : public CSchemaAttributePart {
   // Leaves the current logical pin (which may delete itself).
   void LeaveSymbolPin();
 
-  CVlText m_numberText;
+  // What the net passes read of a pin (its links) comes before its number
+  // text, so that they find it in the cache lines of the object's start.
   CSymbolPin* m_pSymbolPin = nullptr;
   CShapePin* m_pShapePin = nullptr;
   CSymbolPart* m_pPart = nullptr;
   CConnection* m_pConnection = nullptr;
   int m_bVisible = 1;
   COLORREF m_color = kDefaultColor;
+  CVlText m_numberText;
 };

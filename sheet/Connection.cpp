@@ -52,8 +52,8 @@ CConnection::CConnection(const CConnection& other)
       m_objects(other.m_objects),
       m_x(other.m_x),
       m_y(other.m_y),
-      m_storeNumber(other.m_storeNumber),
-      m_active(other.m_active) {}
+      m_active(other.m_active),
+      m_storeNumber(other.m_storeNumber) {}
 
 CConnection::~CConnection() {
   m_beingDestroyed = 1;

@@ -240,37 +240,41 @@ class CConnection : public CObject {
     return lineIsBus ? plain < 2 : plain == count;
   }
 
-  // The members are ordered so that no padding lies between them: a design
-  // has many points.
+  // A design has many points, and each pass over them meets most of them
+  // cold: what the passes read comes first (objects, position, sheet and
+  // net, which the mending after a read reads too; then the order in the
+  // index, flags and the repair's note, which the net passes add), then
+  // what only edits, the label step and the file use, so that a pass reads
+  // few cache lines of a point. No padding lies between them.
   // Most points hold two objects: kept in the point.
   InlineList<CSchemaAttributePart*, 2> m_objects;
   LONG m_x = 0;
   LONG m_y = 0;
   CSheet* m_pSheet = nullptr;
   CNet* m_pNet = nullptr;
-  // The sheet index that files the point, the point's order there and its
-  // cell (the index keeps these up to date).
-  CSheetIndex* m_pIndex = nullptr;
+  // The point's order in the sheet index that files it (the index keeps
+  // it, its cell and m_pIndex up to date): read with every hit of a query.
   std::uint64_t m_indexOrder = 0;
-  std::uint64_t m_indexCell = 0;
-  // The change log the point is pending in and the point's slot in the
-  // log's list (the log keeps these up to date, and the channels pending);
-  // the log whose label step keeps offers of the point, and its slot there.
-  // A slot fits 32 bits: no sheet holds that many points.
-  CNetChangeLog* m_pLog = nullptr;
-  CNetChangeLog* m_pLabelLog = nullptr;
-  std::uint32_t m_logSlot = 0;
-  std::uint32_t m_labelKeptAt = 0;
-  LinesAttached m_linesAttached;
-  std::uint64_t m_newListSerial = 0;
-  std::uint32_t m_objectsVersion = 0;
-  DWORD m_storeNumber = 0;
-  LONG m_nRouteUse = 0;
   BYTE m_beingDestroyed = 0;
   BYTE m_active = 1;
   BYTE m_mark = 0;
   // Ended by Destroy while held: freed by the last ReleaseRouteUse.
   BYTE m_retired = 0;
+  std::uint32_t m_objectsVersion = 0;
+  LinesAttached m_linesAttached;
+  std::uint64_t m_newListSerial = 0;
+  // The change log the point is pending in and the point's slot in the
+  // log's list (the log keeps these up to date, and the channels pending);
+  // the log whose label step keeps offers of the point, and its slot there.
+  // A slot fits 32 bits: no sheet holds that many points.
+  CNetChangeLog* m_pLog = nullptr;
+  std::uint32_t m_logSlot = 0;
+  std::uint32_t m_labelKeptAt = 0;
+  CSheetIndex* m_pIndex = nullptr;
+  CNetChangeLog* m_pLabelLog = nullptr;
+  std::uint64_t m_indexCell = 0;
+  DWORD m_storeNumber = 0;
+  LONG m_nRouteUse = 0;
 
   friend class CSheetIndex;
   friend class CNetChangeLog;

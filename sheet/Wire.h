@@ -175,7 +175,6 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   // Not owned; mostly the two ends, kept in the wire.
   InlineList<CConnection*, 2> m_connections;
   CVlLine m_line;
-  DWORD m_nEndsOnly = 0;
 
  private:
   // The line took a new shape: its index entry and its points follow.
@@ -186,9 +185,15 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   // point already, with its objects as they are now (see AttachLinesAt).
   bool AttachedInRun(const CConnection* point, std::uint64_t run) const;
 
-  // The sheet index that files the line (it keeps this up to date).
+  // The sheet index that files the line (it keeps this up to date), and
+  // the line's order and cells there: right after the line's ends, which
+  // filing the line reads with them.
   CSheetIndex* m_pLineIndex = nullptr;
-  // Its order and cells there.
   CSheetIndex::LineEntry m_lineEntry;
+
+ protected:
+  DWORD m_nEndsOnly = 0;
+
+ private:
   friend class CSheetIndex;
 };
