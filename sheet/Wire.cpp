@@ -116,15 +116,14 @@ class Lease {
   std::unique_ptr<Lists> m_own;
 };
 
-// What a wire's repair gathers.
+// What a wire's repair gathers, and the candidates of its line's box.
 struct RepairLists {
   std::vector<CConnection*> found;
   std::vector<CNet*> nets;
-  std::vector<CConnection*> hitting;
+  std::vector<CConnection*> inBox;
   void Clear() {
     found.clear();
     nets.clear();
-    hitting.clear();
   }
 };
 
@@ -687,8 +686,12 @@ void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
   // (it only ever refuses more as objects come). The line that asked
   // first was left out then: it must be linked both ways.
   const std::uint64_t run = sheet->GetRepairRun();
-  CConnection::LinesAttached& attached = point->GetLinesAttached();
   if (AttachedInRun(point, run)) return;
+  AttachLinesThrough(point, sheet, run);
+}
+
+void CWire::AttachLinesThrough(CConnection* point, CSheet* sheet, std::uint64_t run) {
+  CConnection::LinesAttached& attached = point->GetLinesAttached();
   const CPoint at = point->GetPosition();
   bool plainLines = true;
   const auto attach = [&](CWire* line) {
@@ -775,7 +778,13 @@ void CWire::CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, C
 }
 
 void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
-                                CSheet* sheet, const std::vector<CConnection*>* hitting) {
+                                CSheet* sheet) {
+  Lease<std::vector<CConnection*>> scratch;
+  CollectPointsOnLine(found, nets, sheet, false, *scratch);
+}
+
+void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
+                                CSheet* sheet, bool listedHit, std::vector<CConnection*>& inBox) {
   found.clear();
   found.reserve(5);
   if (!sheet) return;
@@ -784,8 +793,9 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
   BOOL matched0 = FALSE, matched1 = FALSE;
   const bool bus = IsBus() != FALSE;
   const std::uint64_t run = sheet->GetRepairRun();
-  Lease<std::vector<CConnection*>> scratch;
-  std::vector<CConnection*>& inBox = *scratch;
+  // A listed point is known to hit the line (see the header) when the
+  // line has its two points.
+  listedHit = listedHit && m_line.GetPointCount() >= 2;
   sheet->CollectPointsIn(box.minX, box.minY, box.maxX, box.maxY, inBox);
   for (size_t i = inBox.size(); i-- > 0;) {
     CConnection* point = inBox[i];
@@ -795,13 +805,12 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
     // The lists hold a point or two: looked through plainly.
     if (Holds(found, point)) continue;
     // A point known to hit the line is on it unless only the ends count.
-    const bool knownHit =
-        hitting != nullptr && m_line.GetPointCount() >= 2 && Holds(*hitting, point);
+    const bool knownHit = listedHit && ListsPoint(point);
     const bool onLine = knownHit ? (!IsEndsOnly() || at == e0 || at == e1)
                                  : CSheet::IsPointOnLine(m_line, at, IsEndsOnly());
     if (!onLine || !point->AcceptsLineInRun(bus, run)) continue;
     // Mostly the line before this one attached there already.
-    if (!AttachedInRun(point, run)) AttachLinesAt(point, sheet);
+    if (!AttachedInRun(point, run)) AttachLinesThrough(point, sheet, run);
     found.push_back(point);
     if (at == e0) matched0 = TRUE;
     if (at == e1) matched1 = TRUE;
@@ -901,8 +910,6 @@ void CWire::RepairConnections(CSheet* sheet) {
   RepairLists& lists = *scratch;
   std::vector<CConnection*>& found = lists.found;
   std::vector<CNet*>& nets = lists.nets;
-  std::vector<CConnection*>& hitting = lists.hitting;
-  bool letGo = false;
   for (int i = GetConnectionCount(); i-- > 0;) {
     if (i >= GetConnectionCount()) continue;
     CConnection* point = m_connections[static_cast<size_t>(i)];
@@ -912,21 +919,18 @@ void CWire::RepairConnections(CSheet* sheet) {
     }
     if (!HitsLine(m_line, point->GetX(), point->GetY())) {
       Disconnect(point, dirty);
-      letGo = true;
       continue;
     }
     if (!point->HasObject(this)) point->AddObject(this);
-    hitting.push_back(point);
   }
-  // Letting go of a point may end others the list had: only the points
-  // still listed are known.
-  if (letGo)
-    std::erase_if(hitting, [this](const CConnection* point) { return !ListsPoint(point); });
-  CollectPointsOnLine(found, &nets, sheet, &hitting);
+  // Every point still listed now hits the line and holds the wire (letting
+  // go of one may end others, which then leave the list too); the search
+  // below only adds lines to other points and makes new ones.
+  CollectPointsOnLine(found, &nets, sheet, true, lists.inBox);
   for (CConnection* point : found) {
-    // Linked both ways already, taking the point again changes nothing.
-    if (!(ListsPoint(point) && point->HasObject(this)) && !point->HasSymbolPin())
-      AddConnection(point);
+    // Listed, it is linked both ways already: taking it again changes
+    // nothing.
+    if (!ListsPoint(point) && !point->HasSymbolPin()) AddConnection(point);
     if (document) document->AddConnection(point);
   }
   if (dirty)
