@@ -58,9 +58,8 @@ CWire* AsLine(CSchemaPart* object) {
 // and line of a sheet (a CVlRect keeps its corners on the heap).
 struct PlainBox {
   int minX, minY, maxX, maxY;
-  explicit PlainBox(const CVlLine& line) {
-    const CDrawPoint& a = line.GetPoint(0);
-    const CDrawPoint& b = line.GetPoint(1);
+  explicit PlainBox(const CVlLine& line) : PlainBox(line.GetPoint(0), line.GetPoint(1)) {}
+  PlainBox(const CDrawPoint& a, const CDrawPoint& b) {
     minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
     minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
   }
@@ -116,6 +115,19 @@ class Lease {
   std::unique_ptr<Lists> m_own;
 };
 
+// The sheet's line index as the first look of repair run `run` (never 0)
+// found it: the lines stay filed as they are throughout a run, and a run's
+// number is never given twice, so the run alone names the sheet.
+const CSheetIndex* LineIndexOfRun(const CSheet& sheet, std::uint64_t run) {
+  struct Found {
+    std::uint64_t run = 0;
+    const CSheetIndex* index = nullptr;
+  };
+  __attribute__((tls_model("initial-exec"))) thread_local Found found;
+  if (found.run != run) found = {run, sheet.GetLineIndex()};
+  return found.index;
+}
+
 // What a wire's repair gathers, and the candidates of its line's box.
 struct RepairLists {
   std::vector<CConnection*> found;
@@ -126,6 +138,16 @@ struct RepairLists {
     nets.clear();
   }
 };
+
+// CWire::HitsLine for a line whose first two points, read before, are a
+// and b.
+inline bool HitsBetween(const CVlLine& line, const CDrawPoint& a, const CDrawPoint& b,
+                        const CPoint& at) {
+  const int x = at.x, y = at.y;
+  if (a.x == b.x) return x == a.x && (a.y < b.y ? a.y <= y && y <= b.y : b.y <= y && y <= a.y);
+  if (a.y == b.y) return y == a.y && (a.x < b.x ? a.x <= x && x <= b.x : b.x <= x && x <= a.x);
+  return line.HitTest(x, y, FALSE) != FALSE;
+}
 
 CVlRect LineBox(const CVlLine& line) {
   CVlRect box(line.GetPoint(0).x, line.GetPoint(0).y, line.GetPoint(1).x, line.GetPoint(1).y);
@@ -706,9 +728,9 @@ void CWire::AttachLinesThrough(CConnection* point, CSheet* sheet, std::uint64_t 
     if (point->AcceptsLine(line)) line->AddConnection(point);
   };
   // In a repair run no line is filed or unfiled: the cell's list is read
-  // where it is.
+  // where it is, in the index the run's first look found.
   std::span<CWire* const> cell;
-  const CSheetIndex* index = run != 0 ? sheet->GetLineIndex() : nullptr;
+  const CSheetIndex* index = run != 0 ? LineIndexOfRun(*sheet, run) : nullptr;
   if (index != nullptr && index->LinesAtInPlace(at.x, at.y, cell)) {
     for (CWire* line : cell) attach(line);
   } else {
@@ -777,25 +799,27 @@ void CWire::CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, C
   if (kept) point.release();
 }
 
-void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
-                                CSheet* sheet) {
-  Lease<std::vector<CConnection*>> scratch;
-  CollectPointsOnLine(found, nets, sheet, false, *scratch);
-}
-
-void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
-                                CSheet* sheet, bool listedHit, std::vector<CConnection*>& inBox) {
+// Inline into the repair: it runs once for every wire of a design, and the
+// repair's own checks of the listed points carry over.
+__attribute__((always_inline)) inline void CWire::CollectPointsOnLine(
+    std::vector<CConnection*>& found, std::vector<CNet*>* nets, CSheet* sheet, bool listedHit,
+    std::vector<CConnection*>& inBox) {
   found.clear();
   found.reserve(5);
   if (!sheet) return;
-  const PlainBox box(m_line);
-  const CPoint e0 = GetStart(), e1 = GetEnd();
+  // The two ends, read once (zeros for a line without them, as GetPoint
+  // answers).
+  const bool twoPoints = m_line.GetPointCount() >= 2;
+  const CDrawPoint a = m_line.GetPoint(0), b = m_line.GetPoint(1);
+  const PlainBox box(a, b);
+  const CPoint e0(a.x, a.y), e1(b.x, b.y);
+  const bool endsOnly = IsEndsOnly();
   BOOL matched0 = FALSE, matched1 = FALSE;
   const bool bus = IsBus() != FALSE;
   const std::uint64_t run = sheet->GetRepairRun();
   // A listed point is known to hit the line (see the header) when the
   // line has its two points.
-  listedHit = listedHit && m_line.GetPointCount() >= 2;
+  listedHit = listedHit && twoPoints;
   sheet->CollectPointsIn(box.minX, box.minY, box.maxX, box.maxY, inBox);
   for (size_t i = inBox.size(); i-- > 0;) {
     CConnection* point = inBox[i];
@@ -804,20 +828,28 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
     if (!box.Contains(at.x, at.y)) continue;
     // The lists hold a point or two: looked through plainly.
     if (Holds(found, point)) continue;
-    // A point known to hit the line is on it unless only the ends count.
-    const bool knownHit = listedHit && ListsPoint(point);
-    const bool onLine = knownHit ? (!IsEndsOnly() || at == e0 || at == e1)
-                                 : CSheet::IsPointOnLine(m_line, at, IsEndsOnly());
+    // On the line: a point known to hit it unless only the ends count, else
+    // as CSheet::IsPointOnLine tells.
+    const bool at0 = at == e0, at1 = at == e1;
+    const bool onLine = listedHit && ListsPoint(point)
+                            ? !endsOnly || at0 || at1
+                            : twoPoints && (!endsOnly || at0 || at1) && HitsBetween(m_line, a, b, at);
     if (!onLine || !point->AcceptsLineInRun(bus, run)) continue;
     // Mostly the line before this one attached there already.
     if (!AttachedInRun(point, run)) AttachLinesThrough(point, sheet, run);
     found.push_back(point);
-    if (at == e0) matched0 = TRUE;
-    if (at == e1) matched1 = TRUE;
+    if (at0) matched0 = TRUE;
+    if (at1) matched1 = TRUE;
     AddUniqueNet(nets, point->GetNet());
   }
   if (!matched0) CreateEndPoint(e0, found, sheet, nets);
   if (!matched1 && e1 != e0) CreateEndPoint(e1, found, sheet, nets);
+}
+
+void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
+                                CSheet* sheet) {
+  Lease<std::vector<CConnection*>> scratch;
+  CollectPointsOnLine(found, nets, sheet, false, *scratch);
 }
 
 void CWire::MakePointAt(const CPoint& at, CSheet* sheet) {
@@ -910,14 +942,16 @@ void CWire::RepairConnections(CSheet* sheet) {
   RepairLists& lists = *scratch;
   std::vector<CConnection*>& found = lists.found;
   std::vector<CNet*>& nets = lists.nets;
-  for (int i = GetConnectionCount(); i-- > 0;) {
-    if (i >= GetConnectionCount()) continue;
-    CConnection* point = m_connections[static_cast<size_t>(i)];
+  // The line keeps its shape throughout: its ends are read once.
+  const CDrawPoint a = m_line.GetPoint(0), b = m_line.GetPoint(1);
+  for (size_t i = m_connections.size(); i-- > 0;) {
+    if (i >= m_connections.size()) continue;
+    CConnection* point = m_connections[i];
     if (!point) {
-      RemoveConnectionAt(i);
+      RemoveConnectionAt(static_cast<int>(i));
       continue;
     }
-    if (!HitsLine(m_line, point->GetX(), point->GetY())) {
+    if (!HitsBetween(m_line, a, b, point->GetPosition())) {
       Disconnect(point, dirty);
       continue;
     }
