@@ -831,9 +831,10 @@ __attribute__((always_inline)) inline void CWire::CollectPointsOnLine(
     // On the line: a point known to hit it unless only the ends count, else
     // as CSheet::IsPointOnLine tells.
     const bool at0 = at == e0, at1 = at == e1;
-    const bool onLine = listedHit && ListsPoint(point)
-                            ? !endsOnly || at0 || at1
-                            : twoPoints && (!endsOnly || at0 || at1) && HitsBetween(m_line, a, b, at);
+    const bool onLine =
+        listedHit && ListsPoint(point)
+            ? !endsOnly || at0 || at1
+            : twoPoints && (!endsOnly || at0 || at1) && HitsBetween(m_line, a, b, at);
     if (!onLine || !point->AcceptsLineInRun(bus, run)) continue;
     // Mostly the line before this one attached there already.
     if (!AttachedInRun(point, run)) AttachLinesThrough(point, sheet, run);
