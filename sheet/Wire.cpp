@@ -830,17 +830,16 @@ __attribute__((always_inline)) inline void CWire::CollectPointsOnLine(
     if (Holds(found, point)) continue;
     // On the line: a point known to hit it unless only the ends count, else
     // as CSheet::IsPointOnLine tells.
-    const bool at0 = at == e0, at1 = at == e1;
-    const bool onLine =
-        listedHit && ListsPoint(point)
-            ? !endsOnly || at0 || at1
-            : twoPoints && (!endsOnly || at0 || at1) && HitsBetween(m_line, a, b, at);
+    const bool atEnd = at == e0 || at == e1;
+    const bool onLine = listedHit && ListsPoint(point)
+                            ? !endsOnly || atEnd
+                            : twoPoints && (!endsOnly || atEnd) && HitsBetween(m_line, a, b, at);
     if (!onLine || !point->AcceptsLineInRun(bus, run)) continue;
     // Mostly the line before this one attached there already.
     if (!AttachedInRun(point, run)) AttachLinesThrough(point, sheet, run);
     found.push_back(point);
-    if (at0) matched0 = TRUE;
-    if (at1) matched1 = TRUE;
+    if (at == e0) matched0 = TRUE;
+    if (at == e1) matched1 = TRUE;
     AddUniqueNet(nets, point->GetNet());
   }
   if (!matched0) CreateEndPoint(e0, found, sheet, nets);
