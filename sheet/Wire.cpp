@@ -805,7 +805,6 @@ __attribute__((always_inline)) inline void CWire::CollectPointsOnLine(
     std::vector<CConnection*>& found, std::vector<CNet*>* nets, CSheet* sheet, bool listedHit,
     std::vector<CConnection*>& inBox) {
   found.clear();
-  found.reserve(5);
   if (!sheet) return;
   // The two ends, read once (zeros for a line without them, as GetPoint
   // answers).
@@ -848,6 +847,7 @@ __attribute__((always_inline)) inline void CWire::CollectPointsOnLine(
 
 void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
                                 CSheet* sheet) {
+  found.reserve(5);
   Lease<std::vector<CConnection*>> scratch;
   CollectPointsOnLine(found, nets, sheet, false, *scratch);
 }
