@@ -24,17 +24,12 @@ class CNewPointList {
   CNewPointList(const CNewPointList&) = delete;
   CNewPointList& operator=(const CNewPointList&) = delete;
 
-  // Appends the point unless it is listed; FALSE when it was.
+  // Appends the point unless it is listed; FALSE when it was. The test of
+  // this list's serial inline: a repair enters most points twice, once from
+  // the line at each side.
   bool Add(CConnection* point) {
-    const std::uint64_t serial = point->GetNewListSerial();
-    if (serial == m_serial) return false;
-    if (!m_elsewhere.empty() && m_elsewhere.count(point) != 0) return false;
-    if (serial != 0 && !IsEndedRound(serial))
-      m_elsewhere.insert(point);
-    else
-      point->SetNewListSerial(m_serial);
-    m_points.push_back(point);
-    return true;
+    if (point->GetNewListSerial() == m_serial) return false;
+    return AddUnmarked(point);
   }
   // Takes the point out, keeping the order of the rest; FALSE when it was
   // not listed.
@@ -79,6 +74,18 @@ class CNewPointList {
  private:
   static constexpr unsigned kRoundBits = 32;
   static constexpr std::uint64_t kRoundMask = (std::uint64_t{1} << kRoundBits) - 1;
+
+  // Add for a point that does not carry this list's serial.
+  __attribute__((noinline)) bool AddUnmarked(CConnection* point) {
+    const std::uint64_t serial = point->GetNewListSerial();
+    if (!m_elsewhere.empty() && m_elsewhere.count(point) != 0) return false;
+    if (serial != 0 && !IsEndedRound(serial))
+      m_elsewhere.insert(point);
+    else
+      point->SetNewListSerial(m_serial);
+    m_points.push_back(point);
+    return true;
+  }
 
   static std::uint64_t NextList() {
     static std::atomic<std::uint64_t> s_last{0};

@@ -206,12 +206,14 @@ void CSheet::RepairConnections(CSheet*) {
     // the points once the wire asked for before has arrived.
     constexpr int kAhead = static_cast<int>(fetch_ahead::kDistance);
     constexpr int kNear = static_cast<int>(fetch_ahead::kNear);
+    // The store is read in place: a call for each look would cost more.
+    const auto objectAt = [this](int i) { return static_cast<CSchemaPart*>(m_store.GetObject(i)); };
     for (int i = 0; i < GetObjectCount(); ++i) {
       const int count = GetObjectCount();
       // A wire or part spans up to four cache lines, a point three.
-      if (i + kAhead < count) fetch_ahead::Lines(GetObjectAt(i + kAhead), 4);
+      if (i + kAhead < count) fetch_ahead::Lines(objectAt(i + kAhead), 4);
       if (i + kNear < count)
-        if (const CSchemaPart* object = GetObjectAt(i + kNear)) {
+        if (const CSchemaPart* object = objectAt(i + kNear)) {
           // Told by its class alone: a hint needs no more.
           const CRuntimeClass* kind = object->GetRuntimeClass();
           if (kind == RUNTIME_CLASS(CWire) || kind == RUNTIME_CLASS(CBus)) {
@@ -220,7 +222,7 @@ void CSheet::RepairConnections(CSheet*) {
               fetch_ahead::Lines(*p, 3);
           }
         }
-      if (CSchemaPart* object = GetObjectAt(i)) object->RepairConnections(this);
+      if (CSchemaPart* object = objectAt(i)) object->RepairConnections(this);
     }
   } catch (...) {
     m_repairRun = 0;

@@ -58,9 +58,8 @@ CWire* AsLine(CSchemaPart* object) {
 // and line of a sheet (a CVlRect keeps its corners on the heap).
 struct PlainBox {
   int minX, minY, maxX, maxY;
-  explicit PlainBox(const CVlLine& line) {
-    const CDrawPoint& a = line.GetPoint(0);
-    const CDrawPoint& b = line.GetPoint(1);
+  explicit PlainBox(const CVlLine& line) : PlainBox(line.GetPoint(0), line.GetPoint(1)) {}
+  PlainBox(const CDrawPoint& a, const CDrawPoint& b) {
     minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
     minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
   }
@@ -116,17 +115,39 @@ class Lease {
   std::unique_ptr<Lists> m_own;
 };
 
-// What a wire's repair gathers.
+// The sheet's line index as the first look of repair run `run` (never 0)
+// found it: the lines stay filed as they are throughout a run, and a run's
+// number is never given twice, so the run alone names the sheet.
+const CSheetIndex* LineIndexOfRun(const CSheet& sheet, std::uint64_t run) {
+  struct Found {
+    std::uint64_t run = 0;
+    const CSheetIndex* index = nullptr;
+  };
+  __attribute__((tls_model("initial-exec"))) thread_local Found found;
+  if (found.run != run) found = {run, sheet.GetLineIndex()};
+  return found.index;
+}
+
+// What a wire's repair gathers, and the candidates of its line's box.
 struct RepairLists {
   std::vector<CConnection*> found;
   std::vector<CNet*> nets;
-  std::vector<CConnection*> hitting;
+  std::vector<CConnection*> inBox;
   void Clear() {
     found.clear();
     nets.clear();
-    hitting.clear();
   }
 };
+
+// CWire::HitsLine for a line whose first two points, read before, are a
+// and b.
+inline bool HitsBetween(const CVlLine& line, const CDrawPoint& a, const CDrawPoint& b,
+                        const CPoint& at) {
+  const int x = at.x, y = at.y;
+  if (a.x == b.x) return x == a.x && (a.y < b.y ? a.y <= y && y <= b.y : b.y <= y && y <= a.y);
+  if (a.y == b.y) return y == a.y && (a.x < b.x ? a.x <= x && x <= b.x : b.x <= x && x <= a.x);
+  return line.HitTest(x, y, FALSE) != FALSE;
+}
 
 CVlRect LineBox(const CVlLine& line) {
   CVlRect box(line.GetPoint(0).x, line.GetPoint(0).y, line.GetPoint(1).x, line.GetPoint(1).y);
@@ -687,8 +708,12 @@ void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
   // (it only ever refuses more as objects come). The line that asked
   // first was left out then: it must be linked both ways.
   const std::uint64_t run = sheet->GetRepairRun();
-  CConnection::LinesAttached& attached = point->GetLinesAttached();
   if (AttachedInRun(point, run)) return;
+  AttachLinesThrough(point, sheet, run);
+}
+
+void CWire::AttachLinesThrough(CConnection* point, CSheet* sheet, std::uint64_t run) {
+  CConnection::LinesAttached& attached = point->GetLinesAttached();
   const CPoint at = point->GetPosition();
   bool plainLines = true;
   const auto attach = [&](CWire* line) {
@@ -703,9 +728,9 @@ void CWire::AttachLinesAt(CConnection* point, CSheet* sheet) {
     if (point->AcceptsLine(line)) line->AddConnection(point);
   };
   // In a repair run no line is filed or unfiled: the cell's list is read
-  // where it is.
+  // where it is, in the index the run's first look found.
   std::span<CWire* const> cell;
-  const CSheetIndex* index = run != 0 ? sheet->GetLineIndex() : nullptr;
+  const CSheetIndex* index = run != 0 ? LineIndexOfRun(*sheet, run) : nullptr;
   if (index != nullptr && index->LinesAtInPlace(at.x, at.y, cell)) {
     for (CWire* line : cell) attach(line);
   } else {
@@ -774,18 +799,26 @@ void CWire::CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, C
   if (kept) point.release();
 }
 
-void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
-                                CSheet* sheet, const std::vector<CConnection*>* hitting) {
+// Inline into the repair: it runs once for every wire of a design, and the
+// repair's own checks of the listed points carry over.
+__attribute__((always_inline)) inline void CWire::CollectPointsOnLine(
+    std::vector<CConnection*>& found, std::vector<CNet*>* nets, CSheet* sheet, bool listedHit,
+    std::vector<CConnection*>& inBox) {
   found.clear();
-  found.reserve(5);
   if (!sheet) return;
-  const PlainBox box(m_line);
-  const CPoint e0 = GetStart(), e1 = GetEnd();
+  // The two ends, read once (zeros for a line without them, as GetPoint
+  // answers).
+  const bool twoPoints = m_line.GetPointCount() >= 2;
+  const CDrawPoint a = m_line.GetPoint(0), b = m_line.GetPoint(1);
+  const PlainBox box(a, b);
+  const CPoint e0(a.x, a.y), e1(b.x, b.y);
+  const bool endsOnly = IsEndsOnly();
   BOOL matched0 = FALSE, matched1 = FALSE;
   const bool bus = IsBus() != FALSE;
   const std::uint64_t run = sheet->GetRepairRun();
-  Lease<std::vector<CConnection*>> scratch;
-  std::vector<CConnection*>& inBox = *scratch;
+  // A listed point is known to hit the line (see the header) when the
+  // line has its two points.
+  listedHit = listedHit && twoPoints;
   sheet->CollectPointsIn(box.minX, box.minY, box.maxX, box.maxY, inBox);
   for (size_t i = inBox.size(); i-- > 0;) {
     CConnection* point = inBox[i];
@@ -794,14 +827,15 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
     if (!box.Contains(at.x, at.y)) continue;
     // The lists hold a point or two: looked through plainly.
     if (Holds(found, point)) continue;
-    // A point known to hit the line is on it unless only the ends count.
-    const bool knownHit =
-        hitting != nullptr && m_line.GetPointCount() >= 2 && Holds(*hitting, point);
-    const bool onLine = knownHit ? (!IsEndsOnly() || at == e0 || at == e1)
-                                 : CSheet::IsPointOnLine(m_line, at, IsEndsOnly());
+    // On the line: a point known to hit it unless only the ends count, else
+    // as CSheet::IsPointOnLine tells.
+    const bool atEnd = at == e0 || at == e1;
+    const bool onLine = listedHit && ListsPoint(point)
+                            ? !endsOnly || atEnd
+                            : twoPoints && (!endsOnly || atEnd) && HitsBetween(m_line, a, b, at);
     if (!onLine || !point->AcceptsLineInRun(bus, run)) continue;
     // Mostly the line before this one attached there already.
-    if (!AttachedInRun(point, run)) AttachLinesAt(point, sheet);
+    if (!AttachedInRun(point, run)) AttachLinesThrough(point, sheet, run);
     found.push_back(point);
     if (at == e0) matched0 = TRUE;
     if (at == e1) matched1 = TRUE;
@@ -809,6 +843,13 @@ void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CN
   }
   if (!matched0) CreateEndPoint(e0, found, sheet, nets);
   if (!matched1 && e1 != e0) CreateEndPoint(e1, found, sheet, nets);
+}
+
+void CWire::CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
+                                CSheet* sheet) {
+  found.reserve(5);
+  Lease<std::vector<CConnection*>> scratch;
+  CollectPointsOnLine(found, nets, sheet, false, *scratch);
 }
 
 void CWire::MakePointAt(const CPoint& at, CSheet* sheet) {
@@ -901,32 +942,29 @@ void CWire::RepairConnections(CSheet* sheet) {
   RepairLists& lists = *scratch;
   std::vector<CConnection*>& found = lists.found;
   std::vector<CNet*>& nets = lists.nets;
-  std::vector<CConnection*>& hitting = lists.hitting;
-  bool letGo = false;
-  for (int i = GetConnectionCount(); i-- > 0;) {
-    if (i >= GetConnectionCount()) continue;
-    CConnection* point = m_connections[static_cast<size_t>(i)];
+  // The line keeps its shape throughout: its ends are read once.
+  const CDrawPoint a = m_line.GetPoint(0), b = m_line.GetPoint(1);
+  for (size_t i = m_connections.size(); i-- > 0;) {
+    if (i >= m_connections.size()) continue;
+    CConnection* point = m_connections[i];
     if (!point) {
-      RemoveConnectionAt(i);
+      RemoveConnectionAt(static_cast<int>(i));
       continue;
     }
-    if (!HitsLine(m_line, point->GetX(), point->GetY())) {
+    if (!HitsBetween(m_line, a, b, point->GetPosition())) {
       Disconnect(point, dirty);
-      letGo = true;
       continue;
     }
     if (!point->HasObject(this)) point->AddObject(this);
-    hitting.push_back(point);
   }
-  // Letting go of a point may end others the list had: only the points
-  // still listed are known.
-  if (letGo)
-    std::erase_if(hitting, [this](const CConnection* point) { return !ListsPoint(point); });
-  CollectPointsOnLine(found, &nets, sheet, &hitting);
+  // Every point still listed now hits the line and holds the wire (letting
+  // go of one may end others, which then leave the list too); the search
+  // below only adds lines to other points and makes new ones.
+  CollectPointsOnLine(found, &nets, sheet, true, lists.inBox);
   for (CConnection* point : found) {
-    // Linked both ways already, taking the point again changes nothing.
-    if (!(ListsPoint(point) && point->HasObject(this)) && !point->HasSymbolPin())
-      AddConnection(point);
+    // Listed, it is linked both ways already: taking it again changes
+    // nothing.
+    if (!ListsPoint(point) && !point->HasSymbolPin()) AddConnection(point);
     if (document) document->AddConnection(point);
   }
   if (dirty)

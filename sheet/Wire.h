@@ -111,10 +111,8 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   const CConnection* const* ConnectionsEnd() const { return m_connections.end(); }
   // The sheet's active points on the line (made where another line passes
   // an end without a point); their nets go to `nets` when given, each once.
-  // `hitting`, when given, holds points known to pass the line's hit test
-  // where they lie now.
   void CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
-                           CSheet* sheet, const std::vector<CConnection*>* hitting = nullptr);
+                           CSheet* sheet);
   // Every other line of the sheet through the point takes it.
   void AttachLinesAt(CConnection* point, CSheet* sheet);
   bool ListsPoint(const CConnection* point) const;
@@ -181,6 +179,13 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   void LineChanged();
   void CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, CSheet* sheet,
                       std::vector<CNet*>* nets);
+  // The same search, the box's candidates gathered in `inBox`; with
+  // `listedHit` every point the wire lists is known to pass the line's hit
+  // test where it lies now.
+  void CollectPointsOnLine(std::vector<CConnection*>& found, std::vector<CNet*>* nets,
+                           CSheet* sheet, bool listedHit, std::vector<CConnection*>& inBox);
+  // AttachLinesAt past its check of the run (`run`) that attached there.
+  void AttachLinesThrough(CConnection* point, CSheet* sheet, std::uint64_t run);
   // Whether repair run `run` (0: none) attached the lines through the
   // point already, with its objects as they are now (see AttachLinesAt).
   bool AttachedInRun(const CConnection* point, std::uint64_t run) const;

@@ -111,11 +111,6 @@ void CUndoStorArray::SetUndoBufSize(int steps) {
   Prune();
 }
 
-CUndoableObject* CUndoStorArray::GetObject(int index) const {
-  if (index < 0 || index >= GetSize()) return nullptr;
-  return m_objects[static_cast<size_t>(index)].get();
-}
-
 int CUndoStorArray::Find(const CUndoableObject* object) const {
   if (!Contains(object)) return -1;
   for (size_t i = 0; i < m_objects.size(); ++i) {

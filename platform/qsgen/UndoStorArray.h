@@ -103,7 +103,10 @@ class CUndoStorArray : public CObject {
   int GetSize() const { return static_cast<int>(m_objects.size()); }
   int GetCount() const { return GetSize(); }
   // Null outside 0 .. GetSize() - 1.
-  CUndoableObject* GetObject(int index) const;
+  CUndoableObject* GetObject(int index) const {
+    if (index < 0 || index >= GetSize()) return nullptr;
+    return m_objects[static_cast<size_t>(index)].get();
+  }
   // The index of a live object, or -1.
   int Find(const CUndoableObject* object) const;
   BOOL Contains(const CUndoableObject* object) const { return Live().count(object) != 0; }

@@ -237,5 +237,71 @@ TEST_F(WireTest, RemovingABusMarksTheNetsOfItsPointsDirty) {
   EXPECT_TRUE(dirty.Contains(net->GetNumber()));
 }
 
+// --- The sheet's repair ---
+
+// A sheet repaired as a load leaves it, with the long wire (0,0)-(200,0)
+// and its points out of step: the wire ends with exactly the points on it.
+struct SheetRepairCase {
+  const char* name;
+  bool endsOnly;   // the long wire counts its two ends only
+  bool tee;        // a wire ends on the long wire's middle, neither knowing the other
+  bool moveEnd;    // the corner point at (200,0) is moved down the corner wire, still listed
+  int points;      // the long wire's points after the repair
+  bool teeJoined;  // the tee's point then holds the long wire
+};
+
+const SheetRepairCase kSheetRepairCases[] = {
+    {"PlainWireKeepsItsEnds", false, false, false, 2, false},
+    {"UnknownTeeIsTaken", false, true, false, 3, true},
+    {"EndsOnlyWireLeavesTheTeeAlone", true, true, false, 2, false},
+    {"EndMovedAwayIsLetGoForOneWhereTheCornerPasses", false, false, true, 2, false},
+    {"EverythingAtOnce", false, true, true, 3, true},
+};
+
+class SheetRepairTest : public WireTest, public ::testing::WithParamInterface<SheetRepairCase> {};
+
+TEST_P(SheetRepairTest, EachWireEndsWithThePointsOnIt) {
+  const SheetRepairCase& c = GetParam();
+  CWire* line = Wire(0, 0, 200, 0);
+  if (c.endsOnly) line->SetEndsOnly(TRUE);
+  CWire* corner = Wire(200, 0, 200, 100);
+  CConnection* teePoint = nullptr;
+  if (c.tee) {
+    Wire(100, 0, 100, 100);
+    teePoint = PointAt(100, 0);
+    ASSERT_NE(teePoint, nullptr);
+    if (teePoint->HasObject(line)) {
+      teePoint->DropObject(line);
+      line->RemoveConnection(teePoint);
+    }
+  }
+  if (c.moveEnd) PointAt(200, 0)->SetPosition(200, 50);
+
+  m_sheet->RepairConnections(m_sheet.get());
+  NetPass();
+
+  ASSERT_EQ(line->GetConnectionCount(), c.points);
+  for (int i = 0; i < line->GetConnectionCount(); ++i) {
+    const CConnection* point = line->GetConnection(i);
+    EXPECT_TRUE(point->HasObject(line)) << i;
+    EXPECT_TRUE(CWire::HitsLine(line->GetLine(), point->GetX(), point->GetY())) << i;
+  }
+  for (const CPoint end : {CPoint(0, 0), CPoint(200, 0)}) {
+    CConnection* point = PointAt(end.x, end.y);
+    ASSERT_NE(point, nullptr) << end.x;
+    EXPECT_TRUE(point->HasObject(line)) << end.x;
+    EXPECT_EQ(PointAt(end.x, end.y, 1), nullptr) << end.x;
+  }
+  EXPECT_TRUE(PointAt(200, 0)->HasObject(corner));
+  EXPECT_EQ(NetAt(0, 0), NetAt(200, 100));
+  if (teePoint != nullptr) {
+    EXPECT_EQ(teePoint->HasObject(line) != FALSE, c.teeJoined);
+    EXPECT_EQ(NetAt(100, 100) == NetAt(0, 0), c.teeJoined);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SheetRepairTest, ::testing::ValuesIn(kSheetRepairCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace wire_test
