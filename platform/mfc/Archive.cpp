@@ -689,7 +689,10 @@ CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buf: the archive
   if (IsStoring()) m_impl->buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
   if (IsLoading()) {
     m_memory = dynamic_cast<CMemFile*>(file);
-    if (m_memory != nullptr) m_impl->Reserve(m_memory->Left());
+    if (m_memory != nullptr) {
+      m_inPlace = &m_memory->InPlace();
+      m_impl->Reserve(m_memory->Left());
+    }
     m_impl->endWatch = std::make_unique<Impl::EndWatch>(*m_impl);
   }
   m_impl->uncaughtAtStart = std::uncaught_exceptions();
@@ -730,12 +733,14 @@ void CArchive::Close() {
   if (m_file == nullptr) return;
   if (IsStoring()) Flush();
   m_memory = nullptr;
+  m_inPlace = &m_noBytes;
   m_file = nullptr;
 }
 
 void CArchive::Abort() {
   m_impl->used = 0;
   m_memory = nullptr;
+  m_inPlace = &m_noBytes;
   m_file = nullptr;
 }
 
@@ -934,11 +939,11 @@ void CArchive::ReadCountedString(CString& s) {
       Fail(CArchiveException::endOfFile, "string of %u bytes, %llu bytes left", length,
            static_cast<unsigned long long>(left));
   }
-  if (m_memory != nullptr)
-    if (const BYTE* at = m_memory->Take(length)) {
-      s = CString(std::string_view(reinterpret_cast<const char*>(at), length));
-      return;
-    }
+  if (CMemFile::Window& in = *m_inPlace; in.Size() >= length && length != 0) {
+    s = CString(std::string_view(reinterpret_cast<const char*>(in.at), length));
+    in.at += length;
+    return;
+  }
   std::string text(length, '\0');
   EnsureRead(text.data(), length);
   s = CString(std::move(text));

@@ -78,11 +78,12 @@ class CArchive {
   void Write(const void* buf, UINT count);
   // Reads exactly count bytes or throws endOfFile.
   void EnsureRead(void* buf, UINT count) {
-    if (m_memory != nullptr)
-      if (const BYTE* at = m_memory->Take(count)) {
-        if (count != 0) std::memcpy(buf, at, count);
-        return;
-      }
+    CMemFile::Window& in = *m_inPlace;
+    if (in.Size() >= count && count != 0) {
+      std::memcpy(buf, in.at, count);
+      in.at += count;
+      return;
+    }
     EnsureReadSlow(buf, count);
   }
 
@@ -103,6 +104,8 @@ class CArchive {
   // consumed; null otherwise or when fewer are left. SkipInPlace consumes
   // bytes so looked at.
   const BYTE* PeekInPlace(UINT count) const {
+    const CMemFile::Window& in = *m_inPlace;
+    if (in.Size() >= count && count != 0) return in.at;
     if (m_memory == nullptr) return nullptr;
     m_memory->Want(count);
     size_t left = 0;
@@ -130,17 +133,17 @@ class CArchive {
   const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, UINT* schema = nullptr,
                                  DWORD* objTag = nullptr) {
     // Mostly a class named before by its short tag, found here.
-    if (m_memory != nullptr && schema != nullptr)
-      if (const BYTE* at = m_memory->Take(sizeof(WORD))) {
-        const WORD tag = FromLE<WORD>(at);
-        const ClassHit& hit = m_classHits[tag % kClassHits];
-        if (hit.tag == tag &&
-            (expected == nullptr || hit.cls == expected || hit.cls->IsDerivedFrom(expected))) {
-          *schema = hit.schema;
-          return hit.cls;
-        }
-        return ReadClassTagged(tag, expected, schema, objTag);
+    if (CMemFile::Window& in = *m_inPlace; schema != nullptr && in.Size() >= sizeof(WORD)) {
+      const WORD tag = FromLE<WORD>(in.at);
+      in.at += sizeof(WORD);
+      const ClassHit& hit = m_classHits[tag % kClassHits];
+      if (hit.tag == tag &&
+          (expected == nullptr || hit.cls == expected || hit.cls->IsDerivedFrom(expected))) {
+        *schema = hit.schema;
+        return hit.cls;
       }
+      return ReadClassTagged(tag, expected, schema, objTag);
+    }
     return ReadClassSlow(expected, schema, objTag);
   }
   void SerializeClass(const CRuntimeClass* cls);
@@ -345,8 +348,11 @@ class CArchive {
   // storing archive).
   template <typename T>
   T LoadLE() {
-    if (m_memory != nullptr)
-      if (const BYTE* at = m_memory->Take(sizeof(T))) return FromLE<T>(at);
+    if (CMemFile::Window& in = *m_inPlace; in.Size() >= sizeof(T)) {
+      const BYTE* at = in.at;
+      in.at = at + sizeof(T);
+      return FromLE<T>(at);
+    }
     BYTE bytes[sizeof(T)];
     LoadSlow(bytes, sizeof(T));
     return FromLE<T>(bytes);
@@ -372,18 +378,19 @@ class CArchive {
   // read before, most of them, resolves without a call, a new object goes
   // straight to ReadNew; the rest, and every other file, out of line.
   CObject* Read(const CRuntimeClass* cls, ReadUse use) {
-    if (m_memory != nullptr)
-      if (const BYTE* at = m_memory->Take(sizeof(WORD))) {
-        const WORD tag = FromLE<WORD>(at);
-        if (tag < kBigTag) return ReadIndexed(tag, cls, use);
-        if (tag != kBigTag) return ReadNew(LongClassTag(tag), cls, use);
-        if (const BYTE* more = m_memory->Take(sizeof(DWORD))) {
-          const DWORD full = FromLE<DWORD>(more);
-          if (!(full & kBigClassTagBit)) return ReadIndexed(full, cls, use);
-          return ReadNew(full, cls, use);
-        }
-        return ReadTagged(tag, cls, use);
+    if (CMemFile::Window& in = *m_inPlace; in.Size() >= sizeof(WORD)) {
+      const WORD tag = FromLE<WORD>(in.at);
+      in.at += sizeof(WORD);
+      if (tag < kBigTag) return ReadIndexed(tag, cls, use);
+      if (tag != kBigTag) return ReadNew(LongClassTag(tag), cls, use);
+      if (in.Size() >= sizeof(DWORD)) {
+        const DWORD full = FromLE<DWORD>(in.at);
+        in.at += sizeof(DWORD);
+        if (!(full & kBigClassTagBit)) return ReadIndexed(full, cls, use);
+        return ReadNew(full, cls, use);
       }
+      return ReadTagged(tag, cls, use);
+    }
     return ReadSlow(cls, use);
   }
   // An object the stream named before (or null): one of the class asked
@@ -598,6 +605,10 @@ class CArchive {
   UINT m_mode;
   // Loading from memory: its bytes are read in place.
   CMemFile* m_memory = nullptr;
+  // The bytes read in place: the memory file's window, or none (m_noBytes)
+  // for any other file, so that every read looks at its window alone.
+  CMemFile::Window m_noBytes;
+  CMemFile::Window* m_inPlace = &m_noBytes;
 };
 
 // Strings: length as 8-bit, or 0xFF + 16-bit, or 0xFF 0xFFFF + 32-bit.
@@ -605,15 +616,14 @@ CArchive& operator<<(CArchive& ar, const CString& s);
 // A short string of a memory file, the most common, is read here; the
 // rest out of line.
 inline CArchive& operator>>(CArchive& ar, CString& s) {
-  if (CMemFile* memory = ar.m_memory) {
-    size_t left = 0;
-    const BYTE* at = memory->Unread(left);
-    if (left != 0 && at[0] < 0xFF && left > at[0]) {
-      const size_t length = at[0];
-      memory->Consume(length + 1);
-      s.m_s.assign(reinterpret_cast<const char*>(at + 1), length);
-      return ar;
-    }
+  CMemFile::Window& in = *ar.m_inPlace;
+  const size_t left = in.Size();
+  if (left != 0 && in.at[0] < 0xFF && left > in.at[0]) {
+    const BYTE* at = in.at;
+    const size_t length = at[0];
+    in.at = at + length + 1;
+    s.m_s.assign(reinterpret_cast<const char*>(at + 1), length);
+    return ar;
   }
   ar.ReadCountedString(s);
   return ar;
