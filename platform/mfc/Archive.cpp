@@ -1393,6 +1393,17 @@ size_t CArchive::LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t roo
   return given;
 }
 
+bool CArchive::LiveEntriesInPlace() const {
+  const Impl& d = *m_impl;
+  d.Settle();
+  return !d.created.EverErased();
+}
+
+CArchive::LiveObject CArchive::WholeEntry(size_t i) const {
+  const Impl& d = *m_impl;
+  return {static_cast<CObject*>(const_cast<void*>(d.Ptr(i))), d.Cls(i)};
+}
+
 std::vector<CObject*> CArchive::LiveObjects() const {
   const std::vector<LiveObject> live = LiveObjectsAndClasses();
   std::vector<CObject*> out;

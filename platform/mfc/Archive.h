@@ -212,6 +212,20 @@ class CArchive {
   // list of its own: up to `room` of them into `out`, from `*next` on (0 to
   // begin), which then moves past them. The number given, 0 at the end.
   size_t LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t room) const;
+  // The same in one walk in place, without a list: each(object, cls, kind)
+  // for each of them in the order they were made. `kind` is the number this
+  // load gave the class the object was made as (the same for every object
+  // of that class; KindClass tells the class), or kUnnumbered for one that
+  // only its class tells. ahead(address, kind) hears of the entry
+  // `distance` places on, alive or not, for a walk that asks for objects
+  // ahead of its turn (a class's address and kind among them).
+  static constexpr size_t kUnnumbered = 255;
+  template <class Each, class Ahead>
+  void ForEachLiveObject(Each&& each, Ahead&& ahead, size_t distance) const;
+  // The class of a kind a walk gave; null for a number that names none.
+  const CRuntimeClass* KindClass(size_t kind) const {
+    return kind < kKinds ? m_kindClasses[kind] : nullptr;
+  }
   // Whether `obj` is one of them: one lookup, for checks over all of them.
   BOOL IsLiveObject(const void* obj) const;
   // Whether the last ReadObject (or ReadReference, ReadOwned) created the
@@ -444,6 +458,11 @@ class CArchive {
   // Whether `cls` is a `base` (both not null), noted for KnownDerived.
   bool IsA(const CRuntimeClass* cls, const CRuntimeClass* base);
   CObject* ReadSlow(const CRuntimeClass* cls, ReadUse use);
+  // Whether every entry made still names its object, once the ends noted
+  // are sorted out: the walk in place then needs no address index.
+  bool LiveEntriesInPlace() const;
+  // The object of an entry kept whole apart, and its class.
+  LiveObject WholeEntry(size_t i) const;
   CObject* ReadTagged(WORD tag, const CRuntimeClass* cls, ReadUse use);
   CObject* ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use);
   BOOL AdoptObjectSlow(const CObject* obj);
@@ -610,6 +629,41 @@ class CArchive {
   CMemFile::Window m_noBytes;
   CMemFile::Window* m_inPlace = &m_noBytes;
 };
+
+template <class Each, class Ahead>
+void CArchive::ForEachLiveObject(Each&& each, Ahead&& ahead, size_t distance) const {
+  static_assert(kUnnumbered == kAsideKind);
+  if (!LiveEntriesInPlace()) {
+    // Something ended: which entries still name their objects is asked of
+    // the address index, a piece at a time.
+    constexpr size_t kPiece = 256;
+    LiveObject piece[kPiece];
+    size_t next = 0;
+    while (const size_t given = LiveObjectsAndClasses(&next, piece, kPiece))
+      for (size_t i = 0; i < given; ++i) each(piece[i].object, piece[i].cls, kUnnumbered);
+    return;
+  }
+  const size_t count = m_entries.size();
+  for (size_t i = 1; i < count; ++i) {
+    if (i + distance < count) {
+      const Entry later = m_entries[i + distance];
+      ahead(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(later & kAddressMask)),
+            static_cast<size_t>(later >> kKindShift));
+    }
+    const State state = m_states[i];
+    if (!state.made || state.ended) continue;
+    const Entry entry = m_entries[i];
+    const size_t kind = static_cast<size_t>(entry >> kKindShift);
+    if (kind == kAsideKind) [[unlikely]] {
+      const LiveObject whole = WholeEntry(i);
+      each(whole.object, whole.cls, kUnnumbered);
+      continue;
+    }
+    // A made entry is an object's: no class bit to take off.
+    each(reinterpret_cast<CObject*>(static_cast<std::uintptr_t>(entry & kAddressMask)),
+         m_kindClasses[kind], kind);
+  }
+}
 
 // Strings: length as 8-bit, or 0xFF + 16-bit, or 0xFF 0xFFFF + 32-bit.
 CArchive& operator<<(CArchive& ar, const CString& s);
