@@ -274,7 +274,9 @@ struct CArchive::Impl {
   // Kinds: each class entry hands out one to the objects made as its
   // class, kept above the class's address with kClassKind set (so that
   // no reference to the class matches it); kinds run out at kObjectKinds.
-  static constexpr size_t kObjectKinds = 0x7F;
+  static constexpr size_t kObjectKinds = kLastObjectKind + 1;
+  // Whether MapObject entered an object this load did not make.
+  bool mappedWhileLoading = false;
   static constexpr size_t kClassKind = 0x80;
   size_t kindsUsed = 1;  // kinds 1 to kindsUsed - 1 are handed out
   // A kind of its own for a class, 0 once they ran out.
@@ -1127,6 +1129,7 @@ void CArchive::MapObject(const CObject* obj) {
   } else {
     const CRuntimeClass* cls = obj != nullptr ? obj->GetRuntimeClass() : nullptr;
     d.AddEntry(obj, cls, cls != nullptr ? d.KindOf(cls) : 0, Impl::State());
+    d.mappedWhileLoading = true;
   }
 }
 
@@ -1393,10 +1396,11 @@ size_t CArchive::LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t roo
   return given;
 }
 
-bool CArchive::LiveEntriesInPlace() const {
+CArchive::LiveWalk CArchive::HowToWalkLive() const {
   const Impl& d = *m_impl;
   d.Settle();
-  return !d.created.EverErased();
+  if (d.created.EverErased()) return LiveWalk::byIndex;
+  return d.mappedWhileLoading ? LiveWalk::byStates : LiveWalk::byWords;
 }
 
 CArchive::LiveObject CArchive::WholeEntry(size_t i) const {

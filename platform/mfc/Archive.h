@@ -458,9 +458,12 @@ class CArchive {
   // Whether `cls` is a `base` (both not null), noted for KnownDerived.
   bool IsA(const CRuntimeClass* cls, const CRuntimeClass* base);
   CObject* ReadSlow(const CRuntimeClass* cls, ReadUse use);
-  // Whether every entry made still names its object, once the ends noted
-  // are sorted out: the walk in place then needs no address index.
-  bool LiveEntriesInPlace() const;
+  // How the walk in place goes, once the ends noted are sorted out: by the
+  // address index when anything ended; by each entry's state when the load
+  // also entered objects it did not make (MapObject); else by the entry
+  // words alone, where every object entry names a live object made here.
+  enum class LiveWalk { byIndex, byStates, byWords };
+  LiveWalk HowToWalkLive() const;
   // The object of an entry kept whole apart, and its class.
   LiveObject WholeEntry(size_t i) const;
   CObject* ReadTagged(WORD tag, const CRuntimeClass* cls, ReadUse use);
@@ -508,6 +511,8 @@ class CArchive {
   static constexpr Entry kClassBit = 1;
   static constexpr size_t kKinds = 256;
   static constexpr size_t kAsideKind = kKinds - 1;
+  // Objects' kinds run from 1 to this; a class's kind has its top bit set.
+  static constexpr size_t kLastObjectKind = 0x7E;
   // A table in one block, its count beside it: the bound check of a
   // reference is one comparison. Room is taken ahead (reserve: address
   // space only), so that the block is seldom copied.
@@ -633,7 +638,8 @@ class CArchive {
 template <class Each, class Ahead>
 void CArchive::ForEachLiveObject(Each&& each, Ahead&& ahead, size_t distance) const {
   static_assert(kUnnumbered == kAsideKind);
-  if (!LiveEntriesInPlace()) {
+  const LiveWalk how = HowToWalkLive();
+  if (how == LiveWalk::byIndex) {
     // Something ended: which entries still name their objects is asked of
     // the address index, a piece at a time.
     constexpr size_t kPiece = 256;
@@ -644,16 +650,22 @@ void CArchive::ForEachLiveObject(Each&& each, Ahead&& ahead, size_t distance) co
     return;
   }
   const size_t count = m_entries.size();
+  const bool byStates = how == LiveWalk::byStates;
   for (size_t i = 1; i < count; ++i) {
     if (i + distance < count) {
       const Entry later = m_entries[i + distance];
       ahead(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(later & kAddressMask)),
             static_cast<size_t>(later >> kKindShift));
     }
-    const State state = m_states[i];
-    if (!state.made || state.ended) continue;
     const Entry entry = m_entries[i];
     const size_t kind = static_cast<size_t>(entry >> kKindShift);
+    if (byStates) {
+      const State state = m_states[i];
+      if (!state.made || state.ended) continue;
+    } else if (kind - 1 >= kLastObjectKind && (kind != kAsideKind || (entry & kClassBit))) {
+      // A class (its kind marked), or entry 0's null.
+      continue;
+    }
     if (kind == kAsideKind) [[unlikely]] {
       const LiveObject whole = WholeEntry(i);
       each(whole.object, whole.cls, kUnnumbered);

@@ -216,8 +216,16 @@ TEST(ArchiveOwnership, TheWalkInPlaceGivesTheLiveObjectsTheirClassesAndNumbers) 
         1);
     return given;
   };
-  for (const bool afterAnEnd : {false, true}) {
-    SCOPED_TRACE(afterAnEnd ? "after an end" : "nothing ended");
+  // Entered by hand, not made by the load: never among its objects.
+  COwnItem entered;
+  enum Phase { nothingElse, anObjectEntered, afterAnEnd };
+  for (const Phase phase : {nothingElse, anObjectEntered, afterAnEnd}) {
+    SCOPED_TRACE(phase);
+    if (phase == anObjectEntered) ar.MapObject(&entered);
+    if (phase == afterAnEnd) {
+      delete holder.refs[2];
+      holder.refs[2] = nullptr;
+    }
     std::vector<const void*> toldAhead;
     const std::vector<Given> given = walk(&toldAhead);
     const std::vector<CArchive::LiveObject> listed = ar.LiveObjectsAndClasses();
@@ -226,7 +234,7 @@ TEST(ArchiveOwnership, TheWalkInPlaceGivesTheLiveObjectsTheirClassesAndNumbers) 
       EXPECT_EQ(given[i].object, listed[i].object);
       EXPECT_EQ(given[i].cls, listed[i].cls);
       EXPECT_EQ(given[i].cls, given[i].object->GetRuntimeClass());
-      if (afterAnEnd) {
+      if (phase == afterAnEnd) {
         EXPECT_EQ(given[i].number, CArchive::kUnnumbered);
         continue;
       }
@@ -236,19 +244,19 @@ TEST(ArchiveOwnership, TheWalkInPlaceGivesTheLiveObjectsTheirClassesAndNumbers) 
       // another (its class's or an earlier object's).
       EXPECT_NE(std::find(toldAhead.begin(), toldAhead.end(), given[i].object), toldAhead.end());
     }
-    if (!afterAnEnd) {
+    if (phase != afterAnEnd) {
       ASSERT_EQ(given.size(), 4u);
       EXPECT_NE(given[0].number, given[1].number) << "two classes, two numbers";
       EXPECT_EQ(given[1].number, given[3].number) << "one class, one number";
       EXPECT_EQ(ar.KindClass(CArchive::kUnnumbered), nullptr);
-      delete holder.refs[2];
-      holder.refs[2] = nullptr;
+    } else {
+      EXPECT_EQ(given.size(), 3u);
     }
   }
   for (CObject* o : holder.refs) ASSERT_TRUE(o == nullptr || ar.AdoptObject(o));
   ar.CheckAllAdopted();
   for (CObject* o : holder.refs) delete o;
-  EXPECT_EQ(g_items, 0);
+  EXPECT_EQ(g_items, 1) << "only the one entered by hand";
 }
 
 // Held by its users (as a point is by what meets there): it leaves itself
