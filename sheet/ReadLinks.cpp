@@ -281,6 +281,31 @@ void NameHeld(LinkTally& tally, Relation relation, const CSymbol* owner,
   }
 }
 
+// The kind of each number the load gave a class, sorted out once a pass:
+// the walk below then finds an object's kind by its number alone.
+class KindsByNumber {
+ public:
+  KindsByNumber(const CArchive& ar, KindsByClass& byClass) : m_byClass(byClass) {
+    for (size_t number = 0; number < kNumbers; ++number) {
+      const CRuntimeClass* cls = ar.KindClass(number);
+      m_kinds[number] = cls != nullptr ? byClass.Of(cls) : Kind::other;
+    }
+  }
+  Kind Of(size_t number, const CRuntimeClass* cls) const {
+    return number != CArchive::kUnnumbered ? m_kinds[number] : m_byClass.Of(cls);
+  }
+  // Whether a walk asks for an entry of this number ahead: not for the
+  // texts and drawings that make up most of a load (nor for classes).
+  bool Linked(size_t number) const {
+    return number == CArchive::kUnnumbered || m_kinds[number] != Kind::other;
+  }
+
+ private:
+  static constexpr size_t kNumbers = 256;
+  KindsByClass& m_byClass;
+  Kind m_kinds[kNumbers];
+};
+
 // Whether every link of the objects read has its other side: each object
 // is visited once, in the order the load made them (which is mostly their
 // order in memory), and tells what it names without reaching into what it
@@ -289,22 +314,22 @@ void NameHeld(LinkTally& tally, Relation relation, const CSymbol* owner,
 bool EveryLinkTwoSided(const CArchive& ar, KindsByClass& kindsByClass, std::uint64_t key,
                        size_t& sheets) {
   LinkTally tally(key);
-  // The archive gives its objects a piece at a time; each is asked for a
-  // few ahead of its turn (the fields looked at span the first two lines of
-  // an object; fetching those without links too costs less than sorting
-  // them out first), in the one pass that tells the links of each.
-  constexpr size_t kPiece = 256;
-  CArchive::LiveObject piece[kPiece];
-  size_t next = 0;
-  while (const size_t given = ar.LiveObjectsAndClasses(&next, piece, kPiece)) {
-    for (size_t i = 0; i < given; ++i) {
-      if (i + kFetchAhead < given) fetch_ahead::Lines(piece[i + kFetchAhead].object, 2);
-      const Kind kind = kindsByClass.Of(piece[i].cls);
-      if (kind == Kind::other) continue;
-      if (kind == Kind::sheet) ++sheets;
-      TellLinks(tally, piece[i].object, kind);
-    }
-  }
+  const KindsByNumber kinds(ar, kindsByClass);
+  // The walk goes over the archive's entries in place; an object with
+  // links is asked for a few entries ahead of its turn (the fields looked
+  // at span the first two lines of an object).
+  ar.ForEachLiveObject(
+      [&](const CObject* object, const CRuntimeClass* cls, size_t number)
+          __attribute__((always_inline)) {
+        const Kind kind = kinds.Of(number, cls);
+        if (kind == Kind::other) return;
+        if (kind == Kind::sheet) ++sheets;
+        TellLinks(tally, object, kind);
+      },
+      [&](const void* address, size_t number) __attribute__((always_inline)) {
+        if (kinds.Linked(number)) fetch_ahead::Lines(address, 2);
+      },
+      kFetchAhead);
   return tally.Agree();
 }
 

@@ -274,7 +274,9 @@ struct CArchive::Impl {
   // Kinds: each class entry hands out one to the objects made as its
   // class, kept above the class's address with kClassKind set (so that
   // no reference to the class matches it); kinds run out at kObjectKinds.
-  static constexpr size_t kObjectKinds = 0x7F;
+  static constexpr size_t kObjectKinds = kLastObjectKind + 1;
+  // Whether MapObject entered an object this load did not make.
+  bool mappedWhileLoading = false;
   static constexpr size_t kClassKind = 0x80;
   size_t kindsUsed = 1;  // kinds 1 to kindsUsed - 1 are handed out
   // A kind of its own for a class, 0 once they ran out.
@@ -689,7 +691,10 @@ CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buf: the archive
   if (IsStoring()) m_impl->buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
   if (IsLoading()) {
     m_memory = dynamic_cast<CMemFile*>(file);
-    if (m_memory != nullptr) m_impl->Reserve(m_memory->Left());
+    if (m_memory != nullptr) {
+      m_inPlace = &m_memory->InPlace();
+      m_impl->Reserve(m_memory->Left());
+    }
     m_impl->endWatch = std::make_unique<Impl::EndWatch>(*m_impl);
   }
   m_impl->uncaughtAtStart = std::uncaught_exceptions();
@@ -730,12 +735,14 @@ void CArchive::Close() {
   if (m_file == nullptr) return;
   if (IsStoring()) Flush();
   m_memory = nullptr;
+  m_inPlace = &m_noBytes;
   m_file = nullptr;
 }
 
 void CArchive::Abort() {
   m_impl->used = 0;
   m_memory = nullptr;
+  m_inPlace = &m_noBytes;
   m_file = nullptr;
 }
 
@@ -934,11 +941,11 @@ void CArchive::ReadCountedString(CString& s) {
       Fail(CArchiveException::endOfFile, "string of %u bytes, %llu bytes left", length,
            static_cast<unsigned long long>(left));
   }
-  if (m_memory != nullptr)
-    if (const BYTE* at = m_memory->Take(length)) {
-      s = CString(std::string_view(reinterpret_cast<const char*>(at), length));
-      return;
-    }
+  if (CMemFile::Window& in = *m_inPlace; in.Size() >= length && length != 0) {
+    s = CString(std::string_view(reinterpret_cast<const char*>(in.at), length));
+    in.at += length;
+    return;
+  }
   std::string text(length, '\0');
   EnsureRead(text.data(), length);
   s = CString(std::move(text));
@@ -1122,6 +1129,7 @@ void CArchive::MapObject(const CObject* obj) {
   } else {
     const CRuntimeClass* cls = obj != nullptr ? obj->GetRuntimeClass() : nullptr;
     d.AddEntry(obj, cls, cls != nullptr ? d.KindOf(cls) : 0, Impl::State());
+    d.mappedWhileLoading = true;
   }
 }
 
@@ -1386,6 +1394,18 @@ size_t CArchive::LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t roo
   }
   *next = i;
   return given;
+}
+
+CArchive::LiveWalk CArchive::HowToWalkLive() const {
+  const Impl& d = *m_impl;
+  d.Settle();
+  if (d.created.EverErased()) return LiveWalk::byIndex;
+  return d.mappedWhileLoading ? LiveWalk::byStates : LiveWalk::byWords;
+}
+
+CArchive::LiveObject CArchive::WholeEntry(size_t i) const {
+  const Impl& d = *m_impl;
+  return {static_cast<CObject*>(const_cast<void*>(d.Ptr(i))), d.Cls(i)};
 }
 
 std::vector<CObject*> CArchive::LiveObjects() const {

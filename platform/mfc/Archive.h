@@ -78,11 +78,12 @@ class CArchive {
   void Write(const void* buf, UINT count);
   // Reads exactly count bytes or throws endOfFile.
   void EnsureRead(void* buf, UINT count) {
-    if (m_memory != nullptr)
-      if (const BYTE* at = m_memory->Take(count)) {
-        if (count != 0) std::memcpy(buf, at, count);
-        return;
-      }
+    CMemFile::Window& in = *m_inPlace;
+    if (in.Size() >= count && count != 0) {
+      std::memcpy(buf, in.at, count);
+      in.at += count;
+      return;
+    }
     EnsureReadSlow(buf, count);
   }
 
@@ -103,6 +104,8 @@ class CArchive {
   // consumed; null otherwise or when fewer are left. SkipInPlace consumes
   // bytes so looked at.
   const BYTE* PeekInPlace(UINT count) const {
+    const CMemFile::Window& in = *m_inPlace;
+    if (in.Size() >= count && count != 0) return in.at;
     if (m_memory == nullptr) return nullptr;
     m_memory->Want(count);
     size_t left = 0;
@@ -130,17 +133,17 @@ class CArchive {
   const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, UINT* schema = nullptr,
                                  DWORD* objTag = nullptr) {
     // Mostly a class named before by its short tag, found here.
-    if (m_memory != nullptr && schema != nullptr)
-      if (const BYTE* at = m_memory->Take(sizeof(WORD))) {
-        const WORD tag = FromLE<WORD>(at);
-        const ClassHit& hit = m_classHits[tag % kClassHits];
-        if (hit.tag == tag &&
-            (expected == nullptr || hit.cls == expected || hit.cls->IsDerivedFrom(expected))) {
-          *schema = hit.schema;
-          return hit.cls;
-        }
-        return ReadClassTagged(tag, expected, schema, objTag);
+    if (CMemFile::Window& in = *m_inPlace; schema != nullptr && in.Size() >= sizeof(WORD)) {
+      const WORD tag = FromLE<WORD>(in.at);
+      in.at += sizeof(WORD);
+      const ClassHit& hit = m_classHits[tag % kClassHits];
+      if (hit.tag == tag &&
+          (expected == nullptr || hit.cls == expected || hit.cls->IsDerivedFrom(expected))) {
+        *schema = hit.schema;
+        return hit.cls;
       }
+      return ReadClassTagged(tag, expected, schema, objTag);
+    }
     return ReadClassSlow(expected, schema, objTag);
   }
   void SerializeClass(const CRuntimeClass* cls);
@@ -209,6 +212,20 @@ class CArchive {
   // list of its own: up to `room` of them into `out`, from `*next` on (0 to
   // begin), which then moves past them. The number given, 0 at the end.
   size_t LiveObjectsAndClasses(size_t* next, LiveObject* out, size_t room) const;
+  // The same in one walk in place, without a list: each(object, cls, kind)
+  // for each of them in the order they were made. `kind` is the number this
+  // load gave the class the object was made as (the same for every object
+  // of that class; KindClass tells the class), or kUnnumbered for one that
+  // only its class tells. ahead(address, kind) hears of the entry
+  // `distance` places on, alive or not, for a walk that asks for objects
+  // ahead of its turn (a class's address and kind among them).
+  static constexpr size_t kUnnumbered = 255;
+  template <class Each, class Ahead>
+  void ForEachLiveObject(Each&& each, Ahead&& ahead, size_t distance) const;
+  // The class of a kind a walk gave; null for a number that names none.
+  const CRuntimeClass* KindClass(size_t kind) const {
+    return kind < kKinds ? m_kindClasses[kind] : nullptr;
+  }
   // Whether `obj` is one of them: one lookup, for checks over all of them.
   BOOL IsLiveObject(const void* obj) const;
   // Whether the last ReadObject (or ReadReference, ReadOwned) created the
@@ -345,8 +362,11 @@ class CArchive {
   // storing archive).
   template <typename T>
   T LoadLE() {
-    if (m_memory != nullptr)
-      if (const BYTE* at = m_memory->Take(sizeof(T))) return FromLE<T>(at);
+    if (CMemFile::Window& in = *m_inPlace; in.Size() >= sizeof(T)) {
+      const BYTE* at = in.at;
+      in.at = at + sizeof(T);
+      return FromLE<T>(at);
+    }
     BYTE bytes[sizeof(T)];
     LoadSlow(bytes, sizeof(T));
     return FromLE<T>(bytes);
@@ -372,18 +392,19 @@ class CArchive {
   // read before, most of them, resolves without a call, a new object goes
   // straight to ReadNew; the rest, and every other file, out of line.
   CObject* Read(const CRuntimeClass* cls, ReadUse use) {
-    if (m_memory != nullptr)
-      if (const BYTE* at = m_memory->Take(sizeof(WORD))) {
-        const WORD tag = FromLE<WORD>(at);
-        if (tag < kBigTag) return ReadIndexed(tag, cls, use);
-        if (tag != kBigTag) return ReadNew(LongClassTag(tag), cls, use);
-        if (const BYTE* more = m_memory->Take(sizeof(DWORD))) {
-          const DWORD full = FromLE<DWORD>(more);
-          if (!(full & kBigClassTagBit)) return ReadIndexed(full, cls, use);
-          return ReadNew(full, cls, use);
-        }
-        return ReadTagged(tag, cls, use);
+    if (CMemFile::Window& in = *m_inPlace; in.Size() >= sizeof(WORD)) {
+      const WORD tag = FromLE<WORD>(in.at);
+      in.at += sizeof(WORD);
+      if (tag < kBigTag) return ReadIndexed(tag, cls, use);
+      if (tag != kBigTag) return ReadNew(LongClassTag(tag), cls, use);
+      if (in.Size() >= sizeof(DWORD)) {
+        const DWORD full = FromLE<DWORD>(in.at);
+        in.at += sizeof(DWORD);
+        if (!(full & kBigClassTagBit)) return ReadIndexed(full, cls, use);
+        return ReadNew(full, cls, use);
       }
+      return ReadTagged(tag, cls, use);
+    }
     return ReadSlow(cls, use);
   }
   // An object the stream named before (or null): one of the class asked
@@ -437,6 +458,14 @@ class CArchive {
   // Whether `cls` is a `base` (both not null), noted for KnownDerived.
   bool IsA(const CRuntimeClass* cls, const CRuntimeClass* base);
   CObject* ReadSlow(const CRuntimeClass* cls, ReadUse use);
+  // How the walk in place goes, once the ends noted are sorted out: by the
+  // address index when anything ended; by each entry's state when the load
+  // also entered objects it did not make (MapObject); else by the entry
+  // words alone, where every object entry names a live object made here.
+  enum class LiveWalk { byIndex, byStates, byWords };
+  LiveWalk HowToWalkLive() const;
+  // The object of an entry kept whole apart, and its class.
+  LiveObject WholeEntry(size_t i) const;
   CObject* ReadTagged(WORD tag, const CRuntimeClass* cls, ReadUse use);
   CObject* ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use);
   BOOL AdoptObjectSlow(const CObject* obj);
@@ -482,6 +511,8 @@ class CArchive {
   static constexpr Entry kClassBit = 1;
   static constexpr size_t kKinds = 256;
   static constexpr size_t kAsideKind = kKinds - 1;
+  // Objects' kinds run from 1 to this; a class's kind has its top bit set.
+  static constexpr size_t kLastObjectKind = 0x7E;
   // A table in one block, its count beside it: the bound check of a
   // reference is one comparison. Room is taken ahead (reserve: address
   // space only), so that the block is seldom copied.
@@ -598,22 +629,67 @@ class CArchive {
   UINT m_mode;
   // Loading from memory: its bytes are read in place.
   CMemFile* m_memory = nullptr;
+  // The bytes read in place: the memory file's window, or none (m_noBytes)
+  // for any other file, so that every read looks at its window alone.
+  CMemFile::Window m_noBytes;
+  CMemFile::Window* m_inPlace = &m_noBytes;
 };
+
+template <class Each, class Ahead>
+void CArchive::ForEachLiveObject(Each&& each, Ahead&& ahead, size_t distance) const {
+  static_assert(kUnnumbered == kAsideKind);
+  const LiveWalk how = HowToWalkLive();
+  if (how == LiveWalk::byIndex) {
+    // Something ended: which entries still name their objects is asked of
+    // the address index, a piece at a time.
+    constexpr size_t kPiece = 256;
+    LiveObject piece[kPiece];
+    size_t next = 0;
+    while (const size_t given = LiveObjectsAndClasses(&next, piece, kPiece))
+      for (size_t i = 0; i < given; ++i) each(piece[i].object, piece[i].cls, kUnnumbered);
+    return;
+  }
+  const size_t count = m_entries.size();
+  const bool byStates = how == LiveWalk::byStates;
+  for (size_t i = 1; i < count; ++i) {
+    if (i + distance < count) {
+      const Entry later = m_entries[i + distance];
+      ahead(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(later & kAddressMask)),
+            static_cast<size_t>(later >> kKindShift));
+    }
+    const Entry entry = m_entries[i];
+    const size_t kind = static_cast<size_t>(entry >> kKindShift);
+    if (byStates) {
+      const State state = m_states[i];
+      if (!state.made || state.ended) continue;
+    } else if (kind - 1 >= kLastObjectKind && (kind != kAsideKind || (entry & kClassBit))) {
+      // A class (its kind marked), or entry 0's null.
+      continue;
+    }
+    if (kind == kAsideKind) [[unlikely]] {
+      const LiveObject whole = WholeEntry(i);
+      each(whole.object, whole.cls, kUnnumbered);
+      continue;
+    }
+    // A made entry is an object's: no class bit to take off.
+    each(reinterpret_cast<CObject*>(static_cast<std::uintptr_t>(entry & kAddressMask)),
+         m_kindClasses[kind], kind);
+  }
+}
 
 // Strings: length as 8-bit, or 0xFF + 16-bit, or 0xFF 0xFFFF + 32-bit.
 CArchive& operator<<(CArchive& ar, const CString& s);
 // A short string of a memory file, the most common, is read here; the
 // rest out of line.
 inline CArchive& operator>>(CArchive& ar, CString& s) {
-  if (CMemFile* memory = ar.m_memory) {
-    size_t left = 0;
-    const BYTE* at = memory->Unread(left);
-    if (left != 0 && at[0] < 0xFF && left > at[0]) {
-      const size_t length = at[0];
-      memory->Consume(length + 1);
-      s.m_s.assign(reinterpret_cast<const char*>(at + 1), length);
-      return ar;
-    }
+  CMemFile::Window& in = *ar.m_inPlace;
+  const size_t left = in.Size();
+  if (left != 0 && in.at[0] < 0xFF && left > in.at[0]) {
+    const BYTE* at = in.at;
+    const size_t length = at[0];
+    in.at = at + length + 1;
+    s.m_s.assign(reinterpret_cast<const char*>(at + 1), length);
+    return ar;
   }
   ar.ReadCountedString(s);
   return ar;

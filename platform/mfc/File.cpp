@@ -238,13 +238,14 @@ void CFile::Remove(const char* fileName) {
 
 CMemFile::CMemFile(const BYTE* data, UINT size) {
   if (data != nullptr && size > 0) m_data.assign(data, data + size);
-  UseData();
+  UseData(0);
 }
 
-void CMemFile::UseData() {
+void CMemFile::UseData(size_t pos) {
   m_bytes = m_data.data();
   m_size = m_data.size();
   m_filled = m_size;
+  SetPos(pos);
 }
 
 void CMemFile::ReadArriving(const BYTE* bytes, size_t size, size_t filled) {
@@ -252,36 +253,40 @@ void CMemFile::ReadArriving(const BYTE* bytes, size_t size, size_t filled) {
   m_bytes = bytes;
   m_size = size;
   m_filled = std::min(filled, size);
-  m_pos = 0;
+  SetPos(0);
 }
 
 void CMemFile::Arrive(size_t count) {
-  const size_t upTo = m_pos >= m_size || count >= m_size - m_pos ? m_size : m_pos + count;
-  if (upTo > m_filled) m_filled = FillTo(upTo);
+  const size_t pos = Pos();
+  const size_t upTo = pos >= m_size || count >= m_size - pos ? m_size : pos + count;
+  if (upTo > m_filled) {
+    m_filled = FillTo(upTo);
+    SetPos(pos);
+  }
 }
 
 UINT CMemFile::Read(void* buf, UINT count) {
-  if (m_pos >= m_size || count == 0) return 0;
+  const size_t pos = Pos();
+  if (pos >= m_size || count == 0) return 0;
   Want(count);
-  const size_t n = std::min<size_t>(count, m_filled - m_pos);
-  std::memcpy(buf, m_bytes + m_pos, n);
-  m_pos += n;
+  const size_t n = std::min<size_t>(count, m_filled - pos);
+  std::memcpy(buf, m_bytes + pos, n);
+  SetPos(pos + n);
   return static_cast<UINT>(n);
 }
 
 void CMemFile::Write(const void* buf, UINT count) {
   if (count == 0) return;
-  const size_t endPos = m_pos + count;
+  const size_t endPos = Pos() + count;
   if (endPos > m_data.size()) m_data.resize(endPos);
-  std::memcpy(m_data.data() + m_pos, buf, count);
-  UseData();
-  m_pos = endPos;
+  std::memcpy(m_data.data() + (endPos - count), buf, count);
+  UseData(endPos);
 }
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
   LONGLONG base = 0;
   if (from == current) {
-    base = static_cast<LONGLONG>(m_pos);
+    base = static_cast<LONGLONG>(Pos());
   } else if (from == end) {
     base = static_cast<LONGLONG>(m_size);
   } else if (from != begin) {
@@ -292,15 +297,15 @@ ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
       (offset > 0 && offset > std::numeric_limits<LONGLONG>::max() - base))
     throw CFileException(CFileException::badSeek, EINVAL);
   // Seeking past the end is allowed; the next write fills the gap with zeros.
-  m_pos = static_cast<size_t>(base + offset);
-  return m_pos;
+  SetPos(static_cast<size_t>(base + offset));
+  return Pos();
 }
 
 void CMemFile::SetLength(ULONGLONG newLength) {
   if (newLength > m_data.max_size()) AfxThrowMemoryException();
+  const size_t pos = Pos();
   m_data.resize(static_cast<size_t>(newLength));
-  UseData();
-  if (m_pos > m_data.size()) m_pos = m_data.size();
+  UseData(std::min(pos, m_data.size()));
 }
 
 std::vector<BYTE> CMemFile::Detach() {
@@ -312,8 +317,7 @@ std::vector<BYTE> CMemFile::Detach() {
     out = std::move(m_data);
   }
   m_data.clear();
-  UseData();
-  m_pos = 0;
+  UseData(0);
   return out;
 }
 

@@ -73,7 +73,9 @@ class CMemFile : public CFile {
   CMemFile(const BYTE* data, UINT size);
   // Reads from (and writes over) the given bytes, taken over.
   explicit CMemFile(std::vector<BYTE>&& data)
-      : m_data(std::move(data)), m_bytes(m_data.data()), m_size(m_data.size()), m_filled(m_size) {}
+      : m_data(std::move(data)), m_bytes(m_data.data()), m_size(m_data.size()), m_filled(m_size) {
+    SetPos(0);
+  }
   ~CMemFile() override = default;
 
   BOOL Open(const char*, UINT, CFileException* = nullptr) override { return FALSE; }
@@ -83,7 +85,7 @@ class CMemFile : public CFile {
   UINT Read(void* buf, UINT count) final;
   void Write(const void* buf, UINT count) override;
   ULONGLONG Seek(LONGLONG offset, UINT from) final;
-  ULONGLONG GetPosition() const final { return m_pos; }
+  ULONGLONG GetPosition() const final { return Pos(); }
   ULONGLONG GetLength() const final { return m_size; }
   void SetLength(ULONGLONG newLength) override;
   void Flush() override {}
@@ -95,33 +97,54 @@ class CMemFile : public CFile {
   // them in `left`), and the position moved past bytes taken from there:
   // what Read does, without the copy. Want makes sure of a count first.
   const BYTE* Unread(size_t& left) const {
-    left = m_pos < m_filled ? m_filled - m_pos : 0;
-    return m_bytes + (left != 0 ? m_pos : 0);
+    const size_t pos = Pos();
+    left = pos < m_filled ? m_filled - pos : 0;
+    return m_bytes + (left != 0 ? pos : 0);
   }
-  void Consume(size_t count) { m_pos += count; }
+  void Consume(size_t count) {
+    if (m_window.at != nullptr)
+      m_window.at += count;
+    else
+      m_pos += count;
+  }
   // Makes the next `count` bytes (all that are left, when fewer) readable
   // through Unread: a file whose bytes still arrive waits for them.
   void Want(size_t count) {
-    if (count >= kTakeLimit || m_pos + count > m_filled) Arrive(count);
+    if (count >= kTakeLimit || Pos() + count > m_filled) Arrive(count);
   }
   // How many bytes are left from the position, arrived or not.
-  size_t Left() const { return m_pos < m_size ? m_size - m_pos : 0; }
+  size_t Left() const {
+    const size_t pos = Pos();
+    return pos < m_size ? m_size - pos : 0;
+  }
+  // The bytes there now from the position on, for reads in place: a
+  // reader takes n of them (n at most end - at) by moving `at` on by n,
+  // which moves the file's position with it. Empty (both null) while the
+  // position lies past them. It stays where it is for the file's life, and
+  // follows every change of the bytes or the position.
+  struct Window {
+    const BYTE* at = nullptr;
+    const BYTE* end = nullptr;
+    size_t Size() const { return static_cast<size_t>(end - at); }
+  };
+  Window& InPlace() { return m_window; }
   // The next `count` bytes in place, the position moved past them; null
   // (the position kept) when fewer are left or have arrived: Read waits
   // for them.
   const BYTE* Take(size_t count) {
-    // One comparison for the small counts of an archive's values: the
-    // position stays below 2^63 (Seek refuses more), so the sum cannot
-    // wrap for a count below 2^62.
-    if (count >= kTakeLimit || m_pos + count > m_filled) return nullptr;
-    const BYTE* at = m_bytes + m_pos;
-    m_pos += count;
+    if (m_window.at == nullptr || m_window.Size() < count) return nullptr;
+    const BYTE* at = m_window.at;
+    m_window.at += count;
     return at;
   }
   // Waits for every byte of a file whose bytes arrive while it is read;
   // throws the error of their reading when they broke off.
   void ArriveAll() {
-    if (m_filled < m_size) m_filled = FillTo(m_size);
+    if (m_filled < m_size) {
+      const size_t pos = Pos();
+      m_filled = FillTo(m_size);
+      SetPos(pos);
+    }
   }
   // Whether the bytes of such a file broke off before the end; waits until
   // that is known. FALSE for every other memory file.
@@ -140,13 +163,27 @@ class CMemFile : public CFile {
  private:
   static constexpr size_t kTakeLimit = size_t{1} << 62;
   void Arrive(size_t count);
-  // m_data, kept whole whenever it changes, or the bytes of ReadArriving.
-  void UseData();
+  // m_data, kept whole whenever it changes, or the bytes of ReadArriving;
+  // the position then at `pos`.
+  void UseData(size_t pos);
   std::vector<BYTE> m_data;
   const BYTE* m_bytes = nullptr;  // where the bytes are read from
   size_t m_size = 0;              // their length
   size_t m_filled = 0;            // how many are there, as this file last looked
+  // The position: where m_window.at points while it is set, else m_pos
+  // (m_window.at moves on alone as bytes are taken in place).
   size_t m_pos = 0;
+  Window m_window;
+  size_t Pos() const {
+    return m_window.at != nullptr ? static_cast<size_t>(m_window.at - m_bytes) : m_pos;
+  }
+  void SetPos(size_t pos) {
+    m_pos = pos;
+    if (m_bytes != nullptr && pos <= m_filled)
+      m_window = {m_bytes + pos, m_bytes + m_filled};
+    else
+      m_window = {};
+  }
 };
 
 class CStdioFile : public CFile {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_set>
 
@@ -85,6 +86,15 @@ void vl_detail::TellObjectEnded(const CObject* object) {
 
 const CRuntimeClass* CObject::GetRuntimeClass() const {
   return &classCObject;
+}
+
+void* CObject::NewWhenShort(size_t size) {
+  for (;;) {
+    if (void* at = std::malloc(size != 0 ? size : 1)) return at;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
 }
 
 void CObject::Serialize(CArchive&) {}

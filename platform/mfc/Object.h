@@ -3,6 +3,8 @@
 // name when their library is loaded, so an archive can create them by name.
 #pragma once
 
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -61,12 +63,27 @@ class CObject {
   BOOL IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
   BOOL IsSerializable() const;
 
+  // A design read makes its objects by the hundred thousand: they take
+  // their memory from the C heap straight, as the global operator would,
+  // without its extra call, and give it back there.
+  static void* operator new(size_t size) {
+    if (void* at = std::malloc(size)) return at;
+    return NewWhenShort(size);
+  }
+  static void operator delete(void* at) noexcept { std::free(at); }
+  static void* operator new(size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
+
   static const CRuntimeClass classCObject;
 
  protected:
   CObject() = default;
   CObject(const CObject&) = default;
   CObject& operator=(const CObject&) = default;
+
+ private:
+  // The heap had nothing: the new-handler's turns, then std::bad_alloc.
+  static void* NewWhenShort(size_t size);
 };
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)

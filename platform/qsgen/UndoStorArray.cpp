@@ -480,7 +480,9 @@ void CUndoStorArray::Load(CArchive& ar) {
     for (const auto& item : objects.items)
       if (item.placed && item.object->m_liveIn == this) item.object->m_liveIn = nullptr;
   });
-  auto readObject = [&ar, &seen, placeAsRead, this](ReadObjects& into, bool live) {
+  // Inline in each loop: it runs once for every object a sheet lists.
+  auto readObject = [&ar, &seen, placeAsRead, this](ReadObjects& into, bool live)
+                        __attribute__((always_inline)) {
     auto* object = static_cast<CUndoableObject*>(ar.ReadReference(RUNTIME_CLASS(CUndoableObject)));
     if (!object) Damaged("missing object");
     if (object->m_liveIn == this && Live().count(object) == 0) Damaged("object listed twice");

@@ -187,6 +187,78 @@ TEST(ArchiveOwnership, AnObjectSomeoneElseDeletedIsNeitherLiveNorHandedBack) {
   EXPECT_EQ(g_items, 0);
 }
 
+TEST(ArchiveOwnership, TheWalkInPlaceGivesTheLiveObjectsTheirClassesAndNumbers) {
+  // A pass over the load's objects walks the archive's entries where they
+  // lie: the same objects in the same order as the list, each with its
+  // class and the number its class has in this load; once something ended
+  // it takes the list's way, without numbers.
+  g_items = 0;
+  const std::vector<BYTE> bytes = Write({{0, 1, 2, 3}, {}, -1, true});
+  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&file, CArchive::load);
+  COwnHolder holder;
+  holder.Serialize(ar);
+  ASSERT_EQ(g_items, 4);
+  struct Given {
+    CObject* object;
+    const CRuntimeClass* cls;
+    size_t number;
+  };
+  auto walk = [&ar](std::vector<const void*>* toldAhead) {
+    std::vector<Given> given;
+    ar.ForEachLiveObject(
+        [&](CObject* object, const CRuntimeClass* cls, size_t number) {
+          given.push_back({object, cls, number});
+        },
+        [&](const void* address, size_t) {
+          if (toldAhead != nullptr) toldAhead->push_back(address);
+        },
+        1);
+    return given;
+  };
+  // Entered by hand, not made by the load: never among its objects.
+  COwnItem entered;
+  enum Phase { nothingElse, anObjectEntered, afterAnEnd };
+  for (const Phase phase : {nothingElse, anObjectEntered, afterAnEnd}) {
+    SCOPED_TRACE(phase);
+    if (phase == anObjectEntered) ar.MapObject(&entered);
+    if (phase == afterAnEnd) {
+      delete holder.refs[2];
+      holder.refs[2] = nullptr;
+    }
+    std::vector<const void*> toldAhead;
+    const std::vector<Given> given = walk(&toldAhead);
+    const std::vector<CArchive::LiveObject> listed = ar.LiveObjectsAndClasses();
+    ASSERT_EQ(given.size(), listed.size());
+    for (size_t i = 0; i < given.size(); ++i) {
+      EXPECT_EQ(given[i].object, listed[i].object);
+      EXPECT_EQ(given[i].cls, listed[i].cls);
+      EXPECT_EQ(given[i].cls, given[i].object->GetRuntimeClass());
+      if (phase == afterAnEnd) {
+        EXPECT_EQ(given[i].number, CArchive::kUnnumbered);
+        continue;
+      }
+      ASSERT_NE(given[i].number, CArchive::kUnnumbered);
+      EXPECT_EQ(ar.KindClass(given[i].number), given[i].cls);
+      // Told ahead one entry before its turn: each object's entry follows
+      // another (its class's or an earlier object's).
+      EXPECT_NE(std::find(toldAhead.begin(), toldAhead.end(), given[i].object), toldAhead.end());
+    }
+    if (phase != afterAnEnd) {
+      ASSERT_EQ(given.size(), 4u);
+      EXPECT_NE(given[0].number, given[1].number) << "two classes, two numbers";
+      EXPECT_EQ(given[1].number, given[3].number) << "one class, one number";
+      EXPECT_EQ(ar.KindClass(CArchive::kUnnumbered), nullptr);
+    } else {
+      EXPECT_EQ(given.size(), 3u);
+    }
+  }
+  for (CObject* o : holder.refs) ASSERT_TRUE(o == nullptr || ar.AdoptObject(o));
+  ar.CheckAllAdopted();
+  for (CObject* o : holder.refs) delete o;
+  EXPECT_EQ(g_items, 1) << "only the one entered by hand";
+}
+
 // Held by its users (as a point is by what meets there): it leaves itself
 // to them once read, after a reference of its own, or its reader does.
 class CUsedItem : public COwnItem {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/mfc/Exceptions.h"
@@ -192,6 +193,45 @@ TEST_F(FileTest, MemFileInPlaceReadsFollowTheLength) {
   EXPECT_EQ(taken.Left(), 3u);
   ASSERT_NE(taken.Take(3), nullptr);
   EXPECT_EQ(taken.Take(1), nullptr);
+}
+
+// An archive reads a memory file through its window: after every change
+// the window must hold the bytes from the position to the end, and bytes
+// taken through it must move the position.
+TEST(MemFileTest, TheWindowFollowsThePositionAndTheBytes) {
+  CMemFile f;
+  const CMemFile::Window& window = f.InPlace();
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    ULONGLONG position;
+    std::string rest;  // what the window holds
+  };
+  const Step steps[] = {
+      {"written", [&] { f.Write("abcdef", 6); }, 6, ""},
+      {"sought to the start", [&] { f.SeekToBegin(); }, 0, "abcdef"},
+      {"two taken in place", [&] { f.InPlace().at += 2; }, 2, "cdef"},
+      {"one read", [&] { char c = 0; ASSERT_EQ(f.Read(&c, 1), 1u); EXPECT_EQ(c, 'c'); }, 3, "def"},
+      {"sought back from there", [&] { f.Seek(-2, CFile::current); }, 1, "bcdef"},
+      {"written over and past the end", [&] { f.Write("XYZ123", 6); }, 7, ""},
+      {"sought into it", [&] { f.Seek(2, CFile::begin); }, 2, "YZ123"},
+      {"one taken", [&] { ASSERT_NE(f.Take(1), nullptr); }, 3, "Z123"},
+      {"cut short", [&] { f.SetLength(5); }, 3, "Z1"},
+      {"sought past the end", [&] { f.Seek(9, CFile::begin); }, 9, ""},
+      {"cut below the position", [&] { f.SetLength(2); }, 2, ""},
+      {"sought to the start again", [&] { f.SeekToBegin(); }, 0, "aX"},
+      {"detached", [&] { (void)f.Detach(); }, 0, ""},
+      {"written again", [&] { f.Write("q", 1); }, 1, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(f.GetPosition(), step.position);
+    ASSERT_EQ(window.Size(), step.rest.size());
+    if (!step.rest.empty())
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(window.at), window.Size()), step.rest);
+    EXPECT_EQ(f.Left(), f.GetPosition() < f.GetLength() ? f.GetLength() - f.GetPosition() : 0u);
+  }
 }
 
 TEST_F(FileTest, StdioLinesAcceptCrLfAndLf) {
