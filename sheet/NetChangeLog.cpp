@@ -188,22 +188,7 @@ void CNetChangeLog::TouchAllLabelsEverywhere() {
   ++g_labelGeneration;
 }
 
-namespace {
-// Asked at every text and part read: kept where the thread finds it without
-// a call into the loader (the program loads this library at its start).
-__attribute__((tls_model("initial-exec"))) thread_local int t_quietLabels = 0;
-}  // namespace
-
-// Only the outermost quiet span tells: the spans inside it change nothing
-// that its end does not tell again (a text read inside a part read).
-CNetChangeLog::QuietLabels::QuietLabels() {
-  if (t_quietLabels++ == 0) TouchAllLabelsEverywhere();
-}
-
-CNetChangeLog::QuietLabels::~QuietLabels() {
-  if (--t_quietLabels == 0) TouchAllLabelsEverywhere();
-}
-
-bool CNetChangeLog::AreLabelsQuiet() {
-  return t_quietLabels > 0;
-}
+// Only the outermost quiet span tells (QuietLabels): the spans inside it
+// change nothing that its end does not tell again (a text read inside a
+// part read).
+__thread int CNetChangeLog::t_quietLabels = 0;
