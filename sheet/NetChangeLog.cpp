@@ -18,12 +18,8 @@ CNetChangeLog::~CNetChangeLog() {
   ReleaseAllLabels();
 }
 
-void CNetChangeLog::Touch(CConnection* point) {
-  if (point == nullptr) return;
-  TouchListed(point);
-}
-
-void CNetChangeLog::TouchListed(CConnection* point) {
+// Inline in this file: a read tells the log of most points it makes.
+[[gnu::always_inline]] inline void CNetChangeLog::TouchListed(CConnection* point) {
   if (point->m_pLog != this) {
     // A point is pending in one log at a time: the one of its sheet now.
     if (point->m_pLog != nullptr) point->m_pLog->Forget(point);
@@ -35,6 +31,11 @@ void CNetChangeLog::TouchListed(CConnection* point) {
     m_channels[point->m_logSlot] = kAllChannels;
   }
   m_any = kAllChannels;
+}
+
+void CNetChangeLog::Touch(CConnection* point) {
+  if (point == nullptr) return;
+  TouchListed(point);
 }
 
 void CNetChangeLog::Unlist(CConnection* point) {

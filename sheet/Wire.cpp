@@ -207,7 +207,8 @@ void CWire::Serialize(CArchive& ar) {
     for (const CConnection* point : m_connections) ar << static_cast<const CObject*>(point);
     ar << static_cast<DWORD>(m_nEndsOnly);
   } else {
-    RemoveAllConnections(nullptr);
+    // A wire read in place leaves what it held; a new one holds nothing.
+    if (!m_connections.empty() || HoldsOwnAttributes()) RemoveAllConnections(nullptr);
     m_line.Serialize(ar);
     // Everything below reads both ends.
     if (m_line.GetPointCount() != 2)
