@@ -642,9 +642,8 @@ CSchemaPart* CSheet::GetObjectAt(int index) const {
 
 void CSheet::AddConnection(CConnection* point) {
   // The index files exactly the points the list holds.
-  if (!point || m_pIndex->PointOrder(point) != 0) return;
+  if (!point || !m_pIndex->AddPointIfUnfiled(point)) return;
   m_points.push_back(point);
-  m_pIndex->AddPoint(point);
   // A point read names its sheet already.
   if (point->GetSheet() != this) point->SetSheet(this);
 }
