@@ -1,5 +1,6 @@
 #include "sheet/NetChangeLog.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "model/SymbolPartPin.h"
@@ -36,6 +37,17 @@ CNetChangeLog::~CNetChangeLog() {
 void CNetChangeLog::Touch(CConnection* point) {
   if (point == nullptr) return;
   TouchListed(point);
+}
+
+void CNetChangeLog::Reserve(size_t points) {
+  // Never less than doubling: each sheet of a read asks for more, and
+  // room taken exactly would copy the lists once a sheet.
+  const auto makeRoom = [points](auto& list) {
+    const size_t wanted = list.size() + points;
+    if (wanted > list.capacity()) list.reserve(std::max(wanted, 2 * list.capacity()));
+  };
+  makeRoom(m_pending);
+  makeRoom(m_channels);
 }
 
 void CNetChangeLog::Unlist(CConnection* point) {

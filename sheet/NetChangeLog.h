@@ -14,6 +14,7 @@
 // until that step takes it, however many other steps run meanwhile.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,9 @@ class CNetChangeLog {
   void TouchWithDependents(CConnection* point, CSchemaAttributePart* leaving = nullptr);
   // The point ends: it is no longer pending anywhere.
   void Forget(CConnection* point);
+  // Room for about `points` more pending points, taken once: a sheet read
+  // tells of most of the points it reads.
+  void Reserve(size_t points);
   // Every channel is to be walked whole.
   void TouchAll() { m_whole = kAllChannels; }
   void TouchAll(Channel channel) { m_whole |= Bit(channel); }
