@@ -71,7 +71,16 @@ void CSymbolPart::Serialize(CArchive& ar) {
   if (schema == NO_SCHEMA) schema = kSchema;
   RemoveAll();
   LONG x = 0, y = 0, swap = 1, orientation = 0;
-  ar >> x >> y >> swap >> orientation;
+  // The four in one look at the bytes where a memory file holds them.
+  if (const BYTE* at = ar.PeekInPlace(4 * sizeof(LONG))) {
+    x = CArchive::FromLE<LONG>(at);
+    y = CArchive::FromLE<LONG>(at + 4);
+    swap = CArchive::FromLE<LONG>(at + 8);
+    orientation = CArchive::FromLE<LONG>(at + 12);
+    ar.SkipInPlace(4 * sizeof(LONG));
+  } else {
+    ar >> x >> y >> swap >> orientation;
+  }
   if (!IsValidOrientation(orientation))
     AfxThrowArchiveException(CArchiveException::badSchema, "a part orientation outside 0 to 7");
   m_position = CPoint(x, y);

@@ -63,7 +63,7 @@ void CSymbolPartPin::Serialize(CArchive& ar) {
     if (schema == NO_SCHEMA) schema = kSchema;
     // A pin read in place leaves what it held.
     LeaveSymbolPin();
-    DisconnectAt(0, nullptr);
+    if (m_pConnection != nullptr) DisconnectAt(0, nullptr);
     m_pShapePin = static_cast<CShapePin*>(ar.ReadReference(RUNTIME_CLASS(CShapePin)));
     m_pPart = static_cast<CSymbolPart*>(ar.ReadReference(RUNTIME_CLASS(CSymbolPart)));
     m_pConnection = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));

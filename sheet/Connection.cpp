@@ -25,6 +25,8 @@ namespace {
 
 // An object reference of a point stands for at least its two-byte tag.
 constexpr UINT kMinReferenceBytes = 2;
+// A point's place and store number: three 32-bit values.
+constexpr UINT kPlaceBytes = 12;
 
 BOOL IsBusLike(const CSchemaAttributePart* object) {
   return object && object->IsBus();
@@ -592,7 +594,7 @@ int CSchemaAttributePart::CollectConnectedBusObjects(CSchemaAttributePart* start
 // --- Storage ---
 
 void CConnection::Serialize(CArchive& ar) {
-  CObject::Serialize(ar);
+  // The base keeps nothing.
   if (ar.IsStoring()) {
     ar.WriteCount(m_objects.size());
     for (const CSchemaAttributePart* object : m_objects) ar << object;
@@ -609,21 +611,41 @@ void CConnection::Serialize(CArchive& ar) {
   ++m_nRouteUse;
   try {
     const DWORD_PTR count = ar.ReadCount(vl_detail::kMaxArchivedCount, kMinReferenceBytes);
-    // Listed on the point only once all are read: an object that fails
-    // half read finds the point as it was.
-    InlineList<CSchemaAttributePart*, 2> objects;
-    for (DWORD_PTR i = 0; i < count; ++i) {
+    const auto readObject = [&ar]() {
       CObject* read = ar.ReadReference(RUNTIME_CLASS(CSchemaAttributePart));
       // A point stands for what meets there: an empty slot is damage.
       if (read == nullptr)
         AfxThrowArchiveException(CArchiveException::badIndex, "a point listing no object");
-      auto* object = static_cast<CSchemaAttributePart*>(read);
-      // Each object at most once, as AddObject keeps it.
-      if (!objects.Holds(object)) objects.push_back(object);
+      return static_cast<CSchemaAttributePart*>(read);
+    };
+    // Listed on the point only once all are read: an object that fails
+    // half read finds the point as it was. Each object at most once, as
+    // AddObject keeps it.
+    if (count <= 2) {
+      // Most points: one or two objects, held in locals until then.
+      CSchemaAttributePart* first = count > 0 ? readObject() : nullptr;
+      CSchemaAttributePart* second = count > 1 ? readObject() : nullptr;
+      m_objects.clear();
+      if (first != nullptr) m_objects.push_back(first);
+      if (second != nullptr && second != first) m_objects.push_back(second);
+    } else {
+      InlineList<CSchemaAttributePart*, 2> objects;
+      for (DWORD_PTR i = 0; i < count; ++i) {
+        CSchemaAttributePart* object = readObject();
+        if (!objects.Holds(object)) objects.push_back(object);
+      }
+      m_objects = std::move(objects);
     }
-    m_objects = std::move(objects);
     ++m_objectsVersion;
-    ar >> m_x >> m_y >> m_storeNumber;
+    // The place and store number in one look at the bytes where they lie.
+    if (const BYTE* at = ar.PeekInPlace(kPlaceBytes)) {
+      m_x = CArchive::FromLE<LONG>(at);
+      m_y = CArchive::FromLE<LONG>(at + 4);
+      m_storeNumber = CArchive::FromLE<DWORD>(at + 8);
+      ar.SkipInPlace(kPlaceBytes);
+    } else {
+      ar >> m_x >> m_y >> m_storeNumber;
+    }
     // A sheet read while this point's objects were may have listed (and
     // filed) the point before its position was known.
     if (m_pIndex) CSheetIndex::PointMoved(this);

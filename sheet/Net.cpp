@@ -109,11 +109,6 @@ BOOL CNet::IsAutoName(const CString& name) {
 
 // --- Points ---
 
-BOOL CNet::Lists(const CConnection* point) const {
-  if (m_members) return m_members->count(point) != 0;
-  return std::find(m_connections.begin(), m_connections.end(), point) != m_connections.end();
-}
-
 void CNet::IndexMembers() {
   if (m_connections.size() < kIndexedFrom) {
     m_members.reset();

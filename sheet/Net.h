@@ -64,7 +64,14 @@ class CNet : public CObject {
   CConnection* GetConnection(int i) const {
     return i >= 0 && i < GetConnectionCount() ? m_connections[static_cast<size_t>(i)] : nullptr;
   }
-  BOOL Lists(const CConnection* point) const;
+  // Inline: a net read asks it for each point. A plain walk over the few
+  // points of most nets; the set beyond that.
+  BOOL Lists(const CConnection* point) const {
+    if (m_members) return m_members->count(point) != 0 ? TRUE : FALSE;
+    for (const CConnection* listed : m_connections)
+      if (listed == point) return TRUE;
+    return FALSE;
+  }
   // Where the list lies, for a walk that asks for it ahead.
   const void* ConnectionsPlace() const { return m_connections.data(); }
   // Appends the point unless listed; with setNet the point names this net.

@@ -1,5 +1,6 @@
 #include "sheet/NetChangeLog.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "model/SymbolPartPin.h"
@@ -18,12 +19,8 @@ CNetChangeLog::~CNetChangeLog() {
   ReleaseAllLabels();
 }
 
-void CNetChangeLog::Touch(CConnection* point) {
-  if (point == nullptr) return;
-  TouchListed(point);
-}
-
-void CNetChangeLog::TouchListed(CConnection* point) {
+// Inline in this file: a read tells the log of most points it makes.
+[[gnu::always_inline]] inline void CNetChangeLog::TouchListed(CConnection* point) {
   if (point->m_pLog != this) {
     // A point is pending in one log at a time: the one of its sheet now.
     if (point->m_pLog != nullptr) point->m_pLog->Forget(point);
@@ -35,6 +32,22 @@ void CNetChangeLog::TouchListed(CConnection* point) {
     m_channels[point->m_logSlot] = kAllChannels;
   }
   m_any = kAllChannels;
+}
+
+void CNetChangeLog::Touch(CConnection* point) {
+  if (point == nullptr) return;
+  TouchListed(point);
+}
+
+void CNetChangeLog::Reserve(size_t points) {
+  // Never less than doubling: each sheet of a read asks for more, and
+  // room taken exactly would copy the lists once a sheet.
+  const auto makeRoom = [points](auto& list) {
+    const size_t wanted = list.size() + points;
+    if (wanted > list.capacity()) list.reserve(std::max(wanted, 2 * list.capacity()));
+  };
+  makeRoom(m_pending);
+  makeRoom(m_channels);
 }
 
 void CNetChangeLog::Unlist(CConnection* point) {
@@ -188,22 +201,7 @@ void CNetChangeLog::TouchAllLabelsEverywhere() {
   ++g_labelGeneration;
 }
 
-namespace {
-// Asked at every text and part read: kept where the thread finds it without
-// a call into the loader (the program loads this library at its start).
-__attribute__((tls_model("initial-exec"))) thread_local int t_quietLabels = 0;
-}  // namespace
-
-// Only the outermost quiet span tells: the spans inside it change nothing
-// that its end does not tell again (a text read inside a part read).
-CNetChangeLog::QuietLabels::QuietLabels() {
-  if (t_quietLabels++ == 0) TouchAllLabelsEverywhere();
-}
-
-CNetChangeLog::QuietLabels::~QuietLabels() {
-  if (--t_quietLabels == 0) TouchAllLabelsEverywhere();
-}
-
-bool CNetChangeLog::AreLabelsQuiet() {
-  return t_quietLabels > 0;
-}
+// Only the outermost quiet span tells (QuietLabels): the spans inside it
+// change nothing that its end does not tell again (a text read inside a
+// part read).
+__thread int CNetChangeLog::t_quietLabels = 0;

@@ -14,6 +14,7 @@
 // until that step takes it, however many other steps run meanwhile.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,9 @@ class CNetChangeLog {
   void TouchWithDependents(CConnection* point, CSchemaAttributePart* leaving = nullptr);
   // The point ends: it is no longer pending anywhere.
   void Forget(CConnection* point);
+  // Room for about `points` more pending points, taken once: a sheet read
+  // tells of most of the points it reads.
+  void Reserve(size_t points);
   // Every channel is to be walked whole.
   void TouchAll() { m_whole = kAllChannels; }
   void TouchAll(Channel channel) { m_whole |= Bit(channel); }
@@ -74,16 +78,25 @@ class CNetChangeLog {
   static void TouchAllLabelsEverywhere();
   // While one lives (an object being read), label changes tell no point:
   // the objects may be half read. Every document walks whole instead.
+  // Inline: every text, attribute and pin read opens one or asks.
   class QuietLabels {
    public:
-    QuietLabels();
-    ~QuietLabels();
+    QuietLabels() {
+      if (t_quietLabels++ == 0) TouchAllLabelsEverywhere();
+    }
+    ~QuietLabels() {
+      if (--t_quietLabels == 0) TouchAllLabelsEverywhere();
+    }
     QuietLabels(const QuietLabels&) = delete;
     QuietLabels& operator=(const QuietLabels&) = delete;
   };
-  static bool AreLabelsQuiet();
+  static bool AreLabelsQuiet() { return t_quietLabels > 0; }
 
  private:
+  // The quiet spans open on this thread. Plain thread storage of the
+  // initial-exec model: the program loads this library at its start, and
+  // a read asks it without a call into the loader.
+  static __thread int t_quietLabels __attribute__((tls_model("initial-exec")));
   static constexpr std::uint8_t kAllChannels = (1u << kChannelCount) - 1;
   static std::uint8_t Bit(Channel channel) { return static_cast<std::uint8_t>(1u << channel); }
   // Clears the channel on every pending point; the points that had it go

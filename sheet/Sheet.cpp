@@ -642,9 +642,8 @@ CSchemaPart* CSheet::GetObjectAt(int index) const {
 
 void CSheet::AddConnection(CConnection* point) {
   // The index files exactly the points the list holds.
-  if (!point || m_pIndex->PointOrder(point) != 0) return;
+  if (!point || !m_pIndex->AddPointIfUnfiled(point)) return;
   m_points.push_back(point);
-  m_pIndex->AddPoint(point);
   // A point read names its sheet already.
   if (point->GetSheet() != this) point->SetSheet(this);
 }
@@ -847,7 +846,10 @@ void CSheet::Serialize(CArchive& ar) {
   // than a design of 64 k points would, or than the bytes left could hold.
   const DWORD_PTR reservable = std::max<DWORD_PTR>(
       kPointsReservedAhead, static_cast<DWORD_PTR>(ar.BytesRemaining() / kStreamBytesPerReservedPoint));
-  m_pIndex->ReservePoints(std::min<DWORD_PTR>(count, reservable));
+  const size_t reserved = std::min<DWORD_PTR>(count, reservable);
+  m_pIndex->ReservePoints(reserved);
+  m_points.reserve(m_points.size() + reserved);
+  if (CNetChangeLog* log = GetNetChangeLog()) log->Reserve(reserved);
   for (DWORD_PTR i = 0; i < count; ++i) {
     // The sheet owns its points; the nets read before only named them.
     auto* point = static_cast<CConnection*>(ar.ReadOwned(RUNTIME_CLASS(CConnection)));

@@ -190,6 +190,13 @@ void CSheetIndex::AddPoint(CConnection* point) {
   FilePoint(point, m_nextPointOrder++);
 }
 
+bool CSheetIndex::AddPointIfUnfiled(CConnection* point) {
+  EnsurePoints();
+  if (point->m_pIndex == this) return false;
+  if (!m_pointsStale) FilePoint(point, m_nextPointOrder++);
+  return true;
+}
+
 void CSheetIndex::RemovePoint(CConnection* point) {
   if (point && point->m_pIndex == this) UnfilePoint(point);
 }

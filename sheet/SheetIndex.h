@@ -63,6 +63,10 @@ class CSheetIndex {
   // --- Points, in the order of the sheet's list ---
   // The point was appended to the list.
   void AddPoint(CConnection* point);
+  // For a point the sheet is about to append: files it as AddPoint would
+  // and answers TRUE, unless the index files it already (FALSE, nothing
+  // done). PointOrder and AddPoint in one call, for a sheet read's points.
+  bool AddPointIfUnfiled(CConnection* point);
   void RemovePoint(CConnection* point);
   void ResetPoints(const std::vector<CConnection*>& points);
   // Room for about `points` more points, so that filing them one by one

@@ -188,7 +188,8 @@ CWire::~CWire() {
 }
 
 void CWire::LineChanged() {
-  CSheetIndex::LineMoved(this);
+  // A line read in is filed by no index yet.
+  if (m_pLineIndex != nullptr) CSheetIndex::LineMoved(this);
   // Which of its points lie at an end may have changed.
   for (CConnection* point : m_connections)
     if (point != nullptr) point->Changed();
@@ -227,17 +228,29 @@ void CWire::Serialize(CArchive& ar) {
     for (const CConnection* point : m_connections) ar << static_cast<const CObject*>(point);
     ar << static_cast<DWORD>(m_nEndsOnly);
   } else {
-    RemoveAllConnections(nullptr);
+    // A wire read in place leaves what it held; a new one holds nothing.
+    if (!m_connections.empty() || HoldsOwnAttributes()) RemoveAllConnections(nullptr);
     m_line.Serialize(ar);
     // Everything below reads both ends.
     if (m_line.GetPointCount() != 2)
       AfxThrowArchiveException(CArchiveException::badSchema, "a wire line without two points");
     const DWORD_PTR count = ar.ReadCount(kMaxStoredPoints, kMinPointReferenceBytes);
-    for (DWORD_PTR i = 0; i < count; ++i) {
-      auto* point = static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
-      // The points list this wire themselves; a damaged list may repeat
-      // one or hold a gap.
-      if (point && !m_connections.Holds(point)) m_connections.push_back(point);
+    const auto readPoint = [&ar]() {
+      return static_cast<CConnection*>(ar.ReadReference(RUNTIME_CLASS(CConnection)));
+    };
+    // The points list this wire themselves; a damaged list may repeat
+    // one or hold a gap.
+    if (count == 2) {
+      // Most wires: their two ends, into the room the list keeps in place.
+      if (CConnection* first = readPoint(); first != nullptr && !m_connections.Holds(first))
+        m_connections.push_back(first);
+      if (CConnection* second = readPoint(); second != nullptr && !m_connections.Holds(second))
+        m_connections.push_back(second);
+    } else {
+      for (DWORD_PTR i = 0; i < count; ++i) {
+        CConnection* point = readPoint();
+        if (point && !m_connections.Holds(point)) m_connections.push_back(point);
+      }
     }
     DWORD endsOnly = 0;
     ar >> endsOnly;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Fakes.h"
 #include "platform/mfc/File.h"
@@ -174,6 +176,82 @@ TEST(ConnectionArchive, OlderLabelEntryDropsItsOwnerReference) {
   EXPECT_EQ(entry->GetLabel()->GetText(), "CLK");
   EXPECT_EQ(entry->GetSheet(), nullptr);
   delete entry->GetLabel();
+}
+
+// A point read lists each of its objects once, in the order the file gives
+// them; an empty slot is damage, and the point that fails lists none of
+// the objects read before it.
+TEST(ConnectionArchive, APointListsEachObjectOnceInTheFileOrder) {
+  struct Case {
+    const char* what;
+    std::vector<int> stored;  // lines by number, -1 for an empty slot
+    std::vector<int> listed;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"no object", {}, {}, false},
+      {"one line", {0}, {0}, false},
+      {"two lines", {1, 0}, {1, 0}, false},
+      {"one line twice", {0, 0}, {0}, false},
+      {"three lines", {2, 0, 1}, {2, 0, 1}, false},
+      {"three with a repeat", {0, 1, 0}, {0, 1}, false},
+      {"an empty slot alone", {-1}, {}, true},
+      {"an empty second slot", {0, -1}, {}, true},
+      {"an empty first of two", {-1, 0}, {}, true},
+      {"an empty third slot", {0, 1, -1}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeLine lines[3] = {{QS_TYPE_WIRE, {0, 0}, {5, 5}},
+                         {QS_TYPE_WIRE, {10, 0}, {5, 5}},
+                         {QS_TYPE_BUS, {20, 0}, {5, 5}}};
+    CMemFile stored;
+    {
+      CArchive ar(&stored, CArchive::store);
+      WriteOldClassTag(ar, "CConnection", 530);
+      ar.WriteCount(c.stored.size());
+      for (const int line : c.stored)
+        ar << static_cast<const CObject*>(line < 0 ? nullptr : &lines[line]);
+      ar << static_cast<LONG>(30) << static_cast<LONG>(-40) << static_cast<DWORD>(9);
+      ar << static_cast<const CObject*>(nullptr) << static_cast<LONG>(1);
+      ar << static_cast<const CObject*>(nullptr);
+      ar.Close();
+    }
+    std::unique_ptr<CMemFile> file;
+    auto ar = Reader(stored, file);
+    CConnectionPtr point;
+    if (c.fails) {
+      EXPECT_THROW(ar->ReadObject(RUNTIME_CLASS(CConnection)), CArchiveException);
+    } else {
+      point.reset(static_cast<CConnection*>(ar->ReadObject(RUNTIME_CLASS(CConnection))));
+      ASSERT_NE(point, nullptr);
+      EXPECT_EQ(point->GetPosition(), CPoint(30, -40));
+      EXPECT_EQ(point->GetStoreNumber(), 9u);
+      EXPECT_TRUE(point->IsActive());
+      ASSERT_EQ(point->GetObjectCount(), static_cast<int>(c.listed.size()));
+      for (size_t i = 0; i < c.listed.size(); ++i) {
+        const auto* line = dynamic_cast<const FakeLine*>(point->GetObject(static_cast<int>(i)));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->IsLineEnd(10 * c.listed[i], 0)) << "entry " << i;
+      }
+    }
+    // The lines read up to the first empty slot are no one's: each is
+    // handed back once.
+    std::vector<int> read(c.stored.begin(),
+                          std::find(c.stored.begin(), c.stored.end(), -1));
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    std::vector<CObject*> unadopted = ar->TakeUnadopted();
+    EXPECT_EQ(unadopted.size(), read.size());
+    if (point) point->ForgetObjectsIf([](const CSchemaAttributePart*) { return true; });
+    for (CObject* object : unadopted) {
+      // A point that failed never held the line, so its end told it nothing.
+      const auto* line = dynamic_cast<const FakeLine*>(object);
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(line->disconnects, 0);
+      delete object;
+    }
+  }
 }
 
 // Damaged streams end in an archive error, with nothing leaked.
