@@ -184,10 +184,10 @@ CAttribFontInfo* CAttribFontList::FindEntryById(int id) const {
   return nullptr;
 }
 
-CAttribFontInfo* CAttribFontList::FindEntryByFont(const CSerialFont* font) const {
+CAttribFontInfo* CAttribFontList::FindLaterEntryByFont(const CSerialFont* font) const {
   if (font == nullptr) return nullptr;
-  for (const auto& entry : m_entries)
-    if (entry->GetFont() == font) return entry.get();
+  for (size_t i = 1; i < m_entries.size(); ++i)
+    if (m_entries[i]->GetFont() == font) return m_entries[i].get();
   return nullptr;
 }
 

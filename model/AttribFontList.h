@@ -87,7 +87,12 @@ class CAttribFontList : public CObject {
 
   CSerialFont* GetFontById(int id) const;
   CAttribFontInfo* FindEntryById(int id) const;
-  CAttribFontInfo* FindEntryByFont(const CSerialFont* font) const;
+  // Inline for the first entry, the one most texts use.
+  CAttribFontInfo* FindEntryByFont(const CSerialFont* font) const {
+    if (font != nullptr && !m_entries.empty() && m_entries.front()->GetFont() == font)
+      return m_entries.front().get();
+    return FindLaterEntryByFont(font);
+  }
   CAttribFontInfo* AddRefById(int id);
   CAttribFontInfo* AddRefByFont(const CSerialFont* font);
   // Never below 0.
@@ -125,6 +130,9 @@ class CAttribFontList : public CObject {
   BOOL IsLoading() const { return m_bLoading; }
 
  private:
+  // FindEntryByFont past the first entry.
+  CAttribFontInfo* FindLaterEntryByFont(const CSerialFont* font) const;
+
   std::vector<std::unique_ptr<CAttribFontInfo>> m_entries;
   std::vector<std::unique_ptr<CSerialFont>> m_loadedFonts;
   BOOL m_bLoading = FALSE;

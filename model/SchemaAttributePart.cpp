@@ -1,6 +1,7 @@
 #include "model/SchemaAttributePart.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "model/ClassTag.h"
@@ -34,6 +35,14 @@ CString Upper(const CString& text) {
   return upper;
 }
 
+// Whether `held` reads as `wanted` up to its first NUL, as Compare tells,
+// for a `wanted` without a NUL: the same bytes, and then the end or a NUL.
+bool ReadsAs(const std::string& held, const std::string& wanted) {
+  const size_t n = wanted.size();
+  if (held.size() != n && (held.size() < n || held[n] != '\0')) return false;
+  return std::memcmp(held.data(), wanted.data(), n) == 0;
+}
+
 }  // namespace
 
 CSchemaAttributePart::CSchemaAttributePart() = default;
@@ -44,6 +53,19 @@ CSchemaAttributePart::~CSchemaAttributePart() {
 }
 
 void CSchemaAttributePart::Serialize(CArchive& ar) {
+  // Most objects read hold no attributes: the empty count and the base's
+  // tags in one look (nothing to delete first, so no label to keep quiet).
+  if (!ar.IsStoring() && m_attributes.empty())
+    if (const BYTE* at = ar.PeekInPlace(2 + kKnownTagBytes))
+      if (at[0] == 0 && at[1] == 0 && AreKnownTagsAt(ar, at + 2)) {
+        ar.SkipInPlace(2);
+        ReadAfterKnownTags(ar);
+        return;
+      }
+  SerializeAttributes(ar);
+}
+
+void CSchemaAttributePart::SerializeAttributes(CArchive& ar) {
   if (ar.IsStoring()) {
     ar.WriteCount(m_attributes.size());
     for (const auto& element : m_attributes) ar.WriteObject(element.get());
@@ -137,10 +159,14 @@ CVlAttribute* CSchemaAttributePart::FindAttribute(const CString& keyword) const 
   CString upper;
   const CString& wanted = keyword.IsUpperCase() ? keyword : (upper = Upper(keyword));
   const int count = GetAttributeCount();
+  // A keyword without a NUL in it (any but a damaged file's) is told by
+  // length and bytes, without a call per attribute.
+  const bool plain = wanted.str().find('\0') == std::string::npos;
   auto matches = [&](int i) {
     const CVlText* element = m_attributes[static_cast<size_t>(i)].get();
-    return element->GetType() == QS_TYPE_ATTRIBUTE &&
-           static_cast<const CVlAttribute*>(element)->GetKeyword().Compare(wanted) == 0;
+    if (element->GetType() != QS_TYPE_ATTRIBUTE) return false;
+    const CString& held = static_cast<const CVlAttribute*>(element)->GetKeyword();
+    return plain ? ReadsAs(held.str(), wanted.str()) : held.Compare(wanted) == 0;
   };
   for (int j = 0; j < (count + 1) / 2; ++j) {
     if (matches(j)) return static_cast<CVlAttribute*>(m_attributes[static_cast<size_t>(j)].get());

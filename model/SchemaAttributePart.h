@@ -111,4 +111,8 @@ class CSchemaAttributePart : public CSchemaPart {
   std::unique_ptr<CVlAttributeList> m_pAttributePage;
   // Most objects hold none: one pointer until the first comes.
   OwnedList<CVlText> m_attributes;
+
+ private:
+  // Serialize but for the read of no attributes in one look.
+  [[gnu::noinline]] void SerializeAttributes(CArchive& ar);
 };

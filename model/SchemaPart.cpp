@@ -6,11 +6,6 @@
 
 IMPLEMENT_SERIAL(CSchemaPart, CUndoableObject, VERSIONABLE_SCHEMA | CSchemaPart::kSchema)
 
-void CSchemaPart::Serialize(CArchive& ar) {
-  SerializeClassTag(ar, RUNTIME_CLASS(CUndoableObject));
-  CUndoableObject::Serialize(ar);
-}
-
 void CSchemaPart::UndoAction(BYTE kind, CPtrArray* areas, CObject* sheet, CUndoableObject* other) {
   CSheet* target = dynamic_cast<CSheet*>(sheet);
   switch (kind) {

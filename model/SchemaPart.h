@@ -71,8 +71,24 @@ class CSchemaPart : public CUndoableObject {
 
   // The class tag of CUndoableObject and its data; the selection state is
   // never stored. A derived class writes its own fields, then its base's
-  // tag (SerializeClassTag) and then calls its base's Serialize.
+  // tag (SerializeClassTag) and then calls its base's Serialize. Inline:
+  // every design object's read ends here.
   void Serialize(CArchive& ar) override;
+
+  // Where a memory archive holds, at `at` (looked at in place), this
+  // class's tag and its base's as tags of classes read before (nearly every
+  // object read): the bytes of both. ReadAfterKnownTags then reads what
+  // SerializeClassTag and Serialize read from the first tag on.
+  static constexpr UINT kKnownTagBytes = 4;
+  static bool AreKnownTagsAt(const CArchive& ar, const BYTE* at) {
+    UINT schema = NO_SCHEMA;
+    return ar.IsKnownClassTagAt(at, RUNTIME_CLASS(CSchemaPart), schema) &&
+           ar.IsKnownClassTagAt(at + 2, RUNTIME_CLASS(CUndoableObject), schema);
+  }
+  void ReadAfterKnownTags(CArchive& ar) {
+    ar.SkipInPlace(kKnownTagBytes);
+    CUndoableObject::Serialize(ar);
+  }
 
   // Replays one undo record: take out, put back or swap with the stored
   // copy; the object is left unselected and its areas are collected.
@@ -151,3 +167,8 @@ class CSchemaPart : public CUndoableObject {
 
   int m_nState = stateNone;
 };
+
+inline void CSchemaPart::Serialize(CArchive& ar) {
+  SerializeClassTag(ar, RUNTIME_CLASS(CUndoableObject));
+  CUndoableObject::Serialize(ar);
+}

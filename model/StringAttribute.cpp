@@ -10,10 +10,24 @@ void CStringAttribute::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << m_value << m_keyword << m_kind;
   } else {
-    ar >> m_value >> m_keyword >> m_kind;
+    ar >> m_value >> m_keyword;
+    // The kind and the base's tags, mostly of classes read before: in one
+    // look.
+    const BYTE* at = ar.PeekInPlace(sizeof(SHORT) + kKnownTagBytes);
+    const bool known = at != nullptr && AreKnownTagsAt(ar, at + sizeof(SHORT));
+    if (known) {
+      m_kind = static_cast<SHORT>(CArchive::FromLE<WORD>(at));
+      ar.SkipInPlace(sizeof(SHORT));
+    } else {
+      ar >> m_kind;
+    }
     // Decided on the upper-cased keyword, as a drawn attribute decides it.
     m_keyword.MakeUpper();
     if (!CVlAttribute::IsValueKeyword(m_keyword)) m_value.MakeUpper();
+    if (known) {
+      ReadAfterKnownTags(ar);
+      return;
+    }
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaPart));
   CSchemaPart::Serialize(ar);

@@ -78,6 +78,9 @@ bool IsPlainBox(const CVlRect& box) {
 constexpr UINT kPlainBoxBytes = 2 + 4 * 8 + 12 + 8;
 // With the text's fields after it: position, kind and alignment, look.
 constexpr UINT kPlainTextBytes = kPlainBoxBytes + 8 + 4 + 8;
+// From the text's own class tag on: that tag and the box's, the plain box
+// and the fields, the font's reference, the base's two tags.
+constexpr UINT kTaggedTextBytes = 4 + kPlainTextBytes + 2 + CSchemaPart::kKnownTagBytes;
 constexpr LONG kStoredCoordinateBound = CDrawObject::kMaxStoredCoordinate;
 constexpr UINT kBoxSchemaBound = CDrawObject::kStoredSchema;
 
@@ -92,9 +95,16 @@ BYTE TurnTextAlignment(int k, BYTE align) {
   return kTurnTable[k & 7][align];
 }
 
-CAttribFontList& CurrentFontList() {
+namespace {
+// CurrentFontList inline, for every text read.
+inline CAttribFontList& ListOfActiveDocument() {
   CPardoDoc* document = Shell().GetActiveDocument();
   return document ? document->GetAttribFontList() : CAttribFontList::Fallback();
+}
+}  // namespace
+
+CAttribFontList& CurrentFontList() {
+  return ListOfActiveDocument();
 }
 
 void PrepareMeasuringDC(CDC& dc) {
@@ -142,73 +152,109 @@ void CTextProperties::Serialize(CArchive& ar) {
     const UINT boxSchema = SerializeClassTag(ar, RUNTIME_CLASS(CRectangle));
     // x, y; kind, alignment, display; colour, vertical flag: three
     // little-endian reads of the stream's fields instead of seven.
-    ULONGLONG position = 0, look = 0;
-    DWORD kindAndAlignment = 0;
-    if (!ReadPlainBox(ar, boxSchema, position, kindAndAlignment, look)) {
+    ReadFields fields;
+    if (!ReadPlainBox(ar, boxSchema, fields)) {
       ar.SetObjectSchema(boxSchema);
       static thread_local CVlRect box;
       box.CRectangle::Serialize(ar);
       KeepBox(box);
-      ar >> position >> kindAndAlignment >> look;
+      ar >> fields.position >> fields.kindAndAlignment >> fields.look;
     }
-    const auto x = static_cast<LONG>(static_cast<DWORD>(position));
-    const auto y = static_cast<LONG>(static_cast<DWORD>(position >> 32));
-    const auto kind = static_cast<SHORT>(static_cast<WORD>(kindAndAlignment));
-    const auto alignment = static_cast<BYTE>(kindAndAlignment >> 16);
-    const auto display = static_cast<BYTE>(kindAndAlignment >> 24);
-    const auto color = static_cast<DWORD>(look);
-    const auto vertical = static_cast<LONG>(static_cast<DWORD>(look >> 32));
-    // The alignment indexes the turning tables.
-    if (alignment >= kTextAlignCount)
-      AfxThrowArchiveException(CArchiveException::badSchema, "a text alignment outside 0 to 8");
-    m_x = x;
-    m_y = y;
-    m_kind = kind;
-    m_alignment = alignment;
-    m_display = display;
-    m_color = color;
-    m_vertical = vertical;
-
-    CObject* read = ar.ReadReference(RUNTIME_CLASS(CSerialFont));
-    if (read == nullptr)
-      AfxThrowArchiveException(CArchiveException::badClass, "a text without its font");
-    auto* font = static_cast<CSerialFont*>(read);
-    CAttribFontList* list = &CurrentFontList();
-    const bool cloning = CCloningScope::GetCloning();
-    if (!cloning && font == m_pFont && list == m_pFontList && list->FindEntryByFont(font)) {
-      // The entry the text already uses (a text made takes the list's
-      // default font, the one most texts have): it counts this text as it
-      // is. Let go and taken again, it would come to the same.
-    } else if (cloning) {
-      ReleaseOwnFont();
-      m_pFontList = list;
-      // A copy within the program: the original's font is already an entry
-      // of the list; the object read is only a carrier of its LOGFONT.
-      LOGFONT logFont{};
-      font->GetLogFont(&logFont);
-      if (ar.AdoptObject(font)) CCloningScope::AddTempObject(font);
-      m_pFont = m_pFontList->AcquireFont(logFont);
-    } else if (CAttribFontInfo* entry = list->FindEntryByFont(font)) {
-      // The list was read before the texts: its entry counts this text again.
-      ReleaseOwnFont();
-      m_pFontList = list;
-      m_pFont = font;
-      entry->SetUseCount(entry->GetUseCount() + 1);
-    } else {
-      // A font first read here is the list's; one another owner took is not.
-      ReleaseOwnFont();
-      m_pFontList = list;
-      LOGFONT logFont{};
-      font->GetLogFont(&logFont);
-      if (!ar.AdoptObject(font) && !m_pFontList->HoldsLoadedFont(font))
-        AfxThrowArchiveException(CArchiveException::badIndex, "a text font owned elsewhere");
-      m_pFontList->AdoptLoadedFont(font);
-      m_pFont = m_pFontList->AcquireFont(logFont);
-    }
-    m_bBoxStale = 1;
+    TakeReadFields(fields);
+    TakeReadFont(ar);
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CSchemaPart));
   CSchemaPart::Serialize(ar);
+}
+
+[[gnu::always_inline]] inline void CTextProperties::TakeReadFields(const ReadFields& fields) {
+  const auto x = static_cast<LONG>(static_cast<DWORD>(fields.position));
+  const auto y = static_cast<LONG>(static_cast<DWORD>(fields.position >> 32));
+  const auto kind = static_cast<SHORT>(static_cast<WORD>(fields.kindAndAlignment));
+  const auto alignment = static_cast<BYTE>(fields.kindAndAlignment >> 16);
+  const auto display = static_cast<BYTE>(fields.kindAndAlignment >> 24);
+  const auto color = static_cast<DWORD>(fields.look);
+  const auto vertical = static_cast<LONG>(static_cast<DWORD>(fields.look >> 32));
+  // The alignment indexes the turning tables.
+  if (alignment >= kTextAlignCount)
+    AfxThrowArchiveException(CArchiveException::badSchema, "a text alignment outside 0 to 8");
+  m_x = x;
+  m_y = y;
+  m_kind = kind;
+  m_alignment = alignment;
+  m_display = display;
+  m_color = color;
+  m_vertical = vertical;
+}
+
+[[gnu::always_inline]] inline void CTextProperties::TakeReadFont(CArchive& ar) {
+  CObject* read = ar.ReadReference(RUNTIME_CLASS(CSerialFont));
+  if (read == nullptr)
+    AfxThrowArchiveException(CArchiveException::badClass, "a text without its font");
+  auto* font = static_cast<CSerialFont*>(read);
+  CAttribFontList* list = &ListOfActiveDocument();
+  if (font == m_pFont && list == m_pFontList && !CCloningScope::GetCloning() &&
+      list->FindEntryByFont(font)) {
+    // The entry the text already uses (a text made takes the list's
+    // default font, the one most texts have): it counts this text as it
+    // is. Let go and taken again, it would come to the same.
+    m_bBoxStale = 1;
+    return;
+  }
+  TakeOtherReadFont(ar, font, list);
+}
+
+void CTextProperties::TakeOtherReadFont(CArchive& ar, CSerialFont* font, CAttribFontList* list) {
+  if (CCloningScope::GetCloning()) {
+    ReleaseOwnFont();
+    m_pFontList = list;
+    // A copy within the program: the original's font is already an entry
+    // of the list; the object read is only a carrier of its LOGFONT.
+    LOGFONT logFont{};
+    font->GetLogFont(&logFont);
+    if (ar.AdoptObject(font)) CCloningScope::AddTempObject(font);
+    m_pFont = m_pFontList->AcquireFont(logFont);
+  } else if (CAttribFontInfo* entry = list->FindEntryByFont(font)) {
+    // The list was read before the texts: its entry counts this text again.
+    ReleaseOwnFont();
+    m_pFontList = list;
+    m_pFont = font;
+    entry->SetUseCount(entry->GetUseCount() + 1);
+  } else {
+    // A font first read here is the list's; one another owner took is not.
+    ReleaseOwnFont();
+    m_pFontList = list;
+    LOGFONT logFont{};
+    font->GetLogFont(&logFont);
+    if (!ar.AdoptObject(font) && !m_pFontList->HoldsLoadedFont(font))
+      AfxThrowArchiveException(CArchiveException::badIndex, "a text font owned elsewhere");
+    m_pFontList->AdoptLoadedFont(font);
+    m_pFont = m_pFontList->AcquireFont(logFont);
+  }
+  m_bBoxStale = 1;
+}
+
+bool CTextProperties::ReadTaggedInPlace(CArchive& ar) {
+  // Its own class tag, the box's, a plain box and the fields, a font read
+  // before, the base's tags: what the reads one by one take, in that order,
+  // where they would take it. The font is the one reference read as such.
+  const BYTE* at = ar.PeekInPlace(kTaggedTextBytes);
+  if (at == nullptr) return false;
+  UINT textSchema = NO_SCHEMA, boxSchema = NO_SCHEMA;
+  PlainText text;
+  if (!ar.IsKnownClassTagAt(at, RUNTIME_CLASS(CTextProperties), textSchema) ||
+      !ar.IsKnownClassTagAt(at + 2, RUNTIME_CLASS(CRectangle), boxSchema) ||
+      !PlainTextAt(at + 4, boxSchema, text) ||
+      !CArchive::IsShortObjectTagAt(at + 4 + kPlainTextBytes) ||
+      !AreKnownTagsAt(ar, at + 4 + kPlainTextBytes + 2))
+    return false;
+  ar.GetObjectSchema();
+  ar.SkipInPlace(4 + kPlainTextBytes);
+  KeepPlainBox(text.left, text.top, text.right, text.bottom);
+  TakeReadFields(text.fields);
+  TakeReadFont(ar);
+  ReadAfterKnownTags(ar);
+  return true;
 }
 
 // --- Placement ---
@@ -337,13 +383,10 @@ void CTextProperties::KeepBox(const CVlRect& box) const {
   }
 }
 
-// Inline in the read: its results stay in registers.
-[[gnu::always_inline]] inline bool CTextProperties::ReadPlainBox(CArchive& ar, UINT boxSchema,
-                                                                ULONGLONG& position,
-                                                                DWORD& kindAndAlignment,
-                                                                ULONGLONG& look) {
-  const BYTE* at = ar.PeekInPlace(kPlainTextBytes);
-  if (at == nullptr || at[0] != 4 || at[1] != 0) return false;
+// Inline in the reads: its results stay in registers.
+[[gnu::always_inline]] inline bool CTextProperties::PlainTextAt(const BYTE* at, UINT boxSchema,
+                                                                PlainText& text) {
+  if (at[0] != 4 || at[1] != 0) return false;
   if (boxSchema != NO_SCHEMA && (boxSchema & ~VERSIONABLE_SCHEMA) > kBoxSchemaBound) return false;
   // Corners 0 to 3 as pairs (x in the low half), then pen style, width
   // and colour, fill state and colour.
@@ -363,19 +406,28 @@ void CTextProperties::KeepBox(const CVlRect& box) const {
                      styleAndWidth == (ULONGLONG{1} << 32) && penColorAndFill == 0 &&
                      fillColor == 0;
   if (!plain) return false;
-  const auto left = static_cast<LONG>(static_cast<DWORD>(c0));
-  const auto top = static_cast<LONG>(static_cast<DWORD>(c0 >> 32));
-  const auto right = static_cast<LONG>(static_cast<DWORD>(c2));
-  const auto bottom = static_cast<LONG>(static_cast<DWORD>(c2 >> 32));
-  if (!StoredCoordinate(left) || !StoredCoordinate(top) || !StoredCoordinate(right) ||
-      !StoredCoordinate(bottom))
+  text.left = static_cast<LONG>(static_cast<DWORD>(c0));
+  text.top = static_cast<LONG>(static_cast<DWORD>(c0 >> 32));
+  text.right = static_cast<LONG>(static_cast<DWORD>(c2));
+  text.bottom = static_cast<LONG>(static_cast<DWORD>(c2 >> 32));
+  if (!StoredCoordinate(text.left) || !StoredCoordinate(text.top) ||
+      !StoredCoordinate(text.right) || !StoredCoordinate(text.bottom))
     return false;
   const BYTE* fields = at + kPlainBoxBytes;
-  position = CArchive::FromLE<ULONGLONG>(fields);
-  kindAndAlignment = CArchive::FromLE<DWORD>(fields + 8);
-  look = CArchive::FromLE<ULONGLONG>(fields + 12);
+  text.fields.position = CArchive::FromLE<ULONGLONG>(fields);
+  text.fields.kindAndAlignment = CArchive::FromLE<DWORD>(fields + 8);
+  text.fields.look = CArchive::FromLE<ULONGLONG>(fields + 12);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool CTextProperties::ReadPlainBox(CArchive& ar, UINT boxSchema,
+                                                                 ReadFields& fields) {
+  const BYTE* at = ar.PeekInPlace(kPlainTextBytes);
+  PlainText text;
+  if (at == nullptr || !PlainTextAt(at, boxSchema, text)) return false;
   ar.SkipInPlace(kPlainTextBytes);
-  KeepPlainBox(left, top, right, bottom);
+  KeepPlainBox(text.left, text.top, text.right, text.bottom);
+  fields = text.fields;
   return true;
 }
 
@@ -414,11 +466,6 @@ void CTextProperties::SetOwner(CSchemaAttributePart* owner) {
 
 void CTextProperties::LabelMayChange() const {
   if (m_pOwner != nullptr) m_pOwner->LabelsChanged();
-}
-
-void CTextProperties::SetTextType(SHORT kind) {
-  if (m_kind != kind) LabelMayChange();
-  m_kind = kind;
 }
 
 void CTextProperties::SetNumber(DWORD, BOOL) {}

@@ -103,6 +103,12 @@ class CTextProperties : public CSchemaPart {
 
   void Serialize(CArchive& ar) override;
 
+  // Reading: what the properties' class tag and Serialize read, where a
+  // memory archive holds it in the layout nearly every text has (the tags
+  // of classes read before, a plain box, a font read before), in one look
+  // at the bytes. False, nothing read, for anything else.
+  bool ReadTaggedInPlace(CArchive& ar);
+
   // --- Protocol overrides ---
   void TransformObject(const CPoint& before, const CPoint& after, int code) override;
   void InverseTransformObject(const CPoint& before, const CPoint& after, int code) override;
@@ -126,7 +132,11 @@ class CTextProperties : public CSchemaPart {
   // placeholder.
   virtual BOOL GetNumber(const CString& templ, DWORD& number) const;
   virtual void SetText(const CString& text);
-  virtual void SetTextType(SHORT kind);
+  // Inline: every pin, part and symbol made sets its text's kind.
+  virtual void SetTextType(SHORT kind) {
+    if (m_kind != kind && m_pOwner != nullptr) LabelMayChange();
+    m_kind = kind;
+  }
   // Fills the first placeholder; bang encloses a decimal number in "!".
   virtual void SetNumber(DWORD number, BOOL bang);
 
@@ -217,11 +227,32 @@ class CTextProperties : public CSchemaPart {
   friend class CSchemaAttributePart;
   // Alignment, vertical flag and escapement after the points were turned.
   void TurnProperties(int code);
+  // x and y; kind, alignment and display; colour and vertical flag, as
+  // the stream holds them side by side.
+  struct ReadFields {
+    ULONGLONG position = 0;
+    DWORD kindAndAlignment = 0;
+    ULONGLONG look = 0;
+  };
+  // A plain box's corners and the fields after it.
+  struct PlainText {
+    LONG left, top, right, bottom;
+    ReadFields fields;
+  };
+  // Whether the bytes at `at` (after the box's class tag) are a plain box
+  // of a schema the drawing objects read and the fields after it: then
+  // taken into `text`.
+  static bool PlainTextAt(const BYTE* at, UINT boxSchema, PlainText& text);
   // The box and the fields after it, read where a memory archive holds a
   // plain box of a schema the drawing objects read after the box's class
   // tag; false, nothing read, otherwise.
-  bool ReadPlainBox(CArchive& ar, UINT boxSchema, ULONGLONG& position, DWORD& kindAndAlignment,
-                    ULONGLONG& look);
+  bool ReadPlainBox(CArchive& ar, UINT boxSchema, ReadFields& fields);
+  // The fields read; an alignment outside 0 to 8 is an archive error.
+  void TakeReadFields(const ReadFields& fields);
+  // The font's reference and the font the text then holds.
+  void TakeReadFont(CArchive& ar);
+  // The font read when it is not the one the text holds already.
+  void TakeOtherReadFont(CArchive& ar, CSerialFont* font, CAttribFontList* list);
   void ReleaseOwnFont();
   // The box becomes the plain one of these corners.
   void KeepPlainBox(int left, int top, int right, int bottom) const;

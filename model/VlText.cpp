@@ -98,6 +98,7 @@ void CVlText::Serialize(CArchive& ar) {
     CString& value = Value();
     value.Empty();
     ar >> value;
+    if (ReadTaggedInPlace(ar)) return;
   }
   SerializeClassTag(ar, RUNTIME_CLASS(CTextProperties));
   CTextProperties::Serialize(ar);

@@ -146,6 +146,21 @@ class CArchive {
     }
     return ReadClassSlow(expected, schema, objTag);
   }
+  // Looking at bytes in place (PeekInPlace), nothing consumed: whether the
+  // two bytes at `at` are the short tag of a class read before that is
+  // `cls` itself (what SerializeClassTag requires), with its stored schema
+  // then. An object that reads several tags and fields checks them so in
+  // one look; false leaves it to the reads one by one.
+  bool IsKnownClassTagAt(const BYTE* at, const CRuntimeClass* cls, UINT& schema) const {
+    const WORD tag = FromLE<WORD>(at);
+    const ClassHit& hit = m_classHits[tag % kClassHits];
+    if (hit.tag != tag || hit.cls != cls) return false;
+    schema = hit.schema;
+    return true;
+  }
+  // Whether the two bytes at `at` are a tag of null or of an object read
+  // before that takes no more bytes (what ReadReference reads next).
+  static bool IsShortObjectTagAt(const BYTE* at) { return FromLE<WORD>(at) < kBigTag; }
   void SerializeClass(const CRuntimeClass* cls);
   // Enters an object in the index space without writing it.
   void MapObject(const CObject* obj);

@@ -65,20 +65,59 @@ constexpr UpperTable MakeUpperTable() {
 }
 constexpr UpperTable kUpper = MakeUpperTable();
 
-// Eight letters at a time while eight are left: a word of ASCII bytes
-// needs no table. Most texts are shorter and go by the table alone.
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = kOnes * 0x80;
+// Eight letters at a time: a word of ASCII bytes needs no table. A text
+// of four to seven letters goes as two words of four, one of eight or more
+// ends with the word of its last eight: the words overlap, and upper-casing
+// a letter twice changes it once (kUpper is idempotent, checked below).
+// Only texts of up to three letters go by the table alone.
+template <typename Word>
+constexpr Word kOnes = static_cast<Word>(0x0101010101010101ull);
+template <typename Word>
+constexpr Word kHighBits = kOnes<Word> * 0x80;
 // The high bit of each byte of w that is an ASCII lower-case letter; w holds
 // bytes below 0x80 only, so no sum carries into the next byte.
-constexpr std::uint64_t LowerLetters(std::uint64_t w) {
-  return (w + kOnes * (0x80 - 'a')) & ~(w + kOnes * (0x80 - 'z' - 1)) & kHighBits;
+template <typename Word>
+constexpr Word LowerLetters(Word w) {
+  return static_cast<Word>((w + kOnes<Word> * (0x80 - 'a')) &
+                           ~(w + kOnes<Word> * (0x80 - 'z' - 1)) & kHighBits<Word>);
 }
 
-std::uint64_t LoadWord(const char* p) {
-  std::uint64_t w;
+constexpr bool IsIdempotent(const UpperTable& table) {
+  for (int i = 0; i < 256; ++i) {
+    const auto once = static_cast<unsigned char>(table.of[i]);
+    if (table.of[once] != table.of[i]) return false;
+  }
+  return true;
+}
+static_assert(IsIdempotent(kUpper), "overlapping words upper-case a letter twice");
+
+template <typename Word>
+Word LoadWord(const char* p) {
+  Word w;
   std::memcpy(&w, p, sizeof w);
   return w;
+}
+
+template <typename Word>
+void UpperWord(char* p) {
+  const Word w = LoadWord<Word>(p);
+  if ((w & kHighBits<Word>) != 0) {
+    for (size_t j = 0; j < sizeof(Word); ++j) p[j] = kUpper.of[static_cast<unsigned char>(p[j])];
+    return;
+  }
+  const Word lower = LowerLetters(w);
+  if (lower == 0) return;
+  const Word upper = static_cast<Word>(w - (lower >> 2));  // 0x80 >> 2: 'a' - 'A'
+  std::memcpy(p, &upper, sizeof upper);
+}
+
+template <typename Word>
+bool IsUpperWord(const char* p) {
+  const Word w = LoadWord<Word>(p);
+  if ((w & kHighBits<Word>) == 0) return LowerLetters(w) == 0;
+  for (size_t j = 0; j < sizeof(Word); ++j)
+    if (kUpper.of[static_cast<unsigned char>(p[j])] != p[j]) return false;
+  return true;
 }
 
 }  // namespace
@@ -220,32 +259,30 @@ CString CString::SpanExcluding(const char* set) const {
 CString& CString::MakeUpper() {
   char* p = m_s.data();
   const size_t n = m_s.size();
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const std::uint64_t w = LoadWord(p + i);
-    if ((w & kHighBits) != 0) {
-      for (size_t j = i; j < i + 8; ++j) p[j] = kUpper.of[static_cast<unsigned char>(p[j])];
-      continue;
-    }
-    const std::uint64_t lower = LowerLetters(w);
-    if (lower == 0) continue;
-    const std::uint64_t upper = w - (lower >> 2);  // 0x80 >> 2: 'a' - 'A'
-    std::memcpy(p + i, &upper, sizeof upper);
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) UpperWord<std::uint64_t>(p + i);
+    if (i < n) UpperWord<std::uint64_t>(p + n - 8);
+  } else if (n >= 4) {
+    UpperWord<std::uint32_t>(p);
+    UpperWord<std::uint32_t>(p + n - 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) p[i] = kUpper.of[static_cast<unsigned char>(p[i])];
   }
-  for (; i < n; ++i) p[i] = kUpper.of[static_cast<unsigned char>(p[i])];
   return *this;
 }
 
 bool CString::IsUpperCase() const {
   const char* p = m_s.data();
   const size_t n = m_s.size();
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const std::uint64_t w = LoadWord(p + i);
-    if ((w & kHighBits) != 0) break;  // a Windows-1252 letter: the table tells
-    if (LowerLetters(w) != 0) return false;
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+      if (!IsUpperWord<std::uint64_t>(p + i)) return false;
+    return i == n || IsUpperWord<std::uint64_t>(p + n - 8);
   }
-  for (; i < n; ++i)
+  if (n >= 4) return IsUpperWord<std::uint32_t>(p) && IsUpperWord<std::uint32_t>(p + n - 4);
+  for (size_t i = 0; i < n; ++i)
     if (kUpper.of[static_cast<unsigned char>(p[i])] != p[i]) return false;
   return true;
 }

@@ -182,6 +182,49 @@ TEST_F(AttributeTest, ValueKeywordAsCompareTellsIt) {
   }
 }
 
+// An undrawn attribute after the first of the stream takes its kind and
+// its base's tags in one look; read from a file on disk every field comes
+// on its own. Both give the same keywords, values and kinds.
+TEST_F(AttributeTest, UndrawnAttributesReadInOneLookAreTheOnesReadFieldByField) {
+  const struct {
+    const char* keyword;
+    const char* value;
+    SHORT kind;
+    const char* keywordRead;
+    const char* valueRead;
+  } cases[] = {
+      {"QS_DEVICE", "lm358", QS_DEVICE, "QS_DEVICE", "LM358"},
+      {"qs_value", "4k7", QS_VALUE, "QS_VALUE", "4k7"},
+      {"note", "hot", QS_TEXT_USER, "NOTE", "HOT"},
+      {"", "", -1, "", ""},
+  };
+  std::vector<std::unique_ptr<CStringAttribute>> made;
+  std::vector<const CStringAttribute*> stored;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) {
+      made.push_back(std::make_unique<CStringAttribute>());
+      made.back()->m_keyword = c.keyword;
+      made.back()->m_value = c.value;
+      made.back()->m_kind = c.kind;
+      stored.push_back(made.back().get());
+    }
+  const std::vector<BYTE> bytes = StoreAll(stored);
+  const auto inPlace = LoadAll<CStringAttribute>(bytes, stored.size(), false);
+  const auto byField = LoadAll<CStringAttribute>(bytes, stored.size(), true);
+  ASSERT_EQ(inPlace.size(), stored.size());
+  ASSERT_EQ(byField.size(), stored.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const auto& c = cases[i % std::size(cases)];
+    SCOPED_TRACE(std::string(c.keyword) + (i < std::size(cases) ? ", first" : ", second"));
+    for (const auto* read : {inPlace[i].get(), byField[i].get()}) {
+      EXPECT_STREQ(read->m_keyword, c.keywordRead);
+      EXPECT_STREQ(read->m_value, c.valueRead);
+      EXPECT_EQ(read->m_kind, c.kind);
+    }
+    EXPECT_EQ(Store(*inPlace[i]), Store(*byField[i]));
+  }
+}
+
 TEST_F(AttributeTest, Differences) {
   struct Case {
     const char* keywordA;
@@ -299,6 +342,55 @@ TEST_F(AttributeTest, FindSearchesFromBothEnds) {
     FillThroughPage(owner, elements);
     ASSERT_EQ(owner.GetAttributeCount(), static_cast<int>(c.keywords.size()));
     const CVlAttribute* found = owner.FindAttribute(c.wanted);
+    if (c.found == nullptr) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      ASSERT_NE(found, nullptr);
+      EXPECT_STREQ(found->GetText(), c.found);
+    }
+  }
+}
+
+// A keyword is found as it reads up to its first NUL, whether the held
+// one or the one asked for carries a NUL, a longer tail or a shorter name.
+TEST_F(AttributeTest, FindTellsKeywordsUpToTheirFirstNul) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::vector<std::string> keywords;  // the value of each is its index
+    std::string wanted;
+    const char* found;  // value of the match; null: none
+  } cases[] = {
+      {"the same", {"QS_VALUE"}, "QS_VALUE", "0"},
+      {"held with a tail after a NUL", {"QS_VALUE\0X"s}, "QS_VALUE", "0"},
+      {"held shorter", {"QS_VAL"}, "QS_VALUE", nullptr},
+      {"held longer", {"QS_VALUEX"}, "QS_VALUE", nullptr},
+      {"held with a NUL before the end of the name", {"QS_\0VALUE"s}, "QS_VALUE", nullptr},
+      {"asked with a NUL, held with another tail", {"AB\0C"s}, "AB\0D"s, "0"},
+      {"asked with a NUL, held without", {"X", "AB"}, "AB\0D"s, "1"},
+      {"asked with a NUL, held longer", {"ABC"}, "AB\0"s, nullptr},
+      {"asked in lower case", {"X", "Q\0Z"s, "Y"}, "q", "1"},
+      {"the empty keyword asked", {"X", "\0X"s}, "", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<CVlAttribute>> made;
+    std::vector<const CVlText*> elements;
+    for (size_t i = 0; i < c.keywords.size(); ++i) {
+      CString index;
+      index.Format("%zu", i);
+      made.push_back(MakeAttribute("", index));
+      made.back()->SetKeywordAndType(CString(c.keywords[i]), QS_TEXT_USER);
+      elements.push_back(made.back().get());
+    }
+    CSchemaAttributePart owner;
+    FillThroughPage(owner, elements);
+    ASSERT_EQ(owner.GetAttributeCount(), static_cast<int>(c.keywords.size()));
+    for (size_t i = 0; i < c.keywords.size(); ++i)
+      ASSERT_EQ(static_cast<const CVlAttribute*>(owner.GetAttribute(static_cast<int>(i)))
+                    ->GetKeyword().str(),
+                c.keywords[i]);
+    const CVlAttribute* found = owner.FindAttribute(CString(c.wanted));
     if (c.found == nullptr) {
       EXPECT_EQ(found, nullptr);
     } else {

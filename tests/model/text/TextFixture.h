@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/services/HeadlessShell.h"
 #include "document/PardoDoc.h"
@@ -72,6 +76,52 @@ std::unique_ptr<T> Load(const std::vector<BYTE>& bytes) {
   T* object = dynamic_cast<T*>(read);
   if (object == nullptr) delete read;
   return std::unique_ptr<T>(object);
+}
+
+// Stores the objects one after another in one archive.
+template <class T>
+std::vector<BYTE> StoreAll(const std::vector<const T*>& objects) {
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  for (const T* object : objects) ar.WriteObject(object);
+  ar.Close();
+  return file.Data();
+}
+
+// Reads `count` objects of class T back, from a memory file holding the
+// bytes or from a file on disk holding them (read field by field: a file
+// on disk is never looked at in place).
+template <class T>
+std::vector<std::unique_ptr<T>> LoadAll(const std::vector<BYTE>& bytes, size_t count,
+                                        bool fromDisk) {
+  std::vector<std::unique_ptr<T>> objects;
+  auto readAll = [&](CFile& file) {
+    CArchive ar(&file, CArchive::load);
+    for (size_t i = 0; i < count; ++i) {
+      std::unique_ptr<CObject> read(ar.ReadObject(nullptr));
+      T* object = dynamic_cast<T*>(read.get());
+      if (object == nullptr) return ADD_FAILURE() << "object " << i << " is of another class";
+      read.release();
+      objects.emplace_back(object);
+    }
+  };
+  if (!fromDisk) {
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    readAll(file);
+    return objects;
+  }
+  std::filesystem::create_directories(VL_TEST_OUT_DIR);
+  const std::string path = std::string(VL_TEST_OUT_DIR) + "/" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+  {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+  }
+  CFile file(path.c_str(), CFile::modeRead);
+  readAll(file);
+  file.Close();
+  std::remove(path.c_str());
+  return objects;
 }
 
 template <class T>

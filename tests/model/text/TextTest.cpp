@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "model/CloningScope.h"
 #include "model/Orientation.h"
 #include "model/SchemaAttributePart.h"
+#include "model/VlAttribute.h"
 #include "model/VlText.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
@@ -566,6 +569,153 @@ TEST_F(TextTest, DamagedTextIsAnArchiveError) {
   // Only the live texts' font is left.
   EXPECT_EQ(text.GetFontObject(), other.GetFontObject());
   EXPECT_EQ(UsesOf(Fonts()), WithUses(baseline, {text.GetFontObject(), other.GetFontObject()}));
+}
+
+// A text whose classes and font a memory file has named before is taken in
+// one look at its bytes; read from a file on disk every field comes on its
+// own. Both give the same texts with the same fonts and uses, written back
+// byte for byte; a text unlike the usual layout is read field by field.
+TEST_F(TextTest, TextsReadInOneLookAreTheTextsReadFieldByField) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<CVlText>()> make;
+  } cases[] = {
+      {"plain", [] {
+         auto text = std::make_unique<CVlText>();
+         text->SetText("R1");
+         return text;
+       }},
+      {"moved, aligned, coloured and turned", [] {
+         auto text = std::make_unique<CVlText>();
+         text->SetText("R\\^ST\\^ ?");
+         text->SetPosition(-40, 80);
+         text->SetAlignment(4);
+         text->SetColor(0x123456);
+         text->SetTextType(QS_TEXT_NAME);
+         text->ApplyOrientation(1);
+         return text;
+       }},
+      {"hidden, with an empty value", [] {
+         auto text = std::make_unique<CVlText>();
+         text->SetDisplayMode(0);
+         return text;
+       }},
+      {"a font of its own", [] {
+         auto text = std::make_unique<CVlText>();
+         text->SetText("big");
+         text->SetFont(TestFont(77));
+         return text;
+       }},
+      {"a measured box", [] {
+         auto text = std::make_unique<CVlText>();
+         text->SetText("U1");
+         text->StoreBox(CVlRect(-30, 90, 12, -7));
+         return text;
+       }},
+      {"a box with a pen of its own", [] {
+         auto text = std::make_unique<CVlText>();
+         CVlRect box;
+         box.Set(0, 0, 50, 20, 1, 3, 0x00FF00);
+         text->StoreBox(box);
+         return text;
+       }},
+      {"a net name read upper-cased", [] {
+         auto attribute = std::make_unique<CVlAttribute>();
+         attribute->SetText("clk");
+         attribute->SetKeywordAndType("qs_netname", QS_NETNAME);
+         attribute->SetText("clk");
+         return std::unique_ptr<CVlText>(std::move(attribute));
+       }},
+      {"a value keeping its case", [] {
+         auto attribute = std::make_unique<CVlAttribute>();
+         attribute->SetText("4k7");
+         attribute->SetKeyword("QS_VALUE");
+         return std::unique_ptr<CVlText>(std::move(attribute));
+       }},
+  };
+  // Each case twice: its second is read with its classes and font known.
+  std::vector<std::unique_ptr<CVlText>> made;
+  std::vector<const CVlText*> stored;
+  for (const auto& c : cases)
+    for (int twice = 0; twice < 2; ++twice) {
+      made.push_back(c.make());
+      stored.push_back(made.back().get());
+    }
+  const std::vector<BYTE> bytes = StoreAll(stored);
+
+  const FontUses before = UsesOf(Fonts());
+  const auto inPlace = LoadAll<CVlText>(bytes, stored.size(), false);
+  const FontUses afterInPlace = UsesOf(Fonts());
+  const auto byField = LoadAll<CVlText>(bytes, stored.size(), true);
+  const FontUses afterByField = UsesOf(Fonts());
+  ASSERT_EQ(inPlace.size(), stored.size());
+  ASSERT_EQ(byField.size(), stored.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(std::string(cases[i / 2].name) + (i % 2 ? ", second" : ", first"));
+    const CVlText& a = *inPlace[i];
+    const CVlText& b = *byField[i];
+    EXPECT_EQ(a.GetRuntimeClass(), stored[i]->GetRuntimeClass());
+    EXPECT_EQ(Store(a), Store(b));
+    EXPECT_STREQ(a.GetText(), b.GetText());
+    EXPECT_EQ(a.GetTextType(), b.GetTextType());
+    EXPECT_EQ(a.GetFontObject(), b.GetFontObject());
+    EXPECT_EQ(a.GetFontList(), &Fonts());
+    EXPECT_TRUE(a.IsBoxStale());
+    EXPECT_TRUE(a.GetTextBox().IsEqual(b.GetTextBox()));
+    EXPECT_FALSE(a.IsDifferent(stored[i]));
+  }
+  // Both reads took one use of each text's font, nothing more.
+  for (const auto& [font, uses] : afterByField) {
+    const int first = afterInPlace.count(font) ? afterInPlace.at(font) : 0;
+    const int start = before.count(font) ? before.at(font) : 0;
+    EXPECT_EQ(uses - first, first - start);
+  }
+  EXPECT_EQ(StoreAll<CVlText>({inPlace[0].get(), inPlace[1].get()}),
+            StoreAll<CVlText>({stored[0], stored[1]}));
+}
+
+// Damage in a text read in one look is refused as the read field by field
+// refuses it, from either file.
+TEST_F(TextTest, DamageInATextReadInOneLookIsAnArchiveError) {
+  // The offset of the last byte that differs between two streams of two
+  // texts whose second differs as `change` makes it.
+  auto lastDifference = [](const std::function<void(CVlText&)>& change) {
+    CVlText first, second, changed;
+    first.SetText("X");
+    second.SetText("X");
+    changed.SetText("X");
+    second.StoreBox(CVlRect(1, 2, 3, 4));
+    changed.StoreBox(CVlRect(1, 2, 3, 4));
+    change(changed);
+    const std::vector<BYTE> bytes = StoreAll<CVlText>({&first, &second});
+    const std::vector<BYTE> other = StoreAll<CVlText>({&first, &changed});
+    EXPECT_EQ(bytes.size(), other.size());
+    size_t at = 0;
+    for (size_t i = 0; i < bytes.size() && i < other.size(); ++i)
+      if (bytes[i] != other[i]) at = i;
+    return std::make_pair(bytes, at);
+  };
+  const struct {
+    const char* name;
+    std::function<void(CVlText&)> change;
+    size_t offset;  // from the last difference
+    BYTE damage;
+  } cases[] = {
+      {"an alignment past 8", [](CVlText& t) { t.SetAlignment(5); }, 0, 9},
+      {"a box corner out of range", [](CVlText& t) { t.StoreBox(CVlRect(1, 2, 3, 5)); }, 3, 0x7F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [bytes, at] = lastDifference(c.change);
+    ASSERT_GT(at, bytes.size() / 2) << "in the second text";
+    bytes[at + c.offset] = c.damage;
+    const FontUses baseline = UsesOf(Fonts());
+    for (bool fromDisk : {false, true}) {
+      SCOPED_TRACE(fromDisk ? "from disk" : "from memory");
+      EXPECT_THROW(LoadAll<CVlText>(bytes, 2, fromDisk), CArchiveException);
+      EXPECT_EQ(UsesOf(Fonts()), baseline);
+    }
+  }
 }
 
 TEST_F(TextTest, FontUseCountsAcrossDocumentsAndDeletes) {

@@ -408,6 +408,63 @@ TEST_F(ArchiveObjects, IndicesFrom0x7FFFUseTheBigTag) {
   });
 }
 
+// Tags looked at in place answer what the reads would: a class tag is
+// known once a read has resolved it, for that very class only; an object
+// tag is short below the big-tag escape.
+TEST_F(ArchiveObjects, TagsLookedAtInPlaceAnswerAsTheReads) {
+  const Bytes bytes = StreamBuilder()
+                          .newClass(1, "CArTiny")
+                          .w(0x8001)  // the class again: resolved by its read
+                          .w(0x8001)  // looked at below
+                          .w(0x0000)
+                          .w(0x0001)
+                          .w(0x7FFE)
+                          .w(0x7FFF)
+                          .w(0x8002)
+                          .bytes();
+  LoadBytes(bytes, [](CArchive& ar) {
+    UINT schema = 0;
+    const BYTE* at = ar.PeekInPlace(2);
+    ASSERT_NE(at, nullptr);
+    EXPECT_FALSE(ar.IsKnownClassTagAt(at, RUNTIME_CLASS(CArTiny), schema)) << "a new class";
+    EXPECT_EQ(ar.ReadClass(RUNTIME_CLASS(CArTiny), &schema), RUNTIME_CLASS(CArTiny));
+    EXPECT_EQ(ar.ReadClass(RUNTIME_CLASS(CArTiny), &schema), RUNTIME_CLASS(CArTiny));
+    at = ar.PeekInPlace(2);
+    ASSERT_NE(at, nullptr);
+    const struct {
+      const char* name;
+      const CRuntimeClass* cls;
+      bool known;
+    } classes[] = {
+        {"the class read", RUNTIME_CLASS(CArTiny), true},
+        {"a class derived from it", RUNTIME_CLASS(CArTiny2), false},
+        {"its base", RUNTIME_CLASS(CObject), false},
+    };
+    for (const auto& c : classes) {
+      SCOPED_TRACE(c.name);
+      schema = 0;
+      EXPECT_EQ(ar.IsKnownClassTagAt(at, c.cls, schema), c.known);
+      EXPECT_EQ(schema, c.known ? 1u : 0u);
+    }
+    EXPECT_EQ(ar.PeekInPlace(2), at) << "nothing consumed";
+    ar.SkipInPlace(2);
+    const struct {
+      const char* name;
+      bool shortTag;
+    } objects[] = {
+        {"null", true}, {"an object", true}, {"the last short index", true},
+        {"the big-tag escape", false}, {"a class", false},
+    };
+    for (const auto& o : objects) {
+      SCOPED_TRACE(o.name);
+      at = ar.PeekInPlace(2);
+      ASSERT_NE(at, nullptr);
+      EXPECT_EQ(CArchive::IsShortObjectTagAt(at), o.shortTag);
+      ar.SkipInPlace(2);
+    }
+  });
+}
+
 TEST_F(ArchiveObjects, ObjectsOfClassesThatCannotBeReadBackAreNotStored) {
   class CPlain : public CObject {};  // CObject's run-time class: not serial
   CPlain plain;

@@ -237,6 +237,34 @@ TEST(CStringTest, UpperCasingHoldsForEveryByteAtEveryPlaceAndLength) {
   }
 }
 
+// Texts whose every byte may change: the words a text is cased in overlap
+// for most lengths, and every byte is cased once as the byte rule says.
+TEST(CStringTest, UpperCasingHoldsWhereEveryByteChanges) {
+  const struct {
+    const char* name;
+    std::string pattern;
+  } cases[] = {
+      {"ASCII letters", "abcdefghijklmnopqrstuvwxyz"},
+      {"ASCII and Windows-1252 letters", "a\xE9z\xFF" "b\x9A" "c\x9C" "d\xE0" "e\xFE"},
+      {"Windows-1252 letters", "\xE9\xFF\x9A\x9C\x9E\xE0\xFE\xF1"},
+      {"lower and upper by turns", "aBcDeFgHiJkLmNoPqRsT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t length = 0; length <= 19; ++length) {
+      std::string text;
+      while (text.size() < length) text += c.pattern[text.size() % c.pattern.size()];
+      std::string expected = text;
+      for (char& ch : expected) ch = VlToUpper(ch);
+      CString upper(text);
+      EXPECT_EQ(upper.IsUpperCase(), expected == text) << "length " << length;
+      upper.MakeUpper();
+      ASSERT_EQ(upper.str(), expected) << "length " << length;
+      EXPECT_TRUE(upper.IsUpperCase()) << "length " << length;
+    }
+  }
+}
+
 TEST(CStringTest, CompareNoCaseUsesTheCasingRule) {
   struct Case {
     const char* a;
