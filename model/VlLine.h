@@ -14,6 +14,9 @@ class CVlLine : public CLine {
   static constexpr LONGLONG kFarAway = 0x7FFFFFFFFFFFFFFFLL;
 
   CVlLine();
+  // No points yet: for a line whose read sets them at once.
+  struct Unset {};
+  explicit CVlLine(Unset) {}
   explicit CVlLine(const CDrawObject& other);
   CVlLine(int x1, int y1, int x2, int y2);
   CVlLine(const CVlLine&) = default;

@@ -25,7 +25,8 @@
 #include "sheet/SheetIndex.h"
 #include "view/draw/SchemaDraw.h"
 
-IMPLEMENT_SERIAL(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchema)
+IMPLEMENT_SERIAL_FOR_READ(CWire, CSchemaAttributePart, VERSIONABLE_SCHEMA | CWire::kSchema,
+                          CWire::CreateForRead)
 
 namespace {
 
@@ -181,6 +182,12 @@ CString LoadText(UINT id, const char* fallback) {
 
 // The line starts as (0,0)-(1,1) already.
 CWire::CWire() = default;
+
+CWire::CWire(ToBeRead) : m_line(CVlLine::Unset{}) {}
+
+CObject* CWire::CreateForRead() {
+  return new CWire(ToBeRead{});
+}
 
 CWire::~CWire() {
   CSheetIndex::LineEnded(this);

@@ -33,6 +33,9 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
 
   // The line (0, 0)-(1, 1).
   CWire();
+  // What a read makes: the first thing it reads is the line, and a wire
+  // whose line fails to read is deleted, so its line starts empty.
+  static CObject* CreateForRead();
   // Lets go of every point (an emptied point is ended) and the attributes.
   ~CWire() override;
   CWire(const CWire&) = delete;
@@ -175,6 +178,8 @@ class CWire : public CSchemaAttributePart, public CConnectionLine {
   CVlLine m_line;
 
  private:
+  struct ToBeRead {};
+  explicit CWire(ToBeRead);
   // The line took a new shape: its index entry and its points follow.
   void LineChanged();
   void CreateEndPoint(const CPoint& at, std::vector<CConnection*>& found, CSheet* sheet,

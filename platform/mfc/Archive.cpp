@@ -1258,7 +1258,7 @@ CObject* CArchive::ReadKnown(DWORD tag, const CRuntimeClass* cls, ReadUse use) {
 
   d.EnterLevel();
   const Impl::Level level{d.depth};
-  std::unique_ptr<CObject> obj(found->CreateObject());
+  std::unique_ptr<CObject> obj(found->CreateForRead());
   if (!obj) CannotCreate(found);
   const CRuntimeClass* made = obj->GetRuntimeClass();
   DWORD index = 0;

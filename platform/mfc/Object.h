@@ -26,9 +26,15 @@ struct CRuntimeClass {
   UINT m_wSchema;  // NO_SCHEMA for classes that are not serial
   CObject* (*m_pfnCreateObject)();
   const CRuntimeClass* m_pBaseClass;
+  // What a read makes, to be filled from the stream at once: a class may
+  // skip setting up what every read overwrites. Null: CreateObject's.
+  CObject* (*m_pfnCreateForRead)() = nullptr;
 
   // Null when the class is not creatable.
   CObject* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+  CObject* CreateForRead() const {
+    return m_pfnCreateForRead ? m_pfnCreateForRead() : CreateObject();
+  }
   BOOL IsDerivedFrom(const CRuntimeClass* base) const {
     if (base == nullptr) return FALSE;
     for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass)
@@ -127,13 +133,16 @@ struct ClassRegistrar {
   DECLARE_DYNCREATE(class_name)    \
   friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
 
-#define VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)                  \
-  const CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), schema, \
-                                                       pfnNew, RUNTIME_CLASS(base_class_name)}; \
-  const CRuntimeClass* class_name::GetRuntimeClass() const {                                    \
-    return RUNTIME_CLASS(class_name);                                                           \
-  }                                                                                             \
+#define VL_IMPLEMENT_RUNTIMECLASS_FOR_READ(class_name, base_class_name, schema, pfnNew, pfnRead) \
+  const CRuntimeClass class_name::class##class_name = {                                          \
+      #class_name, sizeof(class_name), schema, pfnNew, RUNTIME_CLASS(base_class_name), pfnRead};   \
+  const CRuntimeClass* class_name::GetRuntimeClass() const {                                     \
+    return RUNTIME_CLASS(class_name);                                                            \
+  }                                                                                              \
   static const vl_detail::ClassRegistrar vl_registrar_##class_name(RUNTIME_CLASS(class_name));
+
+#define VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew) \
+  VL_IMPLEMENT_RUNTIMECLASS_FOR_READ(class_name, base_class_name, schema, pfnNew, nullptr)
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, NO_SCHEMA, nullptr)
@@ -145,12 +154,18 @@ struct ClassRegistrar {
   VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, NO_SCHEMA, class_name::CreateObject)
 
 // Reading `ar >> p` checks that the object read is a class_name (or null).
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                              \
-  CObject* class_name::CreateObject() {                                                     \
-    return new class_name;                                                                  \
-  }                                                                                         \
-  VL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
-  CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                    \
-    pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));               \
-    return ar;                                                                              \
+// An object a read makes starts as pfnRead() makes it (null: as
+// CreateObject does).
+#define IMPLEMENT_SERIAL_FOR_READ(class_name, base_class_name, wSchema, pfnRead)  \
+  CObject* class_name::CreateObject() {                                           \
+    return new class_name;                                                        \
+  }                                                                               \
+  VL_IMPLEMENT_RUNTIMECLASS_FOR_READ(class_name, base_class_name, wSchema,        \
+                                     class_name::CreateObject, pfnRead)           \
+  CArchive& operator>>(CArchive& ar, class_name*& pOb) {                          \
+    pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));     \
+    return ar;                                                                    \
   }
+
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \
+  IMPLEMENT_SERIAL_FOR_READ(class_name, base_class_name, wSchema, nullptr)

@@ -170,6 +170,37 @@ TEST_F(WireTest, ArchiveRoundTripKeepsSharedPoints) {
   EXPECT_EQ(ra->GetAttribute(0)->GetOwner(), ra.get());
 }
 
+// Only a read starts a wire without its line; every other way of making
+// one (and every bus) still gives the line (0, 0)-(1, 1), which a caller
+// may draw, box or store before setting its own.
+TEST_F(WireTest, AWireMadeOtherwiseThanByAReadHasTheDefaultLine) {
+  const struct {
+    const char* name;
+    CObject* (*make)();
+  } cases[] = {
+      {"constructed wire", [] { return static_cast<CObject*>(new CWire); }},
+      {"wire by runtime class", [] { return RUNTIME_CLASS(CWire)->CreateObject(); }},
+      {"wire by class name", [] { return CRuntimeClass::CreateObject("CWire"); }},
+      {"constructed bus", [] { return static_cast<CObject*>(new CBus); }},
+      {"bus by runtime class", [] { return RUNTIME_CLASS(CBus)->CreateObject(); }},
+      {"bus made for a read", [] { return RUNTIME_CLASS(CBus)->CreateForRead(); }},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CObject> made(c.make());
+    auto* line = dynamic_cast<CWire*>(made.get());
+    ASSERT_NE(line, nullptr) << c.name;
+    ASSERT_EQ(line->GetLine().GetPointCount(), 2) << c.name;
+    EXPECT_EQ(line->GetStart(), CPoint(0, 0)) << c.name;
+    EXPECT_EQ(line->GetEnd(), CPoint(1, 1)) << c.name;
+    std::unique_ptr<CSchemaPart> copy(line->CreateUndoCopy());
+    EXPECT_FALSE(copy->IsDifferent(line)) << c.name;
+  }
+  // The wire a read makes has no line until the read sets it.
+  std::unique_ptr<CObject> forRead(RUNTIME_CLASS(CWire)->CreateForRead());
+  ASSERT_NE(dynamic_cast<CWire*>(forRead.get()), nullptr);
+  EXPECT_EQ(static_cast<CWire*>(forRead.get())->GetLine().GetPointCount(), 0);
+}
+
 TEST_F(WireTest, DamagedArchiveIsRefusedWithoutLeaks) {
   std::unique_ptr<CWire> a(MakeLine<CWire>(0, 0, 500, 0));
   auto* point = new CConnection;
