@@ -109,11 +109,13 @@ void CDrawObject::Serialize(CArchive& ar) {
   static_assert(sizeof(CDrawPoint) == kStoredPointSize, "a point as the stream holds it");
   constexpr UINT kPenBytes = 12;
   constexpr UINT kFewPoints = 4;
-  if (const BYTE* head = ar.PeekInPlace(2)) {
-    const WORD few = CArchive::FromLE<WORD>(head);
+  // One look at room for the most points taken so (what follows a shorter
+  // object lies there too); in the last few bytes, the read below.
+  constexpr UINT kMostBytes = 2 + kFewPoints * kStoredPointSize + kPenBytes;
+  if (const BYTE* at = ar.PeekInPlace(kMostBytes)) {
+    const WORD few = CArchive::FromLE<WORD>(at);
     const UINT bytes = 2 + few * kStoredPointSize + kPenBytes;
-    const BYTE* at = few <= kFewPoints && few <= limit ? ar.PeekInPlace(bytes) : nullptr;
-    if (at != nullptr) {
+    if (few <= kFewPoints && few <= limit) {
       // The same bytes go as the read below takes them, should a value fail.
       ar.SkipInPlace(bytes);
       CDrawPoint read[kFewPoints];

@@ -439,6 +439,7 @@ TEST(DrawObject, MemoryAndDiskReadsAgree) {
     const char* what;
     std::function<std::unique_ptr<CDrawObject>()> make;
     std::vector<BYTE> bytes;
+    bool cutOff = false;  // read only as the last bytes
   } cases[] = {
       {"a line", [] { return std::make_unique<CLine>(); }, Bytes([](CArchive& ar) {
          ar.WriteCount(2);
@@ -477,34 +478,55 @@ TEST(DrawObject, MemoryAndDiskReadsAgree) {
        Bytes([](CArchive& ar) {
          ar.WriteCount(2);
          ar << LONG(1) << LONG(2) << LONG(3) << LONG(4) << LONG(0) << LONG(1);
-       })},
+       }),
+       true},
   };
+  // With nothing after the object, a little or much (the next objects of a
+  // design): a read takes the object's bytes and no more.
+  constexpr DWORD kNext = 0xA5C3E1F0;
   const std::string path = ::testing::TempDir() + "draw_object_disk_read.bin";
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    {
-      CFile out(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-      out.Write(c.bytes.data(), static_cast<UINT>(c.bytes.size()));
+    for (const size_t nextWords : {size_t{0}, size_t{1}, size_t{16}}) {
+      if (c.cutOff && nextWords != 0) continue;
+      SCOPED_TRACE(std::string(c.what) + ", words after it: " + std::to_string(nextWords));
+      std::vector<BYTE> bytes = c.bytes;
+      for (size_t i = 0; i < nextWords; ++i)
+        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<BYTE>(kNext >> (8 * b)));
+      {
+        CFile out(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        out.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+      }
+      // Reads the object, then what follows it.
+      const auto read = [&](CFile& file, CDrawObject& object, bool& refused) {
+        CArchive ar(&file, CArchive::load);
+        try {
+          object.Serialize(ar);
+        } catch (const CArchiveException&) {
+          refused = true;
+          return;
+        }
+        for (size_t i = 0; i < nextWords; ++i) {
+          DWORD next = 0;
+          ar >> next;
+          EXPECT_EQ(next, kNext);
+        }
+      };
+      auto inMemory = c.make();
+      bool memoryRefused = false;
+      {
+        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+        read(file, *inMemory, memoryRefused);
+      }
+      auto onDisk = c.make();
+      bool diskRefused = false;
+      {
+        CFile in(path.c_str(), CFile::modeRead);
+        read(in, *onDisk, diskRefused);
+      }
+      EXPECT_EQ(memoryRefused, diskRefused);
+      EXPECT_TRUE(inMemory->IsEqual(*onDisk));
+      EXPECT_EQ(inMemory->GetPoints(), onDisk->GetPoints());
     }
-    auto inMemory = c.make();
-    bool memoryRefused = false;
-    try {
-      LoadInto(*inMemory, c.bytes);
-    } catch (const CArchiveException&) {
-      memoryRefused = true;
-    }
-    auto onDisk = c.make();
-    bool diskRefused = false;
-    try {
-      CFile in(path.c_str(), CFile::modeRead);
-      CArchive ar(&in, CArchive::load);
-      onDisk->Serialize(ar);
-    } catch (const CArchiveException&) {
-      diskRefused = true;
-    }
-    EXPECT_EQ(memoryRefused, diskRefused);
-    EXPECT_TRUE(inMemory->IsEqual(*onDisk));
-    EXPECT_EQ(inMemory->GetPoints(), onDisk->GetPoints());
   }
   std::remove(path.c_str());
 }
