@@ -8,6 +8,7 @@
 #include "platform/mfc/BigStack.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/File.h"
+#include "platform/mfc/Heap.h"
 #include "platform/storage/ReadStorage.h"
 #include "platform/storage/StorageStream.h"
 #include "platform/storage/WriteStorage.h"
@@ -69,6 +70,13 @@ VlClsid DesignFileClassId() {
 void ReadDesignContents(CPardoDoc& document, CFile& contents) {
   OnLargeStack([&] {
     CArchive ar(&contents, CArchive::load);
+    // A design's objects and their lists take three to four times its
+    // stream's bytes of heap: a large one finds its pages mapped already.
+    // Begun once the archive has taken its own tables' room, so that the
+    // pages warmed are those the objects come to.
+    constexpr ULONGLONG kWarmFrom = 4 << 20;
+    const ULONGLONG length = contents.GetLength();
+    VlHeapWarmer warm(length >= kWarmFrom ? static_cast<size_t>(length) * 4 : 0);
     try {
       document.Serialize(ar);
     } catch (...) {
