@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/PardoDoc.h"
+#include "model/SymbolPart.h"
 #include "model/SymbolPartPin.h"
 #include "model/SymbolPin.h"
 #include "platform/qsgen/PointerSet.h"
@@ -202,15 +203,16 @@ void CSheet::RepairConnections(CSheet*) {
   m_repairRun = CSheetIndex::IsBypassed() ? 0 : ++s_lastRun;
   m_lastRepairRun = m_repairRun;
   try {
-    // Each object, and each wire's points, is met cold: asked for ahead,
-    // the points once the wire asked for before has arrived.
+    // Each object, each wire's points and each part's pins are met cold:
+    // asked for ahead, the points and pins once the object asked for before
+    // has arrived.
     constexpr int kAhead = static_cast<int>(fetch_ahead::kDistance);
     constexpr int kNear = static_cast<int>(fetch_ahead::kNear);
     // The store is read in place: a call for each look would cost more.
     const auto objectAt = [this](int i) { return static_cast<CSchemaPart*>(m_store.GetObject(i)); };
     for (int i = 0; i < GetObjectCount(); ++i) {
       const int count = GetObjectCount();
-      // A wire or part spans up to four cache lines, a point three.
+      // A wire, part or part pin spans up to four cache lines, a point three.
       if (i + kAhead < count) fetch_ahead::Lines(objectAt(i + kAhead), 4);
       if (i + kNear < count)
         if (const CSchemaPart* object = objectAt(i + kNear)) {
@@ -220,6 +222,9 @@ void CSheet::RepairConnections(CSheet*) {
             const auto* line = static_cast<const CWire*>(object);
             for (const CConnection* const* p = line->ConnectionsBegin(); p != line->ConnectionsEnd(); ++p)
               fetch_ahead::Lines(*p, 3);
+          } else if (kind == RUNTIME_CLASS(CSymbolPart)) {
+            const auto* part = static_cast<const CSymbolPart*>(object);
+            for (int p = 0; p < part->GetPartPinCount(); ++p) fetch_ahead::Lines(part->GetPartPin(p), 4);
           }
         }
       if (CSchemaPart* object = objectAt(i)) object->RepairConnections(this);

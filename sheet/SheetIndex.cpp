@@ -7,6 +7,7 @@
 #include "model/VlRect.h"
 #include "platform/qsgen/UndoStorArray.h"
 #include "sheet/Connection.h"
+#include "sheet/FetchAhead.h"
 #include "sheet/Sheet.h"
 #include "sheet/Wire.h"
 
@@ -472,6 +473,8 @@ void CSheetIndex::ResetLines(const CUndoStorArray& store) {
   };
   int filed = 0;
   for (int i = 0; i < store.GetSize(); ++i) {
+    // Each object is met cold, its class and its line's corners apart.
+    fetch_ahead::Lines(store.GetObject(i + static_cast<int>(fetch_ahead::kDistance)), 4);
     CWire* line = AsLine(static_cast<CSchemaPart*>(store.GetObject(i)));
     if (line == nullptr || line->m_pLineIndex == this) continue;
     if (CSheetIndex* first = line->m_pLineIndex) {
